@@ -1,0 +1,106 @@
+// The to-do data file ~/to-do.dat and the byte form of its records.
+//
+// The file is a Berkeley DB 1 hash file. Every key is 4 bytes, a signed
+// 32-bit little-endian number: -2 the header record, -1 the categories
+// record, above 0 one record per item. Keys from -5 to 0, and keys that are
+// not 4 bytes long, are never items. Every value is a flags byte, a
+// category byte, a text and a NUL. An item's text is six fields separated
+// by 0x1F: priority, due, completed (lower-case hex, the dates as 32-bit
+// two's complement seconds since 1970), note, extra, summary.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "db1.h"
+
+// A to-do item as the store hands it out. The default value is the item
+// that a new key, key 0 and an unreadable record read as.
+struct TodoItem {
+  int32_t key = 0;       // 0: never stored
+  int32_t category = 0;  // 0 "Others", 1-254 user categories
+  int32_t priority = 3;  // 1-5
+  std::string note;
+  time_t due = 0;        // 0: no due date
+  time_t completed = 0;  // 0: not completed
+  std::string extra;     // kept for the sync; no window edits it
+  std::string summary;
+};
+
+// Flag bits of a record value.
+enum : uint8_t {
+  RECORD_MODIFIED = 0x01,
+  RECORD_DELETED = 0x02,
+  RECORD_THIRD = 0x04,  // never set here, kept by delete, purge and moves
+};
+
+const int32_t HEADER_KEY = -2;
+const int32_t CATEGORIES_KEY = -1;
+const uint8_t ALL_CATEGORIES = 255;  // the category filter for every item
+
+// HOME joined with "/" and name (the expansion of "~/name"); HOME unset or
+// empty falls back to the user's home directory from the password file.
+std::string home_file_path(const char *name);
+
+// The path of ~/to-do.dat.
+std::string data_file_path();
+
+// Opens the data file read-only. Returns the handle (the caller closes it)
+// or NULL with errno set; no alert.
+DB *open_store_for_reading();
+
+// Opens the data file read-write, creating it (mode 0664 before the umask)
+// with its header record when it does not exist. Returns the handle (the
+// caller closes it) or NULL after the alert "dbopen: %s\n".
+DB *open_store_for_writing();
+
+// A record value split into its parts.
+struct RecordValue {
+  uint8_t flags = 0;
+  uint8_t category = 0;
+  std::string text;  // up to the first NUL, or to the end of the value
+};
+
+// Splits size bytes at data. A value shorter than 2 bytes reads as flags 0,
+// category 0 and an empty text. Never reads past size.
+RecordValue split_record_value(const void *data, size_t size);
+
+// The bytes of a record value: flags, category, text, NUL.
+std::string join_record_value(uint8_t flags, uint8_t category, const std::string &text);
+
+// Reads the item fields of text into item (category and key untouched):
+// fields that are missing or do not parse keep their values in item.
+void decode_item_text(const std::string &text, TodoItem *item);
+
+// The item of a record value: the default item with key, the value's
+// category and the fields of its text. *flags (when not NULL) gets the flags.
+TodoItem decode_item_value(int32_t key, const void *data, size_t size, uint8_t *flags);
+
+// The record value of item with flags. A 0x1F or NUL byte in the note,
+// extra field or summary is written as a space, so it cannot shift the
+// fields; dates outside the 32-bit range are clamped to it.
+std::string encode_item_value(const TodoItem &item, uint8_t flags);
+
+// The 4 key bytes of key.
+void encode_key(int32_t key, unsigned char out[4]);
+
+// The key of a record: true and *key when it is 4 bytes long, else false.
+bool decode_key(const DBT &dbkey, int32_t *key);
+
+// True (and *key) when dbkey is an item key: 4 bytes and outside -5..0.
+bool is_item_key(const DBT &dbkey, int32_t *key);
+
+// Gets the record of key into *value. Returns 0 found, 1 no such record,
+// -1 error (errno).
+int get_record(DB *db, int32_t key, std::string *value);
+
+// Puts value under key, replacing any record. Returns 0 or -1 (errno).
+int put_record(DB *db, int32_t key, const std::string &value);
+
+// A key that no record of db has: the current time in seconds, moved out of
+// the keys that are never items and counted up past existing records.
+int32_t new_item_key(DB *db);
+
+// new_item_key for the time t.
+int32_t new_item_key_at(DB *db, int32_t t);

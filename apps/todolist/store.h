@@ -1,0 +1,62 @@
+// The item store: list, read, save, delete and purge to-do items in
+// ~/to-do.dat, and the change listeners that learn of every write.
+//
+// Every call opens the file, works and closes it; nothing is cached.
+// Records are never removed: a delete or purge leaves a tombstone (the
+// deleted flag) for the desktop sync. Failures are shown through the
+// store's alerts (alert.h) and returned; nothing is thrown.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <harbel/listeners.h>
+#include <harbel/settings.h>
+
+#include "record.h"
+
+// The live items of category filter (0-254, or ALL_CATEGORIES) that pass
+// the display filters of ~/.to-do, in the order of its "sort" key. The
+// settings are loaded into settings (the defaults when ~/.to-do cannot be
+// loaded) for the caller's use. When the data file cannot be opened the
+// list is empty and settings is left as passed.
+std::vector<TodoItem> list_items(int filter, SettingsMap &settings);
+
+// The item of key, deleted or not. Key 0 gives the default item without
+// opening the file. When the file cannot be opened (alert "dbopen error!:
+// %s\n") or has no such record (alert "get: %s\n") it gives the default
+// item with key.
+TodoItem read_item(int32_t key);
+
+// Stores item (all fields but its key) under key, marked modified and
+// live; key 0 stores a new item under a fresh key, which *stored_key gets
+// when it is not NULL. Then calls the change listeners (these writers call
+// them whenever the file was opened, also after a failed write, so the
+// windows show what the file holds). Returns 0 written;
+// 1 not written: the file could not be opened (alert "dbopen: %s\n") or
+// the write failed (alert "put: %s\n" or "close: %s\n").
+int save_item(int32_t key, const TodoItem &item, int32_t *stored_key = nullptr);
+
+// Marks the item of key deleted and modified, keeping its fields, and calls
+// the change listeners. Returns 0, also for key 0 or a key without record
+// (nothing is written then and no listener is called); 1 when the file
+// could not be opened or the write failed (after an alert).
+int delete_item(int32_t key);
+
+// Marks every live, completed item of category filter (0-254, or
+// ALL_CATEGORIES) deleted, leaving its modified flag as it was, and calls
+// the change listeners. Returns 0, or 1 when the file could not be opened
+// or a write failed (after an alert).
+int purge_completed(int filter);
+
+// The registry behind the three calls below lives as long as the program.
+// Listeners are called synchronously after each write, once the file is
+// closed, so they may read the store again; see listeners_notify for
+// listeners that add or remove listeners.
+void add_change_listener(ListenerFunction function, Fl_Widget *widget, void *data);
+void remove_change_listener(ListenerFunction function, Fl_Widget *widget, void *data);
+void notify_change_listeners();
+
+// Closes db after a write; a failed close loses what was written, so it
+// is shown (alert "close: %s\n"). Returns 0 or -1. Shared by the writers.
+int close_store_after_write(DB *db);
