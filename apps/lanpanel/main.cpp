@@ -1,0 +1,23 @@
+// lanpanel: settings panel of the Ethernet add-on (eth0): address, name
+// servers, ping, interface status and the clock from a time server.
+#include <cstdlib>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include "panel.h"
+
+static Lan_Settings settings;
+
+static void close_cb(Fl_Widget *, void *)
+{
+    exit(0);
+}
+
+int main(int argc, char **argv)
+{
+    Fl_Window *win = build_panel(&settings);
+    win->callback(close_cb);
+    win->show(argc, argv);
+    return Fl::run();
+}

@@ -1,0 +1,27 @@
+// The panel's operations that run a system command and read its output:
+// interface state and counters (ifconfig), ping and the time server (rdate).
+// Each builds its command into rec->command. Results are handed back for the
+// window to show.
+#pragma once
+
+#include <string>
+
+#include "ifparse.h"
+#include "settings.h"
+
+// Runs "/sbin/ifconfig eth0"; stores "is UP" or "is DOWN" in rec->state and
+// returns rec->state.
+const char *query_link_state(Lan_Settings *rec);
+
+// Runs "/sbin/ifconfig eth0 " and updates st (fields whose markers are
+// missing keep their values). Does not save the settings.
+void query_status(Lan_Settings *rec, If_Status *st);
+
+// Runs "ping -c 2 HOST" and returns its output (at most 511 bytes); then
+// saves the settings.
+std::string run_ping(Lan_Settings *rec);
+
+// Runs "rdate -p SERVER;echo pelquin;date" (set = 0) or with "-s" (set = 1)
+// and splits its output into the server's time and the local time (see
+// split_time_output); then saves the settings.
+void run_rdate(Lan_Settings *rec, int set, std::string *server, std::string *local);

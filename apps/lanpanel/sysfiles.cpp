@@ -1,0 +1,102 @@
+// Start script, resolver file and the boot hook.
+#include "sysfiles.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "replace_file.h"
+#include "runner.h"
+#include "say.h"
+
+const char LAN_ETHNET_PATH[] = "/etc/rc.d/rc.ethnet";
+const char LAN_SYSINIT_PATH[] = "/etc/rc.d/rc.sysinit";
+const char LAN_RESOLV_PATH[] = "/etc/resolv.conf";
+const char LAN_BOOT_HOOK[] = "\nexec /etc/rc.d/rc.ethnet\n";
+
+std::string ethnet_script_text(const Lan_Settings *rec, int down)
+{
+    std::string s = "#!/bin/sh\n";
+    if (down)
+        return s + "/sbin/ifconfig eth0 down\n";
+    // "ifconfig eth0 ADDR MASK" would make the mask a second address; the
+    // mask needs its keyword. Missing values are left out rather than
+    // handing ifconfig an empty word.
+    s += "/sbin/ifconfig eth0";
+    if (rec->ip[0])
+        s += std::string(" ") + rec->ip;
+    if (rec->netmask[0])
+        s += std::string(" netmask ") + rec->netmask;
+    s += " up\n";
+    if (rec->gateway[0])
+        s += std::string("/sbin/route add default gw ") + rec->gateway + "\n";
+    return s;
+}
+
+std::string resolv_conf_text(const Lan_Settings *rec)
+{
+    std::string s = std::string("nameserver ") + rec->dns1 + "\n";
+    if (rec->dns2[0])
+        s += std::string("nameserver ") + rec->dns2 + "\n";
+    if (rec->dns3[0])
+        s += std::string("nameserver ") + rec->dns3 + "\n";
+    return s;
+}
+
+int append_boot_hook()
+{
+    FILE *f = fopen(LAN_SYSINIT_PATH, "a+");
+    if (!f) {
+        lan_say("No lanpanel.ini, and can't write %s: %s\n", LAN_SYSINIT_PATH,
+                strerror(errno));
+        return -1;
+    }
+    lan_say("No lanpanel.ini, so First Time you start lanpanel, wrote to /etc/rc.d/rc.sysinit");
+    fputs(LAN_BOOT_HOOK, f);
+    if (fclose(f) != 0) {
+        lan_say("lanpanel: error writing %s: %s\n", LAN_SYSINIT_PATH, strerror(errno));
+        return -1;
+    }
+    return 1;
+}
+
+int write_ethnet_script(Lan_Settings *rec, int down)
+{
+    Replace_File rf;
+    if (replace_open(&rf, LAN_ETHNET_PATH) < 0) {
+        lan_say("NetConf: can't open file");
+        return -1;
+    }
+    save_settings(rec);
+    if (!down) {
+        lan_say("write eth_setup");
+        lan_say("ip= %sb\n", rec->ip);
+        lan_say("mask= %sb\n", rec->netmask);
+        lan_say("gate= %sb\n", rec->gateway);
+    }
+    std::string text = ethnet_script_text(rec, down);
+    if (replace_commit(&rf, text.data(), text.size(), 0755) < 0) {
+        // A half-written script must not run, now or at boot.
+        lan_say("NetConf:error during file operation");
+        return -1;
+    }
+    snprintf(rec->command, sizeof rec->command, "chmod 755 %s", LAN_ETHNET_PATH);
+    run_waited(rec->command);
+    snprintf(rec->command, sizeof rec->command, "%s", LAN_ETHNET_PATH);
+    run_waited(rec->command);
+    return 0;
+}
+
+int write_resolv_conf(Lan_Settings *rec)
+{
+    Replace_File rf;
+    if (replace_open(&rf, LAN_RESOLV_PATH) < 0)
+        return -1;
+    save_settings(rec);
+    std::string text = resolv_conf_text(rec);
+    if (replace_commit(&rf, text.data(), text.size(), 0666) < 0) {
+        lan_say("DNSConf:error during file operation");
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The system files the panel generates: the start script /etc/rc.d/rc.ethnet
+// (run at boot through the line the panel appends to /etc/rc.d/rc.sysinit)
+// and the resolver file /etc/resolv.conf.
+#pragma once
+
+#include <string>
+
+#include "settings.h"
+
+extern const char LAN_ETHNET_PATH[];   // "/etc/rc.d/rc.ethnet"
+extern const char LAN_SYSINIT_PATH[];  // "/etc/rc.d/rc.sysinit"
+extern const char LAN_RESOLV_PATH[];   // "/etc/resolv.conf"
+extern const char LAN_BOOT_HOOK[];     // "\nexec /etc/rc.d/rc.ethnet\n"
+
+// Text of the start script: down = 0 brings eth0 up with the record's address
+// and netmask and, when a gateway is set, adds the default route; down = 1
+// takes eth0 down.
+std::string ethnet_script_text(const Lan_Settings *rec, int down);
+
+// Text of the resolver file: name server 1 always, 2 and 3 when set.
+std::string resolv_conf_text(const Lan_Settings *rec);
+
+// Appends LAN_BOOT_HOOK to LAN_SYSINIT_PATH. Returns 1 (the value
+// load_settings passes on), or -1 with a message when the file can't be
+// written (for instance when /etc/rc.d is missing).
+int append_boot_hook();
+
+// Replaces the start script, saves the settings, makes the script executable
+// (chmod through the shell) and runs it, waiting for each. Returns 0, or -1
+// with a message when the script could not be written; it is not run then.
+int write_ethnet_script(Lan_Settings *rec, int down);
+
+// Replaces the resolver file and saves the settings. Returns 0, or -1 when
+// the file could not be written (the old one then stays in place).
+int write_resolv_conf(Lan_Settings *rec);

@@ -1,0 +1,137 @@
+# Drives the panel window with xdotool; sourced by ns_test.sh (panel-x) inside
+# the private namespace, on a private Xvfb display. $1: the lanpanel binary.
+bin=$1
+
+wait_for() {   # wait_for DESCRIPTION COMMAND...: up to 10 s
+  local what=$1
+  shift
+  for _ in $(seq 100); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "$what"
+}
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+typein() { click "$1" "$2"; xdotool type --delay 10 "$3"; }
+tab() {
+  case $1 in
+  IPConf) click 20 10 ;; DNS) click 52 10 ;; Ping) click 80 10 ;;
+  Status) click 113 10 ;; NTime) click 150 10 ;;
+  esac
+}
+shot() { [ -n "${LANPANEL_SHOTS:-}" ] && import -window "$wid" "$LANPANEL_SHOTS-$1.png"; true; }
+ini_is() {     # the nine values, "" for empty
+  local want v vals=()
+  for v in "$@"; do vals+=("${v:---------}"); done
+  want=$(printf '%40.40s%40.40s%40.40s%40.40s%40.40s%40.40s%80.80s%80.80s%80.80s' "${vals[@]}")
+  [ "$(cat /etc/lanpanel.ini 2>/dev/null)" = "$want" ] && [ "$(stat -c %s /etc/lanpanel.ini)" = 480 ]
+}
+has_addr() { ip -o -4 addr show dev eth0 | grep -q "inet 198.51.100.1/24 "; }
+is_up() { ip -o link show eth0 | grep -q '[<,]UP[,>]'; }
+not_up() { ! is_up; }
+no_ini() { [ ! -e /etc/lanpanel.ini ]; }
+
+rm -f /etc/lanpanel.ini /etc/rc.d/rc.ethnet
+printf '#!/bin/sh\n' >/etc/rc.d/rc.sysinit
+"${nocl[@]}" "$bin" >"$work/panel.log" 2>&1 &
+pid=$!
+wid=
+wait_for "panel window" eval 'wid=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n "$wid" ]'
+[ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" = 171x202 ] || fail "window size"
+[ "$(cat /etc/rc.d/rc.sysinit)" = "$(printf '#!/bin/sh\n\nexec /etc/rc.d/rc.ethnet')" ] ||
+  fail "boot hook: $(cat -A /etc/rc.d/rc.sysinit)"
+grep -q '^Init !!!!!! ok $' "$work/panel.log" || fail "start message"
+shot start
+
+# "Update" reads the counters but saves nothing.
+tab Status
+click 84 163
+sleep 0.5
+no_ini || fail "Update saved the settings"
+
+# A blank ends what the record takes; "Ping" saves.
+tab Ping
+typein 80 34 "198.51.100.2 x"
+click 150 34
+wait_for "Ping saves the settings" ini_is "" "" "" "" "" "" 198.51.100.2 "" ""
+
+# Up: the address and its mask on eth0; a gateway typed and cleared again
+# leaves no route line.
+tab IPConf
+typein 110 82 "198.51.100.1;x"
+typein 110 109 "255.255.255.0"
+gw=198.51.100.2
+typein 110 135 "$gw"
+xdotool key End
+xdotool key --repeat ${#gw} --delay 10 BackSpace
+click 50 162
+wait_for "eth0 address after Up" has_addr
+wait_for "settings after Up: $(cat /etc/lanpanel.ini)" ini_is 198.51.100.1 255.255.255.0 "" "" "" "" 198.51.100.2 "" ""
+[ "$(cat /etc/rc.d/rc.ethnet)" = "$(printf '#!/bin/sh\n/sbin/ifconfig eth0 198.51.100.1 netmask 255.255.255.0 up')" ] ||
+  fail "rc.ethnet after Up: $(cat -A /etc/rc.d/rc.ethnet)"
+[ "$(stat -c %a /etc/rc.d/rc.ethnet)" = 755 ] || fail "rc.ethnet mode"
+ip -o -4 addr show dev eth0 | grep -q 'brd 198.51.100.255' || fail "netmask"
+ping -c 1 -W 2 198.51.100.2 >/dev/null || fail "peer unreachable after Up"
+sleep 1.2
+shot ipconf
+
+# DNS: a 40th character is not taken.
+tab DNS
+typein 110 70 "$(printf 'a%.0s' $(seq 40))"
+typein 110 100 "198.51.100.53"
+click 83 161
+a39=$(printf 'a%.0s' $(seq 39))
+wait_for "resolv.conf after Apply" \
+  eval '[ "$(cat /etc/resolv.conf)" = "$(printf "nameserver %s\nnameserver 198.51.100.53" "$a39")" ]'
+ini_is 198.51.100.1 255.255.255.0 "" "$a39" 198.51.100.53 "" 198.51.100.2 "" "" || fail "settings after Apply"
+
+# Time from the peer; setting it is refused here (no CAP_SYS_TIME).
+tab NTime
+typein 105 128 "198.51.100.2"
+before=$(date +%s)
+click 46 160
+wait_for "settings after Get Time" ini_is 198.51.100.1 255.255.255.0 "" "$a39" 198.51.100.53 "" 198.51.100.2 "" 198.51.100.2
+click 127 160
+wait_for "rdate -s ran" grep -q 'rdate: .*not permitted' "$work/panel.log"
+[ $(( $(date +%s) - before )) -lt 30 ] || fail "clock moved"
+sleep 0.3
+shot ntime
+
+tab Status
+click 84 163
+sleep 0.5
+shot status
+
+for _ in 1 2 3 4 5 6 7 8; do click 115 195; done
+
+# Down.
+tab IPConf
+click 123 162
+wait_for "eth0 down" not_up
+[ "$(cat /etc/rc.d/rc.ethnet)" = "$(printf '#!/bin/sh\n/sbin/ifconfig eth0 down')" ] ||
+  fail "rc.ethnet after Down"
+sleep 1.2
+
+click 30 190
+wait_for "Exit ends the panel" eval '! kill -0 $pid 2>/dev/null'
+wait $pid
+rc=$?
+[ $rc = 0 ] || { cat "$work/panel.log"; fail "exit status $rc"; }
+cat "$work/panel.log"
+
+# A second start reads the settings back, appends no second boot hook, and
+# the window's close (Escape) ends it with status 0.
+"${nocl[@]}" "$bin" >"$work/panel2.log" 2>&1 &
+pid=$!
+wid=
+wait_for "panel window again" eval 'wid=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n "$wid" ]'
+[ "$(cat /etc/rc.d/rc.sysinit)" = "$(printf '#!/bin/sh\n\nexec /etc/rc.d/rc.ethnet')" ] ||
+  fail "boot hook appended with settings present"
+grep -q '^ip= 198.51.100.1b$' "$work/panel2.log" && grep -q '^mask= 255.255.255.0b$' "$work/panel2.log" ||
+  fail "settings not read back: $(cat "$work/panel2.log")"
+xdotool mousemove --window "$wid" 80 60 key Escape
+wait_for "close ends the panel" eval '! kill -0 $pid 2>/dev/null'
+wait $pid
+rc=$?
+[ $rc = 0 ] || { cat "$work/panel2.log"; fail "exit status after close $rc"; }
+echo "panel: all steps passed"
