@@ -12,10 +12,16 @@
  * A receiving program registers its argument callback with
  * soloexec_callback().  The SIGUSR1 handler only reads the hand-over into a
  * queue; the callback runs later, from the program's main loop, when it calls
- * soloexec_dispatch() (a toolkit loop watches soloexec_fd() for that).
+ * soloexec_dispatch() (a toolkit loop watches soloexec_fd() for that, e.g.
+ * Fl::add_fd(soloexec_fd(), FL_READ, cb, 0) with cb calling
+ * soloexec_dispatch()).
  *
- * Every message goes to standard error and starts with "soloexec: ".
- * All calls are for a single-threaded process.
+ * The pid and arg files are never followed through a symbolic link, and one
+ * that is not a regular file owned by the caller is refused with a message.
+ * A command line of more than 99 words or a block over 4096 bytes is refused
+ * by the sender, never cut.  Every message goes to standard error and starts
+ * with "soloexec: ".  The library's descriptors are close-on-exec.  All
+ * calls are for a single-threaded process.
  */
 #ifndef SOLOEXEC_H
 #define SOLOEXEC_H
@@ -33,19 +39,28 @@ typedef int (*soloexec_arg_callback)(int argc, char **argv, void *data);
  * when none runs.  argv[0] is a path, never searched in PATH.
  * Returns the pid that got the hand-over or of the started child; 0 when
  * another launcher is busy with the same program (plain start only); -1 when
- * neither worked.  The started child is not waited for. */
+ * neither worked, errno telling the failed step.  A command line too big to
+ * hand over to a running instance gives -1 and starts no second one.
+ * The started child gets SIGCHLD at its default and an empty signal mask;
+ * it is not waited for (callers ignore SIGCHLD or reap it).  A child that
+ * cannot write its pid file or exec writes a message and exits with 1. */
 int rerun_or_run(char **argv);
 
 /* Hands argv over to a running instance only; never starts a program.
- * Returns the instance's pid; 0 when argv[1] is NULL and another launcher
- * holds the pid file's lock; -1 when no live instance exists or a step
- * failed (a stale pid file is deleted). */
+ * With arguments (argv[1] set) it waits for the pid file's lock; without,
+ * it does not.  Returns the instance's pid; 0 when argv[1] is NULL and
+ * another launcher holds the lock; -1 when no live instance exists (errno
+ * from opening the pid file, or a stale pid file was deleted) or a step
+ * failed. */
 int rerun(char **argv);
 
 /* Registers callback and data for this process (replacing an earlier
- * registration), installs the SIGUSR1 handler and calls
- * callback(argc, argv, data) once at once.
- * Returns 0; -1 when argv[0] cannot be examined (no callback, no handler). */
+ * registration), installs the SIGUSR1 handler (SA_RESTART) and calls
+ * callback(argc, argv, data) once, before returning.  The program name is
+ * taken from argv[0] as the launchers take it, so argv[0] must be the path
+ * the program was started with.  callback may be NULL.
+ * Returns 0; -1 when argv[0] cannot be examined or the queue's pipe cannot
+ * be made (then no callback runs and no handler is installed). */
 int soloexec_callback(int argc, char **argv, soloexec_arg_callback callback,
                       void *data);
 
@@ -56,7 +71,10 @@ int soloexec_fd(void);
 
 /* Calls the registered callback once for each waiting hand-over, in the
  * order they arrived, and returns how many it called (0 when none waited).
- * Never blocks. */
+ * A hand-over whose arg file was missing, empty or refused writes its
+ * message here instead.  At most 16 hand-overs wait; more that come while
+ * the loop is busy are dropped and counted in a message.  Never blocks; the
+ * callback may call it again. */
 int soloexec_dispatch(void);
 
 #ifdef __cplusplus

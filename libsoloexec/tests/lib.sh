@@ -1,0 +1,78 @@
+# Shared by the soloexec test drivers (sourced).
+#
+# The pid and arg files have fixed names in /tmp, so every driver re-runs
+# itself in private mount and pid namespaces with a tmpfs on /tmp: drivers
+# run in parallel with everything else, leave nothing in the real /tmp, and
+# every process they start ends with the namespace.
+if [ -z "${SOLOEXEC_PRIVATE_TMP:-}" ]; then
+  export SOLOEXEC_PRIVATE_TMP=1
+  exec unshare -m -p -f --mount-proc --propagation private \
+    bash -c 'mount -t tmpfs tmpfs /tmp && exec bash "$0" "$@"' "$0" "$@"
+fi
+set -u
+# Descriptors the test harness left open would be inherited by everything
+# started here and hide what the library itself leaks.
+for fd in $(ls /proc/$$/fd); do
+  [ "$fd" -gt 2 ] && [ "$fd" -ne 255 ] && eval "exec $fd>&-"
+done
+T=$(mktemp -d /tmp/t.XXXXXX)
+export SOLOEXEC_PROBE_LOG=$T/log
+export SOLOEXEC_PROBE_TIMEOUT=${SOLOEXEC_PROBE_TIMEOUT:-30}
+fails=0
+
+fail() {
+  echo "FAIL (line ${BASH_LINENO[${#BASH_LINENO[@]} - 2]}): $*" >&2
+  fails=$((fails + 1))
+}
+
+# expect ACTUAL EXPECTED WHAT
+expect() { [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"; }
+
+# expect_text FILE TEXT: the file holds exactly TEXT (newlines included).
+expect_text() {
+  printf '%s' "$2" >"$T/expect.txt"
+  cmp -s "$T/expect.txt" "$1" || fail "$1: expected [$2], got [$(cat "$1")]"
+}
+
+# expect_block FILE WORD...: the file holds exactly the argument block.
+expect_block() {
+  local f=$1
+  shift
+  { printf '%s\0' "$@"; printf '\0'; } >"$T/expect.bin"
+  cmp -s "$T/expect.bin" "$f" || fail "block $f: $(od -c "$f" 2>&1 | head -3)"
+}
+
+# until_true SECONDS COMMAND...: polls the command every 20 ms.
+until_true() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -le $end ] || return 1
+    sleep 0.02
+  done
+}
+
+lines() { cat "$SOLOEXEC_PROBE_LOG" 2>/dev/null | grep -c "^$1"; }
+has_lines() { [ "$(lines "$1")" -ge "$2" ]; }
+# wait_lines PREFIX N: the log has at least N lines starting with PREFIX.
+wait_lines() { until_true 5 has_lines "$1" "$2" || fail "no $2 '$1' lines in log"; }
+last() { grep "^$1" "$SOLOEXEC_PROBE_LOG" 2>/dev/null | tail -n 1; }
+
+# send rerun|rerun_or_run ARGV...: runs the library operation in a launcher
+# (the probe in launcher mode); $out is its result line, $T/err its standard
+# error.  Programs it starts keep writing to $T/err, appending.
+send() {
+  : >"$T/out"
+  : >"$T/err"
+  SOLOEXEC_PROBE_SEND=$1 "$PROBE" "${@:2}" >>"$T/out" 2>>"$T/err"
+  out=$(cat "$T/out")
+}
+
+finish() {
+  if [ $fails -ne 0 ]; then
+    echo "$fails check(s) failed"
+    exit 1
+  fi
+  echo "all checks passed"
+  exit 0
+}

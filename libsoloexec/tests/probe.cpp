@@ -1,0 +1,171 @@
+/*
+ * soloexec_probe - a program that uses libsoloexec the way the organiser's
+ * programs do, for the tests and the benchmark.
+ *
+ * As an instance (the default) it registers a callback that appends one line
+ * per call to $SOLOEXEC_PROBE_LOG and runs a poll loop on soloexec_fd():
+ *   start pid=P sigchld=default|ignored mask=empty|blocked fds=3,4
+ *   leaked=<descriptors the registration left open across exec>
+ *   call pid=P argc=N usr1=free|blocked depth=1 [word] [word]...
+ * A word "--quit" ends it, "--sleep" keeps the callback busy for a second
+ * ("--long-sleep" for three),
+ * "--launch PATH [ARG]" calls rerun_or_run(PATH [ARG]) from the callback.
+ * $SOLOEXEC_PROBE_ACK names a fifo that gets a line per call.  It ends by
+ * itself after $SOLOEXEC_PROBE_TIMEOUT seconds (default 30).
+ *
+ * With SOLOEXEC_PROBE_SEND=rerun or rerun_or_run it is a launcher instead:
+ * it ignores SIGCHLD and blocks SIGUSR2 (as the organiser's launchers may),
+ * calls the operation with its own arguments and prints
+ *   "<result>" or "-1 <error text>"
+ * exiting 0 unless the result was -1.
+ */
+#include "soloexec.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+static const char *log_path;
+static int ack_fd = -1;
+static bool quit;
+static int depth;
+
+static void log_line(const std::string &line)
+{
+    if (!log_path)
+        return;
+    int fd = open(log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    std::string l = line + "\n";
+    if (write(fd, l.data(), l.size()) < 0)
+        perror("probe: log");
+    close(fd);
+}
+
+static std::string open_fds(bool only_inheritable)
+{
+    std::string out;
+    for (int fd = 3; fd < 256; fd++) {
+        int flags = fcntl(fd, F_GETFD);
+        if (flags < 0 || (only_inheritable && (flags & FD_CLOEXEC)))
+            continue;
+        if (!out.empty())
+            out += ",";
+        out += std::to_string(fd);
+    }
+    return out;
+}
+
+static void busy(int seconds)
+{
+    struct timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += seconds;
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
+
+static int on_args(int argc, char **argv, void *)
+{
+    depth++;
+    sigset_t now;
+    sigprocmask(SIG_BLOCK, nullptr, &now);
+    std::string line = "call pid=" + std::to_string(getpid()) +
+                       " argc=" + std::to_string(argc) +
+                       " usr1=" + (sigismember(&now, SIGUSR1) ? "blocked" : "free") +
+                       " depth=" + std::to_string(depth);
+    for (int i = 0; i < argc; i++)
+        line += std::string(" [") + argv[i] + "]";
+    if (argv[argc] != nullptr)
+        line += " UNTERMINATED";
+    log_line(line);
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--quit"))
+            quit = true;
+        else if (!strcmp(argv[i], "--sleep"))
+            busy(1);
+        else if (!strcmp(argv[i], "--long-sleep"))
+            busy(3);
+        else if (!strcmp(argv[i], "--launch") && i + 1 < argc) {
+            char *vec[] = {argv[i + 1], i + 2 < argc ? argv[i + 2] : nullptr, nullptr};
+            log_line("launched " + std::to_string(rerun_or_run(vec)));
+            break;
+        }
+    }
+    if (ack_fd >= 0 && write(ack_fd, "\n", 1) < 0)
+        perror("probe: ack");
+    depth--;
+    return 0;
+}
+
+static int send(const char *op, char **argv)
+{
+    bool plain_rerun = !strcmp(op, "rerun");
+    unsetenv("SOLOEXEC_PROBE_SEND"); // what it starts is an instance
+    signal(SIGCHLD, SIG_IGN);
+    sigset_t usr2;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    sigprocmask(SIG_BLOCK, &usr2, nullptr);
+    int r = plain_rerun ? rerun(argv) : rerun_or_run(argv);
+    if (r == -1)
+        printf("-1 %s\n", strerror(errno));
+    else
+        printf("%d\n", r);
+    return r == -1;
+}
+
+int main(int argc, char **argv)
+{
+    if (const char *op = getenv("SOLOEXEC_PROBE_SEND"))
+        return argc < 2 ? 2 : send(op, argv + 1);
+
+    log_path = getenv("SOLOEXEC_PROBE_LOG");
+    const char *t = getenv("SOLOEXEC_PROBE_TIMEOUT");
+    int timeout_ms = (t ? atoi(t) : 30) * 1000;
+
+    struct sigaction old_chld;
+    sigaction(SIGCHLD, nullptr, &old_chld);
+    sigset_t mask;
+    sigprocmask(SIG_BLOCK, nullptr, &mask);
+    bool blocked = false;
+    for (int s = 1; s < NSIG; s++)
+        if (sigismember(&mask, s) == 1)
+            blocked = true;
+    std::string inherited = open_fds(false);
+    log_line("start pid=" + std::to_string(getpid()) + " sigchld=" +
+             (old_chld.sa_handler == SIG_IGN ? "ignored" : "default") +
+             " mask=" + (blocked ? "blocked" : "empty") + " fds=" + inherited);
+    std::string inheritable_before = open_fds(true);
+
+    if (const char *ack = getenv("SOLOEXEC_PROBE_ACK"))
+        ack_fd = open(ack, O_WRONLY | O_CLOEXEC);
+    if (soloexec_callback(argc, argv, on_args, nullptr) < 0)
+        return 2;
+    std::string inheritable_after = open_fds(true);
+    log_line("leaked=" + (inheritable_after == inheritable_before
+                              ? std::string()
+                              : inheritable_after));
+
+    struct timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    while (!quit) {
+        struct pollfd p = {soloexec_fd(), POLLIN, 0};
+        if (poll(&p, 1, 100) > 0)
+            soloexec_dispatch();
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >
+            timeout_ms)
+            return 3;
+    }
+    return 0;
+}

@@ -1,0 +1,107 @@
+# soloexec end to end: usage and error exits with their exact messages, a
+# start, a hand-over to the running instance, --rerun, the lock.
+# Usage: tool.sh SOLOEXEC PROBE
+TOOL=$1
+PROBE=$2
+source "$(dirname "$0")/../../../libsoloexec/tests/lib.sh"
+
+cp "$PROBE" "$T/lark"
+L=$T/lark
+printf '#!/bin/sh\n' >"$T/plain"
+chmod 644 "$T/plain"
+
+# tool ARG...: $rc is the exit status, $T/err standard error.
+tool() {
+  : >"$T/err"
+  "$TOOL" "$@" >"$T/out" 2>>"$T/err"
+  rc=$?
+}
+
+# Arguments | exit status | standard error (one line; empty for none).
+while IFS='|' read -r args want_rc want_err; do
+  # shellcheck disable=SC2086
+  eval "tool $args"
+  expect "$rc" "$want_rc" "exit status of [soloexec $args]"
+  if [ -n "$want_err" ]; then
+    expect_text "$T/err" "$(eval "printf '%s' \"$want_err\"")
+"
+  else
+    expect_text "$T/err" ""
+  fi
+done <<'CASES'
+|1|Usage: soloexec [--rerun] COMMAND [ARG]...
+--rerun|1|soloexec: --rerun: No such file or directory
+--RERUN|1|soloexec: --RERUN: No such file or directory
+$T/missing|1|soloexec: $T/missing: No such file or directory
+$T/missing a b|1|soloexec: $T/missing: No such file or directory
+--rerun $T/missing|1|soloexec: $T/missing: No such file or directory
+$T/plain/x|1|soloexec: $T/plain/x: Not a directory
+--rerun $L|1|soloexec: $L: No such file or directory
+--rerun $L a|1|soloexec: $L: No such file or directory
+CASES
+[ -e /tmp/lark.pid ] && fail "--rerun started a program"
+
+# A start, then a hand-over from the tool: same pid, argc 3.
+tool "$L"
+expect "$rc" 0 "start"
+wait_lines call 1
+pid=$(cat /tmp/lark.pid)
+expect "$(last start | cut -d' ' -f2)" "pid=$pid" "started instance"
+tool "$L" a b
+expect "$rc" 0 "hand-over"
+expect "$(cat "$T/err")" "" "hand-over stderr"
+wait_lines call 2
+expect "$(last call)" "call pid=$pid argc=3 usr1=free depth=1 [$L] [a] [b]" \
+  "soloexec PROGRAM a b reaches the running instance"
+expect_block /tmp/lark.arg "$L" a b
+
+n=2
+for first in --rerun --ReRun; do
+  tool $first "$L" c
+  expect "$rc" 0 "$first to the running instance"
+  n=$((n + 1))
+  wait_lines call $n
+  expect "$(last call)" "call pid=$pid argc=2 usr1=free depth=1 [$L] [c]" "$first hand-over"
+done
+
+# A relative command is looked up in the current directory, unchanged.
+(cd "$T" && "$TOOL" lark rel 2>"$T/err")
+expect "$?" 0 "relative command"
+wait_lines call 5
+expect "$(last call)" "call pid=$pid argc=2 usr1=free depth=1 [lark] [rel]" "relative command"
+
+# --rerun without arguments does not wait for a busy lock: exit 0 at once.
+mkfifo "$T/gate"
+flock -o /tmp/lark.pid cat "$T/gate" >/dev/null &
+holder=$!
+until_true 5 eval '! flock -n /tmp/lark.pid true' || fail "lock not taken"
+: >"$T/err"
+timeout 10 "$TOOL" --rerun "$L" 2>"$T/err"
+expect "$?" 0 "--rerun while another launcher holds the lock"
+timeout 10 "$TOOL" "$L" 2>>"$T/err"
+expect "$?" 0 "a start while another launcher holds the lock"
+expect_text "$T/err" ""
+echo >"$T/gate"
+wait $holder
+expect "$(lines call)" 5 "dropped starts reached the instance"
+
+# A program that cannot be executed: the tool has already succeeded; the
+# child's message follows, and its pid file is found stale afterwards.
+tool "$T/plain"
+expect "$rc" 0 "a start whose exec fails"
+until_true 5 test -s "$T/err" || fail "no message from the failed child"
+expect_text "$T/err" "soloexec: execonev execv $T/plain : Permission denied
+"
+child=$(cat /tmp/plain.pid)
+until_true 5 test ! -e "/proc/$child" || fail "failed child $child not gone"
+tool --rerun "$T/plain"
+expect "$rc" 1 "--rerun to a program that never came up"
+expect_text "$T/err" "soloexec: /proc/$child/exe doesn't exist
+soloexec: couldn't get basename from /proc/$child/exe
+soloexec: $T/plain: No such file or directory
+"
+[ -e /tmp/plain.pid ] && fail "stale pid file kept"
+
+tool --rerun "$L" --quit
+until_true 5 test ! -e "/proc/$pid/exe" || fail "instance did not quit"
+finish
