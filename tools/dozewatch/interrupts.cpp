@@ -1,0 +1,7 @@
+// The one place that touches /proc/interrupts.
+#include "interrupts.h"
+
+FILE *open_interrupts(void)
+{
+    return fopen(INTERRUPTS_PATH, "r");
+}

@@ -1,0 +1,26 @@
+/*
+ * lircsend - checks the infrared transmitter: writes a fixed burst of
+ * pulse/space durations to /dev/lirc.
+ */
+#include <stdio.h>
+
+#include "lirc.h"
+
+int main()
+{
+    int fd = lirc_open();
+    if (fd < 0) {
+        fprintf(stderr, "error opening %s\n", LIRC_PATH);
+        return 255;
+    }
+    if (!lirc_is_mode2(fd)) {
+        printf("This program is only intended for receivers supporting the pulse/space layer.\n");
+        printf("Note that this is no error, but this program simply makes no sense for your\nreceiver.\n");
+        lirc_close(fd);
+        return 255;
+    }
+    for (int i = 0; i < 255; i++)
+        lirc_send(fd, 16384);
+    lirc_close(fd);
+    return 0;
+}

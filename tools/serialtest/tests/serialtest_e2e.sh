@@ -1,0 +1,90 @@
+#!/bin/bash
+# Runs serialtest against a pseudo-terminal standing at /dev/ttyS1 of a
+# private /dev (mount and pid namespace), with peer.py at its far end.
+#   serialtest_e2e.sh SERIALTEST PEER
+set -u
+if [ "${1:-}" != --inside ]; then
+    exec unshare -m -p -f --mount-proc bash "$0" --inside "$@"
+fi
+bin=$2 peer=$3
+work=$(mktemp -d /tmp/serialtest-e2e.XXXXXX)
+trap 'kill $(jobs -p) 2>/dev/null; umount "$work/null" 2>/dev/null; rm -rf "$work"' EXIT
+errors=0
+fail() { echo "FAIL: $*"; errors=$((errors + 1)); }
+mount --make-rprivate /
+# The private /dev has /dev/null and pseudo-terminals of its own for socat.
+touch "$work/null"
+mount --bind /dev/null "$work/null"
+mount -t tmpfs tmpfs /dev
+touch /dev/null /dev/ttyS1
+mount --bind "$work/null" /dev/null
+mkdir /dev/pts
+mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts
+ln -s pts/ptmx /dev/ptmx
+ln -s /proc/self/fd /dev/fd
+
+# A peer on a fresh pseudo-terminal; its slave end becomes /dev/ttyS1.
+start_peer() {
+    umount /dev/ttyS1 2>/dev/null
+    rm -f "$work/link"
+    socat PTY,link="$work/link",rawer EXEC:"/usr/bin/python3 -u $peer $1" 2>"$work/socat.err" &
+    for _ in $(seq 100); do [ -e "$work/link" ] && break; sleep 0.05; done
+    [ -e "$work/link" ] || { cat "$work/socat.err"; return 1; }
+    mount --bind "$(readlink -f "$work/link")" /dev/ttyS1
+}
+run() {  # stdin text
+    printf "$1" | timeout 20 "$bin" 2>"$work/err"
+    echo $? >"$work/rc"
+}
+
+banner='Kovalink test 0.01: serial/IrDA port loop-back tester'
+main_menu=$(printf ' 1) for ttyS1,\t 2) for exit')
+port_menu=$(printf ' 1) for send receive\n 2) for echo test\n 4) for exit')
+
+# Both tests pass against an answering peer; "1x" counts as 1, an empty
+# line and other characters show the menu again.
+start_peer double
+run '\n1x\n9\n1\n2\n4\n2\n'
+{
+    echo "$banner"
+    echo "$main_menu"
+    echo "$main_menu"
+    echo " TTYS1 test"
+    echo "$port_menu"
+    echo "$port_menu"
+    echo "serial port test OK."
+    echo "$port_menu"
+    printf 'input =  \033, (0x1b)\n'
+    echo "serial port test OK."
+    echo "$port_menu"
+    echo "$main_menu"
+} >"$work/want"
+[ "$(cat "$work/rc")" = 0 ] || fail "status $(cat "$work/rc") against a good peer"
+diff "$work/want" "$work/err" >/dev/null || fail "transcript: $(diff "$work/want" "$work/err")"
+
+# A plug that returns each byte once and then hangs up fails the test.
+start_peer once
+run '1\n1\n4\n2\n'
+[ "$(cat "$work/rc")" = 1 ] || fail "status $(cat "$work/rc") after a hang-up"
+tail -2 "$work/err" | diff - <(printf 'serial test failed!!!\nttys1 test fail!!!\n') >/dev/null || fail "hang-up: $(tail -3 "$work/err")"
+
+# End of input at either menu ends the program.
+start_peer double
+run ''
+[ "$(cat "$work/rc")" = 0 ] && [ "$(tail -1 "$work/err")" = "$main_menu" ] || fail "end of input at the main menu"
+run '1\n'
+[ "$(cat "$work/rc")" = 0 ] && [ "$(tail -1 "$work/err")" = " 4) for exit" ] || fail "end of input at the port menu: $(cat "$work/rc")"
+
+# No port at all.
+umount /dev/ttyS1
+rm -f /dev/ttyS1
+run '1\n2\n'
+[ "$(cat "$work/rc")" = 1 ] || fail "status $(cat "$work/rc") without a port"
+tail -2 "$work/err" | diff - <(printf '/dev/ttyS1: No such file or directory\nttys1 test fail!!!\n') >/dev/null || fail "no port: $(tail -2 "$work/err")"
+
+# A port that is no terminal.
+touch /dev/ttyS1
+run '1\n2\n'
+tail -2 "$work/err" | diff - <(printf 'tcgetattr failed\nttys1 test fail!!!\n') >/dev/null || fail "not a terminal: $(tail -2 "$work/err")"
+
+[ $errors = 0 ] && echo ok || exit 1

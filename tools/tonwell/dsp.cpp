@@ -1,0 +1,57 @@
+// The one place that speaks OSS.
+#include "dsp.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <linux/soundcard.h>
+
+static int give_up(int fd, const char *what)
+{
+    perror(what);
+    close(fd);
+    return -1;
+}
+
+int initdsp(int *rate, int *block_size)
+{
+    int fd = open(DSP_PATH, O_WRONLY);
+    if (fd < 0) {
+        perror("initdsp(): Can't open dsp");
+        return -1;
+    }
+    if (ioctl(fd, SNDCTL_DSP_RESET, 0) < 0)
+        return give_up(fd, "initdsp(): Can't reset dsp");
+    int v = AFMT_S16_LE;
+    if (ioctl(fd, SNDCTL_DSP_SETFMT, &v) < 0)
+        return give_up(fd, "initdsp(): Can't set sample size to le16 bits");
+    if (v != AFMT_S16_LE) {
+        fprintf(stderr, "Sample size of le16 bits unsupported by device\n");
+        close(fd);
+        return -1;
+    }
+    v = 1;
+    if (ioctl(fd, SNDCTL_DSP_CHANNELS, &v) < 0)
+        return give_up(fd, "initdsp(): Can't set dsp to mono");
+    if (v != 1) {
+        fprintf(stderr, "initdsp(): Mono mode not supported by device\n");
+        close(fd);
+        return -1;
+    }
+    v = 48000;
+    if (ioctl(fd, SNDCTL_DSP_SPEED, &v) < 0)
+        return give_up(fd, "initdsp(): Can't set dsp speed");
+    *rate = v;
+    v = 0;
+    if (ioctl(fd, SNDCTL_DSP_GETBLKSIZE, &v) < 0)
+        return give_up(fd, "initdsp(): Can't establish dsp buffer size");
+    *block_size = v;
+    return fd;
+}
+
+void closedsp(int fd)
+{
+    close(fd);
+}
