@@ -8,11 +8,16 @@ build=$(cd "${1:-/work/main/build}" && pwd)
 tool=$build/tools/soloexec/soloexec
 probe=$build/libsoloexec/tests/soloexec_probe
 n=${SOLOEXEC_BENCH_N:-500}
-# The pid and arg files live in /tmp: use a private one.
-if [ -z "${SOLOEXEC_PRIVATE_TMP:-}" ]; then
+# The pid and arg files live in /tmp: use a private one.  Only the first
+# process of a new pid namespace counts as inside, whatever the variable says.
+if [ -z "${SOLOEXEC_PRIVATE_TMP:-}" ] || [ $$ -ne 1 ]; then
   export SOLOEXEC_PRIVATE_TMP=1
   exec unshare -m -p -f --mount-proc --propagation private \
     bash -c 'mount -t tmpfs tmpfs /tmp && exec bash "$0" "$@"' "$0" "$build"
+fi
+if [ "$(stat -f -c %T /tmp)" != tmpfs ] || [ -n "$(ls -A /tmp)" ]; then
+  echo "refusing to run: /tmp is not a private, empty tmpfs" >&2
+  exit 1
 fi
 T=$(mktemp -d /tmp/bench.XXXXXX)
 cp "$probe" "$T/lark"

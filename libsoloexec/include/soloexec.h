@@ -50,8 +50,9 @@ int rerun_or_run(char **argv);
  * With arguments (argv[1] set) it waits for the pid file's lock; without,
  * it does not.  Returns the instance's pid; 0 when argv[1] is NULL and
  * another launcher holds the lock; -1 when no live instance exists (errno
- * from opening the pid file, or a stale pid file was deleted) or a step
- * failed. */
+ * from opening the pid file; or a stale pid file was deleted: ENOENT or
+ * EACCES from /proc/<pid>/exe, ESRCH when the pid runs another program) or
+ * a step failed. */
 int rerun(char **argv);
 
 /* Registers callback and data for this process (replacing an earlier

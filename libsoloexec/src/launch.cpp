@@ -105,6 +105,9 @@ int rerun_checked(char *const *argv, bool *too_long)
         if (strcmp(running, wanted) != 0) {
             say("soloexec: %s != %s\n", running, wanted);
             unlink(pid_path);
+            /* Nothing above failed, yet no instance runs: callers report
+             * errno, and a leftover value would read as "Success". */
+            errno = ESRCH;
         } else if (rearg_process(pid, argv, too_long) == 0) {
             result = pid;
         }

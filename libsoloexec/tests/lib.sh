@@ -3,13 +3,20 @@
 # The pid and arg files have fixed names in /tmp, so every driver re-runs
 # itself in private mount and pid namespaces with a tmpfs on /tmp: drivers
 # run in parallel with everything else, leave nothing in the real /tmp, and
-# every process they start ends with the namespace.
-if [ -z "${SOLOEXEC_PRIVATE_TMP:-}" ]; then
+# every process they start ends with the namespace.  The variable alone is
+# not trusted (it may come from outside): only the first process of a new pid
+# namespace counts as inside.
+if [ -z "${SOLOEXEC_PRIVATE_TMP:-}" ] || [ $$ -ne 1 ]; then
   export SOLOEXEC_PRIVATE_TMP=1
   exec unshare -m -p -f --mount-proc --propagation private \
     bash -c 'mount -t tmpfs tmpfs /tmp && exec bash "$0" "$@"' "$0" "$@"
 fi
 set -u
+# Nothing below may run on a /tmp that is not the empty tmpfs mounted above.
+if [ "$(stat -f -c %T /tmp)" != tmpfs ] || [ -n "$(ls -A /tmp)" ]; then
+  echo "refusing to run: /tmp is not a private, empty tmpfs" >&2
+  exit 1
+fi
 # Descriptors the test harness left open would be inherited by everything
 # started here and hide what the library itself leaks.
 for fd in $(ls /proc/$$/fd); do

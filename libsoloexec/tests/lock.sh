@@ -41,5 +41,30 @@ expect "$(lines start)" 1 "one instance"
 send rerun_or_run "$L"
 expect "$out" "$pid" "plain start after the lock is free"
 wait_lines call 3
+
+# While a launcher waits on the lock of a stale pid file, its holder removes
+# that file and a new one names the running instance: the waiter must go by
+# the file the name stands for now, not delete it and start a second one.
+dead=$(sh -c 'echo $$')
+printf '%s\n' "$dead" >/tmp/lark.pid
+flock -o /tmp/lark.pid cat "$T/gate" >/dev/null &
+holder=$!
+until_true 5 eval '! flock -n /tmp/lark.pid true' || fail "lock not taken"
+SOLOEXEC_PROBE_SEND=rerun_or_run "$PROBE" "$L" b >"$T/waiting.out" 2>"$T/waiting.err" &
+waiting=$!
+until_true 5 eval "ls -l /proc/$waiting/fd 2>/dev/null | grep -q /tmp/lark.pid" ||
+  fail "the launcher did not open the pid file"
+rm /tmp/lark.pid
+printf '%s\n' "$pid" >/tmp/lark.pid
+echo >"$T/gate"
+wait $holder
+wait $waiting
+expect "$(cat "$T/waiting.out")" "$pid" "the waiter hands over to the instance the new file names"
+expect_text "$T/waiting.err" ""
+wait_lines call 4
+expect "$(last call)" "call pid=$pid argc=2 usr1=free depth=1 [$L] [b]" "hand-over after the file was replaced"
+expect_text /tmp/lark.pid "$pid
+"
+expect "$(lines start)" 1 "one instance after the file was replaced"
 kill "$pid"
 finish

@@ -41,6 +41,19 @@ $T/plain/x|1|soloexec: $T/plain/x: Not a directory
 CASES
 [ -e /tmp/lark.pid ] && fail "--rerun started a program"
 
+# --rerun to a pid file whose process runs another program: the stale file
+# goes, and the report gives a reason, not "Success".
+sleep 30 &
+other=$!
+printf '%s\n' "$other" >/tmp/lark.pid
+tool --rerun "$L" a
+expect "$rc" 1 "--rerun to a pid of another program"
+expect_text "$T/err" "soloexec: sleep != lark
+soloexec: $L: No such process
+"
+[ -e /tmp/lark.pid ] && fail "pid file of another program kept"
+kill $other
+
 # A start, then a hand-over from the tool: same pid, argc 3.
 tool "$L"
 expect "$rc" 0 "start"

@@ -1,0 +1,61 @@
+# The library's failed steps and their exact messages: a missing program, a
+# pid file the child cannot create, a short write of the arg file, and a
+# registering program whose own path is gone.
+# Usage: failures.sh PROBE
+PROBE=$1
+source "$(dirname "$0")/lib.sh"
+
+cp "$PROBE" "$T/lark"
+L=$T/lark
+
+# A missing program: rerun alone, and rerun_or_run, which tries run too.
+send rerun "$T/missing" a
+expect "$out" "-1 No such file or directory" "rerun of a missing program"
+expect_text "$T/err" "soloexec: rerun: stat $T/missing: No such file or directory
+"
+send rerun_or_run "$T/missing" a
+expect "$out" "-1 No such file or directory" "rerun_or_run of a missing program"
+expect_text "$T/err" "soloexec: rerun: stat $T/missing: No such file or directory
+soloexec: run stat $T/missing: No such file or directory
+"
+[ -n "$(ls /tmp/*.pid 2>/dev/null)" ] && fail "a missing program left a pid file"
+
+# A name of 252 characters makes "/tmp/<name>.pid" one component too long:
+# run has given the child's pid already, the child reports and exits 1.
+long=$(head -c 252 /dev/zero | tr '\0' n)
+cp "$PROBE" "$T/$long"
+send rerun_or_run "$T/$long"
+child=$out
+case $child in '' | *[!0-9]*) fail "rerun_or_run gave [$child], want the child's pid" ;; esac
+until_true 5 test -s "$T/err" || fail "no message from the child"
+until_true 5 test ! -e "/proc/$child" || fail "child $child did not exit"
+expect_text "$T/err" "soloexec: execonev fopen /tmp/$long.pid: File name too long
+"
+expect "$(lines start)" 0 "the child ran the program without its pid file"
+
+# A write of the arg file that falls short (file size limit 0, SIGXFSZ
+# ignored so that the write fails with EFBIG): no signal is sent.  The
+# launcher's standard error is a pipe, which the limit does not touch.
+send rerun_or_run "$L"
+pid=$out
+wait_lines call 1
+(
+  trap '' XFSZ
+  ulimit -f 0
+  SOLOEXEC_PROBE_SEND=rerun exec "$PROBE" "$L" a b
+) 2>&1 | cat >"$T/short"
+expect_text "$T/short" "soloexec: rearg_process fwrite /tmp/lark.arg: File too large.
+-1 File too large
+"
+sleep 0.2
+expect "$(lines call)" 1 "a hand-over whose block was not written reached the callback"
+
+# A program registering under a path that does not exist: no callback.
+(exec -a "$T/gone" "$PROBE" 2>"$T/reg.err")
+expect "$?" 2 "soloexec_callback failed"
+expect_text "$T/reg.err" "soloexec: soloexec_callback lstat $T/gone: No such file or directory
+"
+expect "$(lines call)" 1 "a failed registration called the callback"
+
+kill "$pid"
+finish
