@@ -1,0 +1,22 @@
+// Helpers shared by the recorder's tests.
+#ifndef KIFUBAN_TESTS_TEST_UTIL_H
+#define KIFUBAN_TESTS_TEST_UTIL_H
+
+#include <string>
+
+class Board;
+class GameNode;
+
+// Compact text of a tree: moves as B[pd], passes as B[], comments as
+// {text}, variations in parentheses, the selected child marked with '*'
+// when a node has several.
+std::string tree_string(const GameNode *root);
+// Plays the line of first children (or selected children) on board;
+// returns the number of moves refused.
+int replay_line(Board &board, GameNode *root, bool selected, int *black, int *white);
+// A fresh private directory under /tmp; the caller removes it.
+std::string make_temp_dir();
+void remove_tree(const std::string &dir);
+std::string read_file(const std::string &path);
+
+#endif

@@ -1,0 +1,147 @@
+#!/bin/bash
+# The recorder's window on a private Xvfb display, driven with xdotool:
+# taps place stones where the board shows them, keys step through the
+# record, two passes enter scoring, and the quit dialog saves the game.
+# Usage: window_test.sh path/to/kifuban   (DISPLAY set by xvfb-run.sh)
+set -u
+bin=$1
+dir=$(mktemp -d /tmp/kifuban-x.XXXXXX)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+cd "$dir" || exit 1
+fails=0
+
+fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
+
+# Board point (x, y) of the 19-line board at 160x240 with coordinates:
+# spacing 8, origin (10, 85). Probe inside the stone, off the marker.
+probe_xy() { echo $((10 + 8 * $1 - 2)) $((85 + 8 * $2 - 2)); }
+
+shot() { import -window root "$dir/shot.png"; }
+pixel() { convert "$dir/shot.png" -format "%[hex:u.p{$1,$2}]" info:; }
+# Waits up to five seconds for the pixel, so a busy machine only slows
+# the test down.
+expect_pixel() {  # x y colour-hex what
+  local got
+  for _ in $(seq 50); do
+    shot
+    got=$(pixel "$1" "$2")
+    [ "$got" = "$3" ] && return 0
+    sleep 0.1
+  done
+  fail "$4: pixel ($1,$2) is $got, expected $3"
+}
+expect_point() {  # x y colour-hex what
+  set -- $(probe_xy "$1" "$2") "$3" "$4"
+  expect_pixel "$@"
+}
+tap() { xdotool mousemove "$1" "$2" click 1; sleep 0.05; }
+key() { xdotool mousemove 80 150 key "$1"; sleep 0.05; }
+tap_point() { tap $((10 + 8 * $1)) $((85 + 8 * $2)); }
+start() {
+  "$bin" "$@" 2>"$dir/stderr" &
+  pid=$!
+  xdotool search --sync --name '^Kifuban' >/dev/null
+  sleep 0.3
+}
+finish() {  # expected exit status
+  local st=0
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "program did not exit"
+    kill "$pid"
+  fi
+  wait "$pid"; st=$?
+  pid=
+  [ "$st" = "$1" ] || fail "exit status $st, expected $1"
+}
+
+BLACK=000000 WHITE=FFFFFF BOARD=FF964B
+
+# 1. A new game: the first board tap ends the setup and is the first move.
+start
+tap_point 3 3
+tap_point 15 15
+expect_point 3 3 $BLACK "black stone at D16"
+expect_point 15 15 $WHITE "white stone at Q4"
+expect_point 9 9 $BOARD "empty centre"
+key Left
+expect_point 15 15 $BOARD "white taken back"
+expect_point 3 3 $BLACK "black stays"
+key Right
+expect_point 15 15 $WHITE "white replayed"
+key shift+Left
+expect_point 3 3 $BOARD "start of the record"
+key shift+Right
+expect_point 3 3 $BLACK "end of the record, black"
+expect_point 15 15 $WHITE "end of the record, white"
+
+# Two passes: scoring shows only the quit box in the right strip.
+expect_pixel 145 30 $BLACK "right strip side line"
+tap 152 37
+tap 152 37
+expect_pixel 145 30 $WHITE "scoring hides the mode and pass boxes"
+key Left
+expect_pixel 145 30 $BLACK "scoring left"
+
+# Quit: "Save?" with Y at (60..66, 36..48); no file name, so the record
+# goes to the first default file that can be created.
+tap 152 5
+tap 63 42
+finish 0
+[ -f kifuban.sgf ] || fail "quit dialog did not save"
+grep -q ';B\[dd\]' kifuban.sgf && grep -q ';W\[pp\]' kifuban.sgf && grep -q ';B\[\]' kifuban.sgf ||
+  fail "saved record: $(cat kifuban.sgf)"
+
+# 2. Loading the record shows its last position; a new move and quitting
+# asks to overwrite the existing default file, then saves.
+start kifuban.sgf
+name=$(xdotool search --name '^Kifuban' getwindowname)
+[ "$name" = "Kifuban kifuban" ] || fail "title is '$name'"
+expect_point 3 3 $BLACK "loaded black stone"
+expect_point 15 15 $WHITE "loaded white stone"
+tap_point 9 9
+expect_point 9 9 $WHITE "white moves after black's pass"
+tap 152 5
+tap 63 42
+tap 63 42
+finish 0
+grep -q ';W\[jj\]' kifuban.sgf || fail "second save: $(cat kifuban.sgf)"
+
+# 3. Quitting an unchanged record ends at once.
+start kifuban.sgf
+tap 152 5
+finish 0
+
+# 4. A server without the "5x7" font: the coordinates fall back to
+# "fixed" (6 wide, 13 high: spacing 7, origin (20, 91)) and the game runs.
+fifo=$dir/fifo
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 160x240x24 -nolisten tcp -fp built-ins 3>"$fifo" 2>/dev/null &
+xvfb=$!
+read -r -t 20 num <"$fifo"
+if [ -n "${num:-}" ]; then
+  outer=$DISPLAY
+  export DISPLAY=":$num"
+  xlsfonts -fn 5x7 2>/dev/null | grep -q . && fail "5x7 is available without a font path"
+  rm -f kifuban.sgf
+  start
+  tap $((20 + 7 * 3)) $((91 + 7 * 3))
+  expect_pixel $((20 + 7 * 3 - 2)) $((91 + 7 * 3 - 2)) $BLACK "stone with the fallback font"
+  tap 152 5
+  tap 63 42
+  finish 0
+  grep -q ';B\[dd\]' kifuban.sgf || fail "fallback save: $(cat kifuban.sgf)"
+  export DISPLAY=$outer
+else
+  fail "second Xvfb did not start"
+fi
+kill "$xvfb" 2>/dev/null
+wait "$xvfb" 2>/dev/null
+
+[ "$fails" = 0 ] && echo "window test passed"
+exit $((fails > 0))
