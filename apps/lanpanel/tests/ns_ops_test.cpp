@@ -75,18 +75,70 @@ bool has_cap_sys_time()
     return caps & (1ull << 25);
 }
 
-// These tests write /etc and reconfigure eth0: they run only where /etc is
-// a private overlay and eth0 is the test's veth.
-bool in_private_namespace()
+std::string ns_of(const std::string &pid, const char *kind)
+{
+    char buf[64];
+    std::string link = "/proc/" + pid + "/ns/" + kind;
+    ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, (size_t)n) : std::string();
+}
+
+std::string parent_of(const std::string &pid)
+{
+    std::ifstream st("/proc/" + pid + "/status");
+    std::string line;
+    while (std::getline(st, line))
+        if (line.compare(0, 5, "PPid:") == 0)
+            return std::to_string(strtol(line.c_str() + 5, nullptr, 10));
+    return "";
+}
+
+// True when some ancestor lives in another mount and another network
+// namespace: this process runs in namespaces made below it (ns_test.sh's
+// unshare), not in the machine's own, whatever the environment says.
+bool below_private_ns()
+{
+    std::string me_m = ns_of("self", "mnt"), me_n = ns_of("self", "net");
+    if (me_m.empty() || me_n.empty())
+        return false;
+    std::string p = std::to_string(getppid());
+    for (int i = 0; i < 64 && !p.empty() && p != "0"; i++) {
+        std::string m = ns_of(p, "mnt"), n = ns_of(p, "net");
+        if (m.empty() || n.empty())
+            return false;
+        if (m != me_m && n != me_n)
+            return true;
+        p = parent_of(p);
+    }
+    return false;
+}
+
+// The file system type of the topmost mount at /etc ("" when none).
+std::string etc_mount_type()
 {
     std::ifstream mi("/proc/self/mountinfo");
-    std::string line;
-    bool etc_overlay = false;
-    while (std::getline(mi, line))
-        if (line.find(" /etc ") != std::string::npos && line.find(" - overlay ") != std::string::npos)
-            etc_overlay = true;
-    return etc_overlay && getenv("LANPANEL_IN_NS") && !peer().empty() &&
-           sh("ip -d -o link show eth0").find(" veth ") != std::string::npos;
+    std::string line, type;
+    while (std::getline(mi, line)) {
+        // id parent dev root mountpoint options [optional...] - type source super
+        std::istringstream f(line);
+        std::string id, parent, dev, root, point, word;
+        f >> id >> parent >> dev >> root >> point;
+        while (f >> word && word != "-") {
+        }
+        std::string t;
+        if (point == "/etc" && f >> t)
+            type = t;
+    }
+    return type;
+}
+
+// These tests write /etc and reconfigure eth0: they run only inside
+// namespaces of their own where /etc is a private overlay and eth0 is the
+// test's veth.
+bool in_private_namespace()
+{
+    return below_private_ns() && etc_mount_type() == "overlay" && getenv("LANPANEL_IN_NS") &&
+           !peer().empty() && sh("ip -d -o link show eth0").find(" veth ") != std::string::npos;
 }
 
 } // namespace
@@ -223,6 +275,25 @@ TEST(Resolv, ReplacedWithServerLines)
     EXPECT_EQ(slurp(LAN_RESOLV_PATH), "nameserver \nnameserver 198.51.100.53\nnameserver 198.51.100.54\n");
     EXPECT_EQ(slurp(LAN_INI_PATH).substr(160, 40), pad("198.51.100.53", 40));
     EXPECT_EQ(sh("ls /etc | grep -c '^resolv.conf'"), "1\n");
+}
+
+// A full /etc: neither the resolver file nor the settings file is left
+// removed, emptied or half-written, and no temporary file stays behind.
+TEST(Resolv, FullDiskKeepsOldFiles)
+{
+    ASSERT_EQ(mount("tmpfs", "/etc", "tmpfs", 0, "size=12k"), 0);
+    const std::string old_resolv = "nameserver 203.0.113.1\n";
+    const std::string old_ini = pad("203.0.113.9", 40) + std::string(440, ' ');
+    put(LAN_RESOLV_PATH, old_resolv);
+    put(LAN_INI_PATH, old_ini);
+    ASSERT_EQ(system("head -c 16384 /dev/zero > /etc/filler 2>/dev/null; true"), 0);
+    Lan_Settings rec{};
+    strcpy(rec.dns1, "198.51.100.53");
+    EXPECT_EQ(write_resolv_conf(&rec), -1);
+    EXPECT_EQ(slurp(LAN_RESOLV_PATH), old_resolv);
+    EXPECT_EQ(slurp(LAN_INI_PATH), old_ini);
+    EXPECT_EQ(sh("ls /etc"), "filler\nlanpanel.ini\nresolv.conf\n");
+    ASSERT_EQ(umount("/etc"), 0);
 }
 
 TEST(Ping, PeerAnswersAndSettingsAreSaved)

@@ -28,7 +28,25 @@ nocl=(setpriv --bounding-set -sys_time --inh-caps -sys_time --)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# True when an ancestor of this shell lives in another mount and another
+# network namespace, that is when this shell runs inside namespaces that were
+# made below it (by the unshare above), never in the machine's own.
+below_private_ns() {
+  local me_m me_n p=$PPID m n
+  me_m=$(readlink /proc/self/ns/mnt) && me_n=$(readlink /proc/self/ns/net) || return 1
+  for _ in $(seq 64); do
+    case $p in '' | 0) return 1 ;; esac
+    m=$(readlink "/proc/$p/ns/mnt" 2>/dev/null) && n=$(readlink "/proc/$p/ns/net" 2>/dev/null) ||
+      return 1
+    [ "$m" != "$me_m" ] && [ "$n" != "$me_n" ] && return 0
+    p=$(awk '/^PPid:/ {print $2}' "/proc/$p/status" 2>/dev/null)
+  done
+  return 1
+}
+
 setup() {
+  ts_pid= peer_pid=
+  below_private_ns || fail "not inside private namespaces made by this script"
   # Only a fresh network namespace has no interface but lo.
   [ "$(ip -o link show | wc -l)" = 1 ] || fail "not in a fresh network namespace"
   mkdir -p "$work/t" && mount -t tmpfs tmpfs "$work/t" || fail "tmpfs"
@@ -75,6 +93,12 @@ classic_ifconfig() {
 case $mode in
 in-ops)
   setup
+  # The guards hold even where everything else looks right: in a new pid
+  # namespace no ancestor is seen in other namespaces, so both refuse.
+  out=$(unshare -m -p -f --mount-proc bash "$0" in-ops "$1" 2>&1)
+  [ $? != 0 ] && grep -q "not inside private namespaces" <<<"$out" || fail "script guard: $out"
+  out=$(unshare -m -p -f --mount-proc "$1" --gtest_filter='Namespace.*' 2>&1)
+  [ $? != 0 ] && grep -q "run through ns_test.sh only" <<<"$out" || fail "binary guard: $out"
   LANPANEL_IFCONFIG=nettools "${nocl[@]}" "$1" || exit 1
   classic_ifconfig
   LANPANEL_IFCONFIG=busybox "${nocl[@]}" "$1" --gtest_filter='Namespace.*:Status.*' || exit 1
@@ -85,8 +109,8 @@ in-panel)
   XVFB_SCREEN=240x320x24 bash "$2" bash "$0" panel-x "$1" || exit 1
   ;;
 panel-x)
-  [ "$(findmnt -n -o FSTYPE /etc)" = overlay ] && ip -d -o link show eth0 | grep -q ' veth ' ||
-    fail "not in the test namespace"
+  below_private_ns && [ "$(findmnt -n -o FSTYPE /etc)" = overlay ] &&
+    ip -d -o link show eth0 | grep -q ' veth ' || fail "not in the test namespace"
   . "$here/panel_drive.sh"
   ;;
 *)

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "runner.h"
 
@@ -61,4 +64,29 @@ TEST(Runner, ParentStdioNotDuplicated)
     run_captured("echo child", out, sizeof out);
     fflush(stdout);
     EXPECT_STREQ(out, "child\n");
+}
+
+// When the shell can't be started (a command longer than the kernel takes for
+// one argument), the child ends without flushing the stdio buffers it shares
+// with the parent: a buffered line of the parent lands in its file once.
+TEST(Runner, FailedExecLeavesParentBuffersAlone)
+{
+    char path[] = "/tmp/lanpanel-runner.XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    FILE *f = fdopen(fd, "w");
+    ASSERT_NE(f, nullptr);
+    fputs("parent line\n", f);   // still in f's buffer
+    std::string huge(200000, 'a');
+    char out[LAN_CAPTURE];
+    EXPECT_EQ(run_captured(huge.c_str(), out, sizeof out), 0u);
+    EXPECT_STREQ(out, "");
+    int st = run_waited(huge.c_str());
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 1);
+    fclose(f);
+    std::ifstream in(path);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    unlink(path);
+    EXPECT_EQ(all, "parent line\n");
 }
