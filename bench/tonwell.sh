@@ -8,6 +8,8 @@ set -eu
 build=${1:-/work/main/build}
 bin=$build/tools/tonwell/tonwell
 aoss=/usr/lib/x86_64-linux-gnu/libaoss.so
+# Without the preload tonwell would open a real /dev/dsp.
+[ -f "$aoss" ] || { echo "no $aoss (alsa-oss)" >&2; exit 1; }
 work=$(mktemp -d /tmp/tonwell-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/home"

@@ -6,9 +6,20 @@
 #   dozewatch_e2e.sh DOZEWATCH LOGSINK SCENARIO
 set -u
 if [ "${1:-}" != --inside ]; then
+    OUTER_MNT_NS=$(readlink /proc/self/ns/mnt) || exit 1
+    export OUTER_MNT_NS
     exec unshare -m -p -f --mount-proc bash "$0" --inside "$@"
 fi
 shift
+# Everything below mounts over system paths, so it runs only as pid 1 of
+# the namespaces made above, in a mount namespace other than the one this
+# script was started from.
+# (/proc/self is /proc/1 only on the proc that --mount-proc mounted.)
+if [ -z "${OUTER_MNT_NS:-}" ] || [ $$ != 1 ] || ! [ /proc/self -ef /proc/1 ] ||
+    [ "$(readlink /proc/self/ns/mnt)" = "$OUTER_MNT_NS" ]; then
+    echo "refusing to run outside a private mount namespace" >&2
+    exit 1
+fi
 bin=$1 sink=$2 scenario=$3
 
 work=$(mktemp -d /tmp/dozewatch-e2e.XXXXXX)

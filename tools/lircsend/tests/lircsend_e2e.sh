@@ -4,7 +4,18 @@
 #   lircsend_e2e.sh LIRCSEND
 set -u
 if [ "${1:-}" != --inside ]; then
+    OUTER_MNT_NS=$(readlink /proc/self/ns/mnt) || exit 1
+    export OUTER_MNT_NS
     exec unshare -m bash "$0" --inside "$@"
+fi
+# Everything below mounts over /dev, so it runs only in the mount namespace
+# that unshare made above: one other than its parent's (unshare execs this
+# shell, so the parent is whoever started the script).
+own_ns=$(readlink /proc/self/ns/mnt) parent_ns=$(readlink /proc/$PPID/ns/mnt)
+if [ -z "${OUTER_MNT_NS:-}" ] || [ -z "$own_ns" ] || [ -z "$parent_ns" ] ||
+    [ "$own_ns" = "$OUTER_MNT_NS" ] || [ "$own_ns" = "$parent_ns" ]; then
+    echo "refusing to run outside a private mount namespace" >&2
+    exit 1
 fi
 bin=$2
 work=$(mktemp -d /tmp/lircsend-e2e.XXXXXX)

@@ -4,7 +4,18 @@
 #   serialtest_e2e.sh SERIALTEST PEER
 set -u
 if [ "${1:-}" != --inside ]; then
+    OUTER_MNT_NS=$(readlink /proc/self/ns/mnt) || exit 1
+    export OUTER_MNT_NS
     exec unshare -m -p -f --mount-proc bash "$0" --inside "$@"
+fi
+# Everything below mounts over system paths, so it runs only as pid 1 of
+# the namespaces made above, in a mount namespace other than the one this
+# script was started from.
+# (/proc/self is /proc/1 only on the proc that --mount-proc mounted.)
+if [ -z "${OUTER_MNT_NS:-}" ] || [ $$ != 1 ] || ! [ /proc/self -ef /proc/1 ] ||
+    [ "$(readlink /proc/self/ns/mnt)" = "$OUTER_MNT_NS" ]; then
+    echo "refusing to run outside a private mount namespace" >&2
+    exit 1
 fi
 bin=$2 peer=$3
 work=$(mktemp -d /tmp/serialtest-e2e.XXXXXX)
@@ -74,6 +85,23 @@ run ''
 [ "$(cat "$work/rc")" = 0 ] && [ "$(tail -1 "$work/err")" = "$main_menu" ] || fail "end of input at the main menu"
 run '1\n'
 [ "$(cat "$work/rc")" = 0 ] && [ "$(tail -1 "$work/err")" = " 4) for exit" ] || fail "end of input at the port menu: $(cat "$work/rc")"
+
+# The port never becomes the controlling terminal, even of a session
+# leader that has none.
+mkfifo "$work/menu"
+setsid "$bin" <"$work/menu" 2>"$work/err" &
+pid=$!
+exec 3>"$work/menu"
+printf '1\n' >&3
+for _ in $(seq 100); do grep -q ' 4) for exit' "$work/err" && break; sleep 0.05; done
+grep -q ' 4) for exit' "$work/err" || fail "no port menu: $(cat "$work/err")"
+read -r stat <"/proc/$pid/stat"
+set -- ${stat##*) }  # state ppid pgrp session tty_nr ...
+[ "$4" = "$pid" ] || fail "serialtest is not a session leader here"
+[ "$5" = 0 ] || fail "the port became the controlling terminal (tty_nr $5)"
+printf '4\n2\n' >&3
+exec 3>&-
+wait $pid || fail "status $? after leaving"
 
 # No port at all.
 umount /dev/ttyS1

@@ -17,10 +17,34 @@
 
 namespace {
 
+// True only under private_dev.sh, in the mount namespace it set up: the
+// pseudo-terminals and /dev/null below are then its stand-ins.
+bool in_private_dev()
+{
+    const char *want = getenv("SERIALTEST_PRIVATE_DEV");
+    char ns[64];
+    ssize_t n = readlink("/proc/self/ns/mnt", ns, sizeof ns - 1);
+    if (!want || n <= 0)
+        return false;
+    ns[n] = '\0';
+    return strcmp(ns, want) == 0;
+}
+
+struct PrivateDev : testing::Environment {
+    void SetUp() override
+    {
+        ASSERT_TRUE(in_private_dev()) << "run through tests/private_dev.sh";
+    }
+};
+const testing::Environment *const private_dev =
+    testing::AddGlobalTestEnvironment(new PrivateDev);
+
 struct Pty {
     int master = -1, slave = -1;
     Pty()
     {
+        if (!in_private_dev())
+            abort();
         EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
         FILE *err = tmpfile();
         EXPECT_EQ(port_setup(slave, err), 0);
@@ -107,6 +131,7 @@ TEST(Port, OtherSettingsAreKept)
 
 TEST(Port, SetupFailsOnANonTerminal)
 {
+    ASSERT_TRUE(in_private_dev());
     int fd = open("/dev/null", O_RDWR);
     Capture err;
     EXPECT_EQ(port_setup(fd, err.f), -1);
