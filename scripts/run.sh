@@ -1,0 +1,134 @@
+#!/bin/bash
+# Starts a whole device session to look at: sets up and builds the project,
+# then runs a 160x240 X display (Xephyr in a window when $DISPLAY is set,
+# else Xvfb), a temporary HOME whose ~/.wmx/ holds the start-up list and
+# launch entries for the programs built so far, the stand-in window manager
+# at /usr/bin/zuwm and the session manager zusm, and saves a screenshot.
+# The session runs in private mount and network namespaces: its /tmp, /etc
+# and /usr/bin changes (pid files, HOME, the zuwm stand-in) vanish with it,
+# and the user's HOME is never used.
+#
+# Usage: scripts/run.sh
+#   With Xvfb it exits after the screenshot; with Xephyr it runs until the
+#   Xephyr window is closed or Ctrl-C.
+#   ORGANISER_BUILD  build folder (default: the repository's build/)
+#   ORGANISER_SHOT   screenshot file (default: <build>/session-screenshot.png)
+set -u
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORGANISER_BUILD:-$top/build}
+
+if [ "${1:-}" = --session ]; then
+  # Inside the namespaces: $2 is our own stage directory on the real /tmp.
+  stage=$2
+  set -e
+  mount -t tmpfs -o mode=1777 tmpfs "$stage"
+  mkdir "$stage/.X11-unix"
+  mount --bind /tmp/.X11-unix "$stage/.X11-unix"
+  mount --move "$stage" /tmp
+  for d in usr/bin etc; do
+    mkdir -p "/tmp/.ovl/$d/up" "/tmp/.ovl/$d/work"
+    mount -t overlay overlay \
+      -o "lowerdir=/$d,upperdir=/tmp/.ovl/$d/up,workdir=/tmp/.ovl/$d/work" "/$d"
+  done
+  touch /usr/bin/zuwm
+  mount --bind "$top/session/zuwm-standin/zuwm" /usr/bin/zuwm
+
+  export HOME=/tmp/home ZUWM_STANDIN_LOG=/tmp/zuwm-standin.log
+  wmx=$HOME/.wmx
+  mkdir -p "$wmx"
+  : >"$wmx/.startup"
+  # build output               bar entry   menu entry
+  while read -r program entry menu; do
+    [ -x "$build/$program" ] || continue
+    if [ "$entry" != - ]; then
+      ln -s "$build/$program" "$wmx/$entry"
+    fi
+    mkdir -p "$(dirname "$wmx/${menu//_/ }")"
+    ln -s "$build/$program" "$wmx/${menu//_/ }"
+  done <<'TABLE'
+apps/todolist/todolist       .to-do      Apps/To_Do
+apps/network/network         -           Apps/Network
+apps/quillo/quillo           -           Apps/Mail
+apps/lanpanel/lanpanel       -           Settings/Ethernet
+games/kifuban/kifuban        -           Games/Go
+beam/stashbox/stashbox       -           Apps/Save_As
+tools/soloexec/soloexec      -           Tools/soloexec
+TABLE
+  # The to-do list opens with the session when it has been built.
+  [ -e "$wmx/.to-do" ] && echo "$wmx/.to-do" >>"$wmx/.startup"
+  echo "run: ~/.wmx of the session:" >&2
+  (cd "$wmx" && find . -mindepth 1 | sort | sed 's/^/run:   /') >&2
+  bash "$top/session/zuwm-standin/zuwm" --device-screen
+  cd "$HOME"
+  exec "$build/session/zusm/zusm"
+fi
+
+if ! "$top/scripts/setup.sh"; then
+  echo "run: setup could not install everything; going on with what is there" >&2
+fi
+cmake -S "$top" -B "$build" >/dev/null || exit 1
+if ! cmake --build "$build" -j"$(nproc)" >/dev/null; then
+  echo "run: some components did not build; the session shows what did" >&2
+fi
+if [ ! -x "$build/session/zusm/zusm" ]; then
+  echo "run: $build/session/zusm/zusm was not built" >&2
+  exit 1
+fi
+shot=${ORGANISER_SHOT:-$build/session-screenshot.png}
+
+if [ -n "${DISPLAY:-}" ] && command -v Xephyr >/dev/null; then
+  mode=xephyr
+  server=(Xephyr -screen 160x240 -title "organiser 160x240")
+else
+  mode=xvfb
+  server=(Xvfb -screen 0 160x240x24)
+fi
+stage=$(mktemp -d /tmp/organiser-run.XXXXXX)
+fifo=$stage.fifo
+mkfifo "$fifo"
+"${server[@]}" -displayfd 3 -nolisten tcp -noreset 3>"$fifo" 2>"$stage.xlog" &
+xpid=$!
+num=
+read -r -t 20 num <"$fifo"
+rm -f "$fifo"
+session=
+cleanup() {
+  [ -n "$session" ] && kill "$session" 2>/dev/null
+  kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rmdir "$stage" 2>/dev/null
+  rm -f "$stage.xlog"
+}
+trap 'cleanup; exit 130' INT TERM
+trap cleanup EXIT
+if [ -z "$num" ]; then
+  echo "run: the X server did not start:" >&2
+  cat "$stage.xlog" >&2
+  exit 1
+fi
+export DISPLAY=:$num
+echo "run: device display $DISPLAY ($mode)" >&2
+
+unshare -m -n --propagation private bash "$0" --session "$stage" &
+session=$!
+bar=
+for _ in $(seq 150); do
+  bar=$(xdotool search --class zusm 2>/dev/null | head -1)
+  [ -n "$bar" ] && break
+  kill -0 "$session" 2>/dev/null || break
+  sleep 0.1
+done
+if [ -z "$bar" ]; then
+  echo "run: the launcher bar did not appear" >&2
+  exit 1
+fi
+sleep 2  # let the start-up programs draw
+import -window root "png:$shot"
+echo "run: screenshot $shot"
+
+if [ $mode = xvfb ]; then
+  echo "run: Xvfb session ended after the screenshot"
+  exit 0
+fi
+echo "run: close the Xephyr window or press Ctrl-C to end the session"
+wait "$xpid"

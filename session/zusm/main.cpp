@@ -1,0 +1,17 @@
+/* zusm - the session manager: starts the window manager and the start-up
+ * list, then shows the launcher bar until the toolkit loop ends.
+ * Usage: zusm (no options) */
+#include "launcher_bar.h"
+
+#include <FL/Fl.H>
+#include <csignal>
+
+int main()
+{
+  // Children started through the single-instance library are never waited
+  // for; ignoring SIGCHLD keeps them from becoming zombies.
+  signal(SIGCHLD, SIG_IGN);
+  new Launcher_Bar;
+  Fl::run();
+  return 0;
+}

@@ -1,0 +1,200 @@
+#!/bin/bash
+# A whole session under Xvfb, driven with xdotool: the window manager and
+# start-up list, bar taps that launch once and then hand over, the bell,
+# Escape and close requests, and the launch menu.
+# Usage: session_e2e.sh ZUSM SOLO_PROBE WM_DELETE STANDIN_DIR  (on $DISPLAY)
+# Runs itself again inside a private mount namespace: /tmp is a tmpfs of its
+# own (pid files, HOME) and /usr/bin/zuwm is bound to the stand-in there.
+set -u
+if [ "${1:-}" != --inside ]; then
+  stage=$(mktemp -d /tmp/zusm-e2e.XXXXXX)
+  unshare -m --propagation private bash "$0" --inside "$stage" "$@"
+  rc=$?
+  rmdir "$stage"
+  exit $rc
+fi
+stage=$2 zusm=$3 probe=$4 wm_delete=$5 standin=$6
+
+passes=0 fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+ok() { echo "ok: $*"; passes=$((passes + 1)); }
+# wait_for SECONDS 'COMMAND': polls until the command (run with eval, so
+# its $(...) are taken anew each time) succeeds.
+wait_for() {
+  local n=$(($1 * 20))
+  while [ $n -gt 0 ]; do
+    eval "$2" >/dev/null 2>&1 && return 0
+    sleep 0.05; n=$((n - 1))
+  done
+  return 1
+}
+
+# Private /tmp that still holds the X server's socket; the stand-in at
+# /usr/bin/zuwm through an overlay that lives and dies with this namespace.
+mount -t tmpfs -o mode=1777 tmpfs "$stage" || exit 1
+mkdir "$stage/.X11-unix" && mount --bind /tmp/.X11-unix "$stage/.X11-unix" || exit 1
+mount --move "$stage" /tmp || exit 1
+mkdir -p /tmp/.ovl/up /tmp/.ovl/work
+mount -t overlay overlay -o lowerdir=/usr/bin,upperdir=/tmp/.ovl/up,workdir=/tmp/.ovl/work /usr/bin || exit 1
+touch /usr/bin/zuwm && mount --bind "$standin/zuwm" /usr/bin/zuwm || exit 1
+
+# Programs: two hand-over probes and small scripts that log their starts.
+mkdir -p /tmp/bin /tmp/home/.wmx/Games
+cp "$probe" /tmp/bin/solo_probe
+cp "$probe" /tmp/bin/other_probe
+mark() {
+  printf '#!/bin/sh\necho "%s $*" >>/tmp/launch.log\n' "$2" >"$1"
+  chmod 755 "$1"
+}
+for p in startup-a startup-b startup-c; do mark /tmp/bin/$p $p; done
+w=/tmp/home/.wmx
+ln -s /tmp/bin/solo_probe $w/.to-do
+ln -s /tmp/bin/other_probe $w/.contacts
+mark $w/Games/Chess Chess
+mark $w/Games/cards cards
+mark $w/calc calc
+mark $w/Terminal Terminal
+printf 'not a program\n' >$w/readme
+{
+  echo "/tmp/bin/startup-a first ignored"
+  echo
+  echo "   "
+  echo "/tmp/bin/startup-b"
+  echo "/tmp/bin/startup-a $(printf 'x%.0s' $(seq 140)) /tmp/bin/startup-c"
+} >$w/.startup
+
+export HOME=/tmp/home SOLO_PROBE_LOG=/tmp/probe.log ZUWM_STANDIN_LOG=/tmp/zuwm.log
+bash "$standin/zuwm" --device-screen
+xset b 50 400 100
+cd /tmp/home
+"$zusm" 2>/tmp/zusm.err &
+zpid=$!
+cleanup() {
+  kill $zpid 2>/dev/null
+  for f in /tmp/solo_probe.pid /tmp/other_probe.pid; do
+    [ -s $f ] && kill "$(cat $f)" 2>/dev/null
+  done
+  [ -s /tmp/zuwm.log ] && kill "$(cut -d' ' -f1 /tmp/zuwm.log)" 2>/dev/null
+  wait $zpid 2>/dev/null
+}
+trap cleanup EXIT
+
+bar_window() { xdotool search --class zusm | while read -r id; do
+  [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = 160x25 ] && echo "$id" && break
+  done; }
+have_bar() { [ -n "$(bar_window)" ]; }
+wait_for 10 'have_bar' || { fail "no bar window"; cat /tmp/zusm.err; exit 1; }
+bar=$(bar_window)
+eval "$(xdotool getwindowgeometry --shell "$bar")"
+bar_y=$Y
+[ "$X,$Y,$WIDTH,$HEIGHT" = "0,215,160,25" ] && ok "bar at 0,215 160x25" || fail "bar geometry $X,$Y,$WIDTH,$HEIGHT"
+tap() { xdotool mousemove "$1" $((bar_y + 12)) click 1; }
+# Buttons are 24 wide from x -10: "Zu" -10..13, "Co" 14..37, "To" 38..61.
+ZU=4 CO=26 TO=50
+
+# --- window manager and start-up list
+wait_for 5 'grep -q . /tmp/zuwm.log'
+grep -qx '[0-9]* -cursor 255' /tmp/zuwm.log && ok "zuwm got -cursor 255" || fail "zuwm log: $(cat /tmp/zuwm.log)"
+wait_for 5 'test "$(wc -l </tmp/launch.log)" -ge 2'
+[ "$(sort /tmp/launch.log)" = "$(printf 'startup-a first\nstartup-b ')" ] \
+  && ok "start-up programs launched" || fail "start-up launches: $(cat /tmp/launch.log)"
+grep -qx 'zusm: soloexec /tmp/bin/startup-a first' /tmp/zusm.err && grep -qx 'zusm: soloexec /tmp/bin/startup-b ' /tmp/zusm.err \
+  && ok "start-up lines logged" || fail "start-up log: $(cat /tmp/zusm.err)"
+grep -qx 'zusm: .startup line too long, skipped' /tmp/zusm.err && ok "long start-up line skipped" || fail "no long-line report"
+
+# The stand-in gives the device's work area back once evilwm is up.
+wait_for 10 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "evilwm not up"
+wait_for 10 'xprop -root _NET_WORKAREA | grep -q "= 0, 0, 160, 213$"' || fail "work area: $(xprop -root _NET_WORKAREA)"
+sleep 0.3
+
+# --- a bar tap starts the program once: pid file, /proc/<pid>/exe, bell, notice
+bell() { xset q | sed -n 's/.*bell pitch: *\([0-9]*\) *bell duration: *\([0-9]*\).*/\1 \2/p'; }
+[ "$(bell)" = "400 100" ] || fail "bell before the first tap: $(bell)"
+tap $TO
+wait_for 5 'test -s /tmp/solo_probe.pid' || fail "no /tmp/solo_probe.pid"
+pid=$(cat /tmp/solo_probe.pid)
+[ "$(basename "$(readlink /proc/$pid/exe)")" = solo_probe ] && ok "To started solo_probe ($pid)" \
+  || fail "pid file $pid is not solo_probe"
+wait_for 5 'grep -q . /tmp/probe.log'
+[ "$(cat /tmp/probe.log)" = "$pid argc=1 /tmp/home/.wmx/.to-do" ] && ok "first callback" \
+  || fail "probe log: $(cat /tmp/probe.log)"
+[ "$(bell)" = "440 5" ] && ok "bell 440 Hz 5 ms" || fail "bell after tap: $(bell)"
+notice() { for id in $(xdotool search --onlyvisible --class zusm); do
+  [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = 100x18 ] && echo "$id"; done; }
+have_notice() { [ -n "$(notice)" ]; }
+wait_for 2 'have_notice' && ok "notice shown" || fail "no notice after a tap"
+eval "$(xdotool getwindowgeometry --shell "$(notice | head -1)")"
+[ "$X,$Y" = "30,136" ] || fail "notice at $X,$Y; $(xprop -root _NET_WORKAREA)"
+windows_named() { xdotool search --onlyvisible --name "^$1\$" | wc -l; }
+wait_for 2 'test "$(windows_named "\.to-do")" = 1' || fail "no .to-do window"
+
+# --- a second tap hands over to the same instance
+tap $TO
+wait_for 5 'test "$(wc -l </tmp/probe.log)" -ge 2'
+[ "$(sed -n 2p /tmp/probe.log)" = "$pid argc=1 /tmp/home/.wmx/.to-do" ] && ok "second tap handed over" \
+  || fail "probe log after second tap: $(cat /tmp/probe.log)"
+[ "$(cat /tmp/solo_probe.pid)" = "$pid" ] && kill -0 "$pid" || fail "solo_probe pid changed"
+sleep 0.3
+n=$(windows_named '\.to-do')
+[ "$n" = 1 ] && ok "one .to-do window" || fail "$n .to-do windows"
+no_notice() { [ -z "$(notice)" ]; }
+wait_for 4 'no_notice' && ok "notice hidden after 3 s" || fail "notice still shown"
+
+# --- a second client for the Window submenu, on top of the first
+tap $CO
+wait_for 5 'test "$(windows_named "\.contacts")" = 1' || fail "no .contacts window"
+sleep 0.5
+# xwininfo lists the root's children top first.
+on_top() { xwininfo -root -tree | grep -oE '"\.(to-do|contacts)"' | head -1 | tr -d '".'; }
+[ "$(on_top)" = contacts ] || fail "contacts not on top before the raise"
+
+# --- Escape and a close request leave the bar (and the session) alone
+xdotool windowfocus "$bar" key Escape
+"$wm_delete" "$bar"
+sleep 0.5
+kill -0 $zpid 2>/dev/null && xwininfo -id "$bar" | grep -q IsViewable && ok "bar survives Escape and close" \
+  || fail "bar gone after Escape/close"
+
+# --- the menu: Window (bottom client first), then Games before the programs
+# The menu is the override-redirect window 104 pixels wide.
+menu_open() { xwininfo -root -children | grep -q ' 104x[0-9]*+'; }
+menu() {
+  # A tap right after the last menu closed can be lost in the X server
+  # while the toolkit gives up its grab; tap again then.
+  local try
+  for try in 1 2 3; do
+    menu_open && break
+    tap $ZU
+    wait_for 5 menu_open && break
+  done
+  menu_open || fail "menu did not open"
+  [ $try -gt 1 ] && echo "note: menu opened at tap $try"
+  xdotool key "$@"
+  wait_for 3 '! menu_open' || fail "menu did not close"
+}
+menu Down Right Return          # Window > .to-do, the lower one
+wait_for 2 'test "$(on_top)" = to-do' && ok "menu raised .to-do" || fail "raise: $(on_top) on top"
+menu Down Down Right Return     # Games > cards (before Chess, case-insensitive)
+wait_for 3 "grep -qx 'cards ' /tmp/launch.log" && ok "Games > cards launched" || fail "launch log: $(cat /tmp/launch.log)"
+menu Down Down Down Return      # calc, through the single-instance library
+wait_for 3 "grep -qx 'calc ' /tmp/launch.log" && test -s /tmp/calc.pid && ok "calc launched" \
+  || fail "calc: $(cat /tmp/launch.log)"
+menu Down Down Down Down Return # Terminal, started anew at every pick
+menu Down Down Down Down Return
+wait_for 5 "test \"\$(grep -cx 'Terminal ' /tmp/launch.log)\" = 2" && ok "Terminal started twice" \
+  || fail "Terminal: $(cat /tmp/launch.log)"
+[ ! -e /tmp/Terminal.pid ] || fail "Terminal went through the single-instance library"
+grep -q 'soloexec:' /tmp/zusm.err && fail "library messages: $(grep soloexec: /tmp/zusm.err)"
+
+# The close request does reach clients: the probe's window closes and it ends.
+"$wm_delete" "$(xdotool search --name '^\.contacts$' | head -1)"
+opid=$(cat /tmp/other_probe.pid)
+wait_for 3 '! kill -0 $opid' && ok "close request ends a probe" || fail "probe ignored the close request"
+kill -0 $zpid 2>/dev/null || fail "zusm ended"
+
+if [ -n "${ZUSM_E2E_DEBUG:-}" ]; then
+  . "$ZUSM_E2E_DEBUG"
+fi
+
+echo "$passes passed, $fails failed"
+[ $fails -eq 0 ]
