@@ -113,6 +113,7 @@ TEST_F(CategoriesTest, DeleteMovesItemsToOthers)
   EXPECT_EQ(raw_value(62), item(0x02, 2, "home deleted"));
   EXPECT_EQ(raw_value(63), item(0x00, 1, "work item"));
   EXPECT_EQ(raw_value(64), item(0x01, 0, "stray"));
+  EXPECT_EQ(raw_value_at(B("\x40\x00\x00")), item(0x00, 2, "short key"));  // not an item
   L l = entries();
   EXPECT_EQ(l[1].deleted, 1);
   EXPECT_EQ(l[1].modified, 0);

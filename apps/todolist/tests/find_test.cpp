@@ -31,7 +31,8 @@ TEST_F(FindTest, MatchesExtraAndSummaryAndPrintsTheFirstLine)
            {key_bytes(6), item(3, "", "deleted milk")},
            {key_bytes(-7), item(1, "", "negative milk")},
            {key_bytes(7), item(1, "", std::string(60, 'm') + "ilk")},
-           {key_bytes(8), item(1, "", "\nleading line feed milk")}});
+           {key_bytes(8), item(1, "", "\nleading line feed milk")},
+           {B("\x09\x00\x00"), item(1, "", "short key milk")}});
   EXPECT_EQ(find("bread"), "5 Buy milk\n");
   EXPECT_EQ(find("42Buy"), "5 Buy milk\n");  // extra runs into the summary
   EXPECT_EQ(find("Milk"), "");
@@ -41,6 +42,7 @@ TEST_F(FindTest, MatchesExtraAndSummaryAndPrintsTheFirstLine)
   EXPECT_NE(all.find("8 \n"), std::string::npos);
   EXPECT_EQ(all.find("deleted"), std::string::npos);
   EXPECT_EQ(all.find("negative"), std::string::npos);
+  EXPECT_EQ(all.find("short key"), std::string::npos);
   EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 3);
 }
 

@@ -42,7 +42,7 @@ const ValueCase value_cases[] = {
     {"bad numbers", 111, B("\x01\x00" "zz\x1f" "1\x1f" "1\x1f\x1f\x1f" "s"), true, 0, 3, 0, 0, "", "",
      "s"},
     {"one separator", 112, B("\x01\x00" "2\x1f" "only"), true, 0, 2, 0, 0, "", "", "only"},
-    {"negative item key", -7, B("\x01\x00" "2\x1f" "0\x1f" "0\x1f\x1f\x1f" "neg\0"), true, 0, 2, 0,
+    {"negative item key", -6, B("\x01\x00" "2\x1f" "0\x1f" "0\x1f\x1f\x1f" "neg\0"), true, 0, 2, 0,
      0, "", "", "neg"},
 };
 
@@ -57,6 +57,7 @@ TEST_F(RecordTest, ValuesWrittenWithDbopenReadThroughTheStore)
   const S item_like = B("\x01\x00" "1\x1f" "0\x1f" "0\x1f\x1f\x1f" "not an item\0");
   raw.push_back({B("\x71\x00\x00"), item_like});          // a 3-byte key
   raw.push_back({B("\x71\x00\x00\x00\x00"), item_like});  // a 5-byte key
+  raw.push_back({key_bytes(-5), item_like});
   raw.push_back({key_bytes(-3), item_like});
   raw.push_back({key_bytes(0), item_like});
   put_raw(raw);

@@ -125,6 +125,15 @@ TEST_F(StoreTest, Filters)
     EXPECT_EQ(list(c.filter, c.file), c.want) << c.what;
 }
 
+TEST_F(StoreTest, OnlyDueEndsAtTheStartOfTomorrow)
+{
+  ASSERT_EQ(save_item(20, make(0, 1, local_time(0, 23, 59, 59), 0, "tonight")), 0);
+  ASSERT_EQ(save_item(21, make(0, 1, local_time(1, 0, 0, 0), 0, "midnight")), 0);
+  ASSERT_EQ(save_item(22, make(0, 1, 0, 0, "undated")), 0);
+  ASSERT_EQ(save_item(23, make(0, 1, -100, 0, "before 1970")), 0);
+  EXPECT_EQ(list(ALL_CATEGORIES, {{"sort", "i_order"}, {"show_only_due", "1"}}), (Keys{20, 22, 23}));
+}
+
 TEST_F(StoreTest, DefaultsWithoutSettingsFile)
 {
   fill();
@@ -222,7 +231,8 @@ TEST_F(StoreTest, PurgeMarksCompletedItemsOfTheCategory)
            {key_bytes(41), B("\x05\x03") + done},
            {key_bytes(42), B("\x01\x03") + open},
            {key_bytes(43), B("\x01\x04") + done},
-           {key_bytes(44), B("\x02\x03") + done}});
+           {key_bytes(44), B("\x02\x03") + done},
+           {B("\x2d\x00\x00"), B("\x00\x03") + done}});  // a 3-byte key: not an item
   ASSERT_EQ(purge_completed(3), 0);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(raw_value(40)[0], '\x02');  // the modified flag is not set
@@ -235,6 +245,7 @@ TEST_F(StoreTest, PurgeMarksCompletedItemsOfTheCategory)
   ASSERT_EQ(purge_completed(ALL_CATEGORIES), 0);
   EXPECT_EQ(raw_value(43)[0], '\x03');
   EXPECT_EQ(raw_value(42)[0], '\x01');
+  EXPECT_EQ(raw_value_at(B("\x2d\x00\x00")), B("\x00\x03") + done);
   EXPECT_EQ(calls, 2);
 }
 

@@ -80,14 +80,17 @@ protected:
     return out;
   }
 
-  // The value of key, or "<none>".
-  std::string raw_value(int32_t key)
+  // The value of the record whose key is the bytes key, or "<none>".
+  std::string raw_value_at(const std::string &key)
   {
     for (const RawRecord &r : all_raw())
-      if (r.key == key_bytes(key))
+      if (r.key == key)
         return r.value;
     return "<none>";
   }
+
+  // The value of key, or "<none>".
+  std::string raw_value(int32_t key) { return raw_value_at(key_bytes(key)); }
 
   static std::string run(const std::string &cmd)
   {
