@@ -131,7 +131,11 @@ std::string GameInfo::sgf_text(GameNode *root, const int *xs, const int *ys, int
 }
 
 int write_file_atomic(const std::string &path, const std::string &data) {
-  std::string tmp = path + ".XXXXXX";
+  // The temporary file sits beside the game file under a short name of its
+  // own, so that a name close to the file system's limit still gets one.
+  size_t slash = path.rfind('/');
+  std::string tmp =
+      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kifuban.XXXXXX";
   std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back(0);
   int fd = mkstemp(name.data());
@@ -489,7 +493,10 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
       // board are dropped and the handicap is what was actually read.
       stones = 0;
       for (int i = 0; i < hcount; i++) {
-        if (r.peek_char() != '[') break;
+        if (r.peek_char() != '[') {
+          r.fail("HA <-> AB conflict in input file!\n");
+          break;
+        }
         r.next_char();
         std::string v, pt;
         if (!r.value(v)) {
@@ -553,6 +560,17 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
       size = v >= 1 && v <= 19 ? v : 19;
     }
   }
+
+  // A size given after the stones may be smaller than the one they were
+  // checked against.
+  int kept = 0;
+  for (int i = 0; i < stones; i++)
+    if (res.xs[i] < size && res.ys[i] < size) {
+      res.xs[kept] = res.xs[i];
+      res.ys[kept] = res.ys[i];
+      kept++;
+    }
+  stones = kept;
 
   GameNode *root = nullptr;
   if (!r.error) {

@@ -42,7 +42,7 @@ std::vector<std::string> comment_lines(const char *text, int width) {
     int n = 0;
     while (p[n] && p[n] != '\n' && n < width) n++;
     int take = n, skip = 0;
-    if (p[n] == '\n') {
+    if (p[n] == '\n' && n < width) {
       skip = 1;
     } else if (n == width && p[n] && p[n] != ' ') {
       int sp = -1;
@@ -53,6 +53,8 @@ std::vector<std::string> comment_lines(const char *text, int width) {
         }
       if (sp >= 0) {
         take = sp;
+        skip = 1;
+      } else if (p[n] == '\n') {
         skip = 1;
       }
     } else if (n == width && p[n] == ' ') {

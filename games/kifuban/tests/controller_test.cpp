@@ -2,6 +2,7 @@
 // komi cycle, replace mode, autosave, conflicts in loaded records and ko
 // after stepping back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -180,6 +181,30 @@ TEST_F(ControllerTest, AutosaveFollowsChangesNotMoveCount) {
   std::string t = read_file("g.sgf");
   EXPECT_EQ(t.find(";W[ee]"), std::string::npos) << t;
   EXPECT_NE(t.find(";W[ff]"), std::string::npos) << t;
+}
+
+TEST_F(ControllerTest, FailedAutosaveIsReportedAndTheGameGoesOn) {
+  // With the working directory gone no file can be created; /home/default
+  // is not ours to touch and does not exist here.
+  if (access("/home/default", F_OK) == 0) GTEST_SKIP() << "/home/default exists";
+  GoGame *g = make("missing/g.sgf");
+  ASSERT_EQ(g->autosave, 1);
+  g->start();
+  mkdir("sub", 0755);
+  ASSERT_EQ(chdir("sub"), 0);
+  rmdir((dir + "/sub").c_str());
+  tap_point(g, 3, 3);
+  testing::internal::CaptureStderr();
+  g->autosave_check();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open file!\n");
+  EXPECT_EQ(g->modified, 1);
+  // The next change is saved once there is a place for it.
+  ASSERT_EQ(chdir(dir.c_str()), 0);
+  mkdir("missing", 0755);
+  tap_point(g, 4, 4);
+  g->autosave_check();
+  EXPECT_EQ(g->modified, 0);
+  EXPECT_NE(read_file("missing/g.sgf").find(";B[dd]\n;W[ee]\n"), std::string::npos);
 }
 
 TEST_F(ControllerTest, LoadedConflictStopsInReplaceMode) {

@@ -25,6 +25,12 @@ TEST(Panel, CommentLinesBreakAtSpaces) {
   EXPECT_EQ(l2[0], "ab");
   EXPECT_EQ(l2[2], "abcdefghijklmnopqrstuvwx");
   EXPECT_EQ(l2[3], "yz0123");
+  // A full line followed by a line feed still breaks at its last space; a
+  // full line without a space takes the line feed as its end.
+  auto l3 = comment_lines("aaaaaaaaaa bbbbbbbbbbbbb\nc", 24);
+  EXPECT_EQ(l3, (std::vector<std::string>{"aaaaaaaaaa", "bbbbbbbbbbbbb", "c"}));
+  auto l4 = comment_lines("abcdefghijklmnopqrstuvwx\nc", 24);
+  EXPECT_EQ(l4, (std::vector<std::string>{"abcdefghijklmnopqrstuvwx", "c"}));
 }
 
 TEST(Panel, SetupAndStripHitCodes) {

@@ -90,10 +90,10 @@ TEST(SgfReader, Table) {
        1},
       {"handicap then stones", "(;HA[2]AB[dp][pd];W[dd])", "W[dd]", 19, 2, 0, 1},
       {"stones before handicap", "(;AB[dp][pd]HA[2];W[dd])", "W[dd]", 19, 0, 0, 1},
-      {"handicap clamped, count is what was read", "(;HA[12]AB[dp][pd]KM[0.5];W[dd])", "W[dd]", 19, 2,
-       0, 1},
+      {"handicap clamped, count is what was read",
+       "(;HA[12]AB[aa][bb][cc][dd][ee][ff][gg][hh][ii][jj]KM[0.5];W[dd])", "W[dd]", 19, 9, 0, 1},
+      {"stone off a board sized after it", "(;HA[2]AB[pp][cc]SZ[9];W[dd])", "W[dd]", 9, 1, 0, 1},
       {"stone off the board skipped", "(;SZ[9]HA[2]AB[zz][cc];W[dd])", "W[dd]", 9, 1, 0, 1},
-      {"fewer stones than announced", "(;HA[3]AB[dd]PB[x];W[pp])", "W[pp]", 19, 1, 0, 1},
       {"size above 19", "(;SZ[25];B[aa])", "B[aa]", 19, 0, 0, 1},
       {"size 0", "(;SZ[0];B[aa])", "B[aa]", 19, 0, 0, 1},
       {"size not a number", "(;SZ[1x];B[aa])", "B[aa]", 19, 0, 0, 1},
@@ -150,6 +150,8 @@ TEST(SgfReader, MalformedFiles) {
       {"(;GM[1];B[cc](;W[dd]", "End of File reached unexpectedly!\n"},
       {"(;PW[abc", "Bad input file!\n"},
       {"(;KM 5)", "KM without value for komi in input file!\n"},
+      {"(;HA[3]AB[dd]PB[x];W[pp])", "HA <-> AB conflict in input file!\n"},
+      {"(;HA[2]AB[dd]\n;W[pp])", "HA <-> AB conflict in input file!\n"},
       {"(;B[cc]C[unterminated", "End of File reached unexpectedly!\n"},
   };
   for (auto &c : cases) {
@@ -297,7 +299,8 @@ TEST_F(SaveTest, KeepsPermissionsOfTheOldFile) {
 }
 
 TEST_F(SaveTest, LongFileNamesWork) {
-  std::string sub(200, 'd'), path = sub + "/" + std::string(200, 'f') + ".sgf";
+  // The last component is at the file system's 255-byte limit.
+  std::string sub(200, 'd'), path = sub + "/" + std::string(251, 'f') + ".sgf";
   mkdir(sub.c_str(), 0755);
   GameInfo info(path.c_str());
   EXPECT_EQ(info.save(root, 1, nullptr, nullptr), 1);
@@ -307,6 +310,8 @@ TEST_F(SaveTest, LongFileNamesWork) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(tree_string(r), "B[dd]");
   GameNode::destroy_tree(r);
+  // Nothing went to a default file instead.
+  EXPECT_NE(access("kifuban.sgf", F_OK), 0);
 }
 
 // ---- GNU Go reads our files ----

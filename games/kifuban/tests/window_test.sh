@@ -117,7 +117,26 @@ start kifuban.sgf
 tap 152 5
 finish 0
 
-# 4. A server without the "5x7" font: the coordinates fall back to
+# 4. A save that fails is reported and the game stays open: the first
+# default file is a directory, so it "exists" (the dialog asks to
+# overwrite it) and cannot be replaced.
+rm -f kifuban.sgf
+mkdir -p gogames/kifuban.sgf
+start
+tap_point 3 3
+tap 152 5
+tap 63 42
+tap 63 42
+sleep 0.3
+kill -0 "$pid" 2>/dev/null || fail "a failed save ended the program"
+grep -q '^Could not write gogames/kifuban.sgf: ' "$dir/stderr" ||
+  fail "failed save not reported: $(cat "$dir/stderr")"
+[ -d gogames/kifuban.sgf ] || fail "the directory was replaced"
+tap 87 42   # "N" (84..90): quit without saving
+finish 0
+rm -rf gogames
+
+# 5. A server without the "5x7" font: the coordinates fall back to
 # "fixed" (6 wide, 13 high: spacing 7, origin (20, 91)) and the game runs.
 fifo=$dir/fifo
 mkfifo "$fifo"
