@@ -280,6 +280,37 @@ TEST_F(Paged, PagerPagesTheBrowser)
     EXPECT_EQ(list->can_page(-1), 0);
 }
 
+// the main window and the dialogs act on the row under a tap, also after
+// the pager has moved the view
+TEST_F(Paged, TapAfterPagingHitsTheRowOnScreen)
+{
+    build(50);
+    static const int widths[] = {14, 14, -100, 0};
+    list->column_widths(widths);
+    Tap_Log log;
+    list->callback(log_tap, &log);
+    page_down();  // rows 18 .. 34 on screen
+    tap(win, 60, 12 + 6);
+    EXPECT_EQ(log.row, 19);
+    EXPECT_EQ(log.column, 2);
+    int x, y, w, h;
+    ASSERT_EQ(list->cell_rect(19, 2, x, y, w, h), 0);
+    EXPECT_EQ(y, 12) << "the cell is where the row is on screen";
+
+    Fl_List_Browser* lb = new Fl_List_Browser(0, 0, 160, 204);
+    lb->textsize(10);
+    win->add(lb);
+    pg->attach_pager(lb);
+    for (int i = 1; i <= 60; i++) lb->add(("@.line " + std::to_string(i)).c_str());
+    lb->redraw();
+    Fl::flush();
+    page_down();
+    int top = lb->topline();
+    ASSERT_GT(top, 1);
+    tap(win, 50, 2);
+    EXPECT_EQ(lb->value(), top);
+}
+
 TEST_F(Paged, ShortListDoesNotPage)
 {
     build(5);

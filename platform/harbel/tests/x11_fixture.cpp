@@ -1,13 +1,89 @@
 // Test helpers for real FLTK windows on the Xvfb display.
 #include "x11_fixture.h"
 
+// before the X headers, whose macros (None, Bool ...) it cannot take
+#include <gtest/gtest.h>
+
 #include <FL/Fl.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
 #include <sys/time.h>
+#include <unistd.h>
+
+#include <string>
+
+// These tests move the pointer, type keys and map windows. They run only on
+// the Xvfb server that tests/xvfb-run.sh started for this very run: a local
+// display whose server process is Xvfb and a child of one of our ancestors.
+// Anything else (a desktop, Xephyr, another test's Xvfb) is refused before
+// the first test.
+static pid_t parent_of(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    FILE* f = fopen(path, "r");
+    if (!f) return -1;
+    char buf[512];
+    size_t n = fread(buf, 1, sizeof buf - 1, f);
+    fclose(f);
+    buf[n] = 0;
+    // the command name may hold blanks and parentheses: skip to the last ')'
+    const char* p = strrchr(buf, ')');
+    int ppid;
+    if (!p || sscanf(p + 1, " %*c %d", &ppid) != 1) return -1;
+    return ppid;
+}
+
+const char* private_display_refusal()
+{
+    static std::string why;
+    const char* d = getenv("DISPLAY");
+    if (!d || d[0] != ':') return "DISPLAY is not a local display";
+    fl_open_display();
+    struct ucred cr;
+    socklen_t len = sizeof cr;
+    if (getsockopt(ConnectionNumber(fl_display), SOL_SOCKET, SO_PEERCRED, &cr, &len) != 0 ||
+        cr.pid <= 0)
+        return "cannot tell which process serves the display";
+    char link[64], exe[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/%d/exe", (int)cr.pid);
+    ssize_t n = readlink(link, exe, sizeof exe - 1);
+    if (n <= 0) return "cannot read the display server's program";
+    exe[n] = 0;
+    const char* base = strrchr(exe, '/');
+    base = base ? base + 1 : exe;
+    if (strcmp(base, "Xvfb") != 0) {
+        why = std::string("the display is served by ") + base + ", not Xvfb";
+        return why.c_str();
+    }
+    pid_t server_parent = parent_of(cr.pid);
+    if (server_parent > 1)
+        for (pid_t p = getppid(); p > 1; p = parent_of(p))
+            if (p == server_parent) return nullptr;
+    return "the Xvfb server was not started for this run";
+}
+
+namespace {
+struct Private_Display_Guard : public ::testing::Environment {
+    void SetUp() override
+    {
+        if (const char* why = private_display_refusal()) {
+            fprintf(stderr, "x11 test: refusing to run: %s; run it through "
+                            "tests/xvfb-run.sh (ctest does)\n", why);
+            fflush(stderr);
+            _exit(2);
+        }
+    }
+};
+::testing::Environment* const guard =
+    ::testing::AddGlobalTestEnvironment(new Private_Display_Guard);
+}  // namespace
 
 static double now()
 {

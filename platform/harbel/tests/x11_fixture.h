@@ -6,6 +6,10 @@
 
 #include <FL/Fl_Window.H>
 
+// Why the display is not this run's private Xvfb, or NULL when it is. The
+// fixture checks it before the first test and exits with status 2 when
+// it is not NULL.
+const char* private_display_refusal();
 // Shows the window at the screen's top-left and waits until it is drawn.
 void show_and_wait(Fl_Window* win);
 // Runs the event loop for about secs seconds.

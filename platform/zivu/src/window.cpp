@@ -18,6 +18,9 @@ Zivu_Window::Zivu_Window(int w, int h, const char* title)
 {
     client_ = new Fl_Group(0, 0, w, h - ZIVU_BAR_HEIGHT > 0 ? h - ZIVU_BAR_HEIGHT : 0);
     client_->box(FL_FLAT_BOX);
+    // the edit dialog's page group is the whole window high; redrawn on
+    // its own it would paint over the bar
+    client_->clip_children(1);
     // Fl_Group's constructor has made the client area the current group
 }
 

@@ -136,6 +136,36 @@ TEST(ZivuWindow, BarMadeOutsideIsTakenIn)
     delete win;
 }
 
+// The edit dialog's page group is the window's full height, taller than
+// the client area: redrawing it alone must leave the bar alone.
+TEST(ZivuWindow, TallContentDoesNotPaintOverTheBar)
+{
+    Zivu_Window* win = new Zivu_Window(160, 220, "ToDo Edit");
+    win->client_area()->color(FL_WHITE);
+    Fl_Box* tall = new Fl_Box(0, 0, 160, 220);
+    tall->box(FL_FLAT_BOX);
+    tall->color(FL_RED);
+    win->client_area()->resizable(tall);
+    win->client_area()->end();
+    Zivu_Bar* bar = new Zivu_Bar(160, 16);
+    bar->setting(0);
+    Fl_Pack* pack = new Fl_Pack(0, 0, 160, 16);
+    pack->type(Fl_Pack::HORIZONTAL);
+    new Fl_Box(0, 0, 160, 16);
+    pack->end();
+    bar->end();
+    win->attach_bar(bar, 1);
+    show_and_wait(win);
+    EXPECT_EQ(pixel(win, 80, 100), rgb_of(FL_RED));
+    EXPECT_EQ(pixel(win, 80, 212), rgb_of(FL_BACKGROUND_COLOR));
+    tall->redraw();  // as paging or a changed label does
+    Fl::flush();
+    EXPECT_EQ(pixel(win, 80, 203), rgb_of(FL_RED));
+    EXPECT_EQ(pixel(win, 80, 204), rgb_of(FL_BACKGROUND_COLOR)) << "the bar's top row";
+    EXPECT_EQ(pixel(win, 80, 212), rgb_of(FL_BACKGROUND_COLOR));
+    delete win;
+}
+
 struct Picks {
     int calls = 0;
     long data = -1;

@@ -40,7 +40,8 @@ private:
 // The PDA window: a top-level window whose client area, a group covering
 // the window above the bar, is the current group after construction. The
 // client area is (0, 0, w, h - 16) from the start; it draws a flat box in
-// its colour. When the window is resized (callers make it its own
+// its colour and clips its children, so content taller than it never
+// covers the bar. When the window is resized (callers make it its own
 // resizable), the client area takes the whole window but the bar, which
 // keeps its height and the window's width; the client area's resizable
 // decides what its children do.
