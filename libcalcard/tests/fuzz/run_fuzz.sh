@@ -1,0 +1,18 @@
+#!/bin/bash
+# A bounded libFuzzer run of the parser, seeded from the corpus.
+# Usage: run_fuzz.sh FUZZER CORPUS_DIR DICT ARTIFACT_DIR
+# New inputs go to a private work folder, never into the source tree; a
+# crash leaves its input in ARTIFACT_DIR, to be copied into the corpus as a
+# regression input.
+set -u
+fuzzer=$1 corpus=$2 dict=$3 artifacts=$4
+work=$(mktemp -d /tmp/calcard-fuzz.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$artifacts"
+"$fuzzer" -max_total_time="${CALCARD_FUZZ_SECONDS:-20}" -timeout=10 \
+  -rss_limit_mb=2048 -max_len=8192 -dict="$dict" \
+  -artifact_prefix="$artifacts/" -print_final_stats=1 \
+  "$work" "$corpus" 2>"$work/log"
+rc=$?
+tail -n 25 "$work/log"
+exit $rc
