@@ -20,6 +20,13 @@ build=${ORGANISER_BUILD:-$top/build}
 if [ "${1:-}" = --session ]; then
   # Inside the namespaces: $2 is our own stage directory on the real /tmp.
   stage=$2
+  # What follows mounts over /tmp, /usr/bin and /etc: only ever inside the
+  # namespaces that the unshare below made, never in the machine's own.
+  if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink /proc/$PPID/ns/mnt)" ] ||
+    [ "$(readlink /proc/self/ns/net)" = "$(readlink /proc/$PPID/ns/net)" ]; then
+    echo "run: --session is for the private namespaces of run.sh only" >&2
+    exit 1
+  fi
   set -e
   mount -t tmpfs -o mode=1777 tmpfs "$stage"
   mkdir "$stage/.X11-unix"

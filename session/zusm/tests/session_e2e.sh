@@ -15,6 +15,34 @@ if [ "${1:-}" != --inside ]; then
 fi
 stage=$2 zusm=$3 probe=$4 wm_delete=$5 standin=$6
 
+# Everything below mounts over /tmp and /usr/bin and drives the display with
+# xdotool, so it runs only in a mount namespace other than its parent's (the
+# unshare above) and on an Xvfb started by whatever started this script
+# (tests/xvfb-run.sh), never on a user's own display.
+if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink /proc/$PPID/ns/mnt)" ]; then
+  echo "refusing to run outside a private mount namespace" >&2
+  exit 1
+fi
+own_xvfb() {
+  local num gp xpid inode
+  num=${DISPLAY:-}; num=${num#:}; num=${num%%.*}
+  case $num in '' | *[!0-9]*) return 1 ;; esac
+  gp=$(awk '/^PPid:/ {print $2}' "/proc/$PPID/status" 2>/dev/null) || return 1
+  inode=$(awk -v p="/tmp/.X11-unix/X$num" '$8 == p {print $7; exit}' /proc/net/unix)
+  [ -n "$gp" ] && [ -n "$inode" ] || return 1
+  for xpid in /proc/[0-9]*; do
+    xpid=${xpid#/proc/}
+    [ "$(awk '/^PPid:/ {print $2}' "/proc/$xpid/status" 2>/dev/null)" = "$gp" ] &&
+      [ "$(basename "$(readlink "/proc/$xpid/exe")")" = Xvfb ] &&
+      ls -l "/proc/$xpid/fd" 2>/dev/null | grep -q "socket:\[$inode\]" && return 0
+  done
+  return 1
+}
+if ! own_xvfb; then
+  echo "refusing to run on a display that is not our own Xvfb (DISPLAY=${DISPLAY:-})" >&2
+  exit 1
+fi
+
 passes=0 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 ok() { echo "ok: $*"; passes=$((passes + 1)); }

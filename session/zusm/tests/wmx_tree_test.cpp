@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -194,6 +195,50 @@ TEST(WmxSortKey, Table)
   };
   for (const auto &r : rows)
     EXPECT_EQ(wmx_sort_key(r.path, r.folder), r.key) << r.path;
+}
+
+// Outside the two cases where a whole-key comparison breaks the nesting (a
+// sibling name that goes on with a character below '/', and names equal but
+// for case), the order is exactly strcasecmp of the sort keys.
+TEST(CompareEntries, AgreesWithStrcasecmpOfTheKeys)
+{
+  struct {
+    const char *a;
+    bool a_folder;
+    const char *b;
+    bool b_folder;
+  } rows[] = {
+      {"/h/.wmx/calc", false, "/h/.wmx/Term", false},
+      {"/h/.wmx/Games", true, "/h/.wmx/calc", false},  // folders first
+      {"/h/.wmx/Games", true, "/h/.wmx/Games/Chess", false},
+      {"/h/.wmx/Games/Board", true, "/h/.wmx/Games/cards", false},
+      {"/h/.wmx/Games/cards", false, "/h/.wmx/Games/Chess", false},
+      {"/h/.wmx/Games/Board/go", false, "/h/.wmx/Games/cards", false},
+      {"/h/.wmx/Games/Chess", false, "/h/.wmx/Games0", true},  // '0' > '/'
+      {"/h/.wmx/Games/Chess", false, "/h/.wmx/GamesX", false},
+      {"/h/.wmx/zeta", true, "/h/.wmx/~old", true},  // '~' > letters
+      {"/h/.wmx/abc", false, "/h/.wmx/abd", false},
+      {"/h/.wmx/A", true, "/h/.wmx/b/~x", false},
+      {"/h/.wmx/caf\xc3\xa9", false, "/h/.wmx/Term", false},
+  };
+  auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const auto &r : rows) {
+    Wmx_Entry a{0, r.a_folder, r.a, wmx_sort_key(r.a, r.a_folder)};
+    Wmx_Entry b{0, r.b_folder, r.b, wmx_sort_key(r.b, r.b_folder)};
+    int want = sign(strcasecmp(a.key.c_str(), b.key.c_str()));
+    ASSERT_NE(want, 0) << r.a;
+    EXPECT_EQ(sign(compare_entries(a, b)), want) << r.a << " vs " << r.b;
+    EXPECT_EQ(sign(compare_entries(b, a)), -want) << r.b << " vs " << r.a;
+  }
+  // The nesting cases: a folder's contents stay with it.
+  Wmx_Entry games{0, true, "/h/.wmx/Games", wmx_sort_key("/h/.wmx/Games", true)};
+  Wmx_Entry chess{1, false, "/h/.wmx/Games/Chess", wmx_sort_key("/h/.wmx/Games/Chess", false)};
+  Wmx_Entry games2{0, true, "/h/.wmx/Games 2", wmx_sort_key("/h/.wmx/Games 2", true)};
+  Wmx_Entry upper{1, false, "/h/.wmx/A/z", wmx_sort_key("/h/.wmx/A/z", false)};
+  Wmx_Entry lower{1, false, "/h/.wmx/a/b", wmx_sort_key("/h/.wmx/a/b", false)};
+  EXPECT_LT(compare_entries(games, games2), 0);
+  EXPECT_LT(compare_entries(chess, games2), 0);
+  EXPECT_LT(compare_entries(upper, lower), 0);  // "A" before "a", byte-wise
 }
 
 // Menu items from a list of entries.
