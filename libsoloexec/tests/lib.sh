@@ -5,13 +5,18 @@
 # run in parallel with everything else, leave nothing in the real /tmp, and
 # every process they start ends with the namespace.  The variable alone is
 # not trusted (it may come from outside): only the first process of a new pid
-# namespace counts as inside.
+# namespace, on a /proc and in a mount namespace of its own, counts as inside.
+# The drivers' own arguments stay as they are, so the marker is the variable
+# and not the "--inside" of private_ns_enter.
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/private-ns.sh" || exit 1
 if [ -z "${SOLOEXEC_PRIVATE_TMP:-}" ] || [ $$ -ne 1 ]; then
   export SOLOEXEC_PRIVATE_TMP=1
+  private_ns_record_outer
   exec unshare -m -p -f --mount-proc --propagation private \
     bash -c 'mount -t tmpfs tmpfs /tmp && exec bash "$0" "$@"' "$0" "$@"
 fi
 set -u
+private_ns_require pid
 # Nothing below may run on a /tmp that is not the empty tmpfs mounted above.
 if [ "$(stat -f -c %T /tmp)" != tmpfs ] || [ -n "$(ls -A /tmp)" ]; then
   echo "refusing to run: /tmp is not a private, empty tmpfs" >&2

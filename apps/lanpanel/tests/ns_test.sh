@@ -105,7 +105,7 @@ in-ops)
   ;;
 in-panel)
   setup
-  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
+  export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/../../../tests/lsan-fltk.supp:print_suppressions=0"
   XVFB_SCREEN=240x320x24 bash "$2" bash "$0" panel-x "$1" || exit 1
   ;;
 panel-x)

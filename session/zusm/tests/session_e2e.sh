@@ -193,10 +193,13 @@ menu() {
   for try in 1 2 3; do
     menu_open && break
     tap $ZU
-    wait_for 5 menu_open && break
+    wait_for 10 menu_open && break
   done
   menu_open || fail "menu did not open"
   [ $try -gt 1 ] && echo "note: menu opened at tap $try"
+  # The pulldown maps before the toolkit has its grab; keys sent in between
+  # go to the bar and are lost.
+  sleep 0.5
   xdotool key "$@"
   wait_for 3 '! menu_open' || fail "menu did not close"
 }

@@ -5,33 +5,18 @@
 # when it ran.
 #   dozewatch_e2e.sh DOZEWATCH LOGSINK SCENARIO
 set -u
-if [ "${1:-}" != --inside ]; then
-    OUTER_MNT_NS=$(readlink /proc/self/ns/mnt) || exit 1
-    export OUTER_MNT_NS
-    exec unshare -m -p -f --mount-proc bash "$0" --inside "$@"
-fi
-shift
+source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
 # Everything below mounts over system paths, so it runs only as pid 1 of
-# the namespaces made above, in a mount namespace other than the one this
-# script was started from.
-# (/proc/self is /proc/1 only on the proc that --mount-proc mounted.)
-if [ -z "${OUTER_MNT_NS:-}" ] || [ $$ != 1 ] || ! [ /proc/self -ef /proc/1 ] ||
-    [ "$(readlink /proc/self/ns/mnt)" = "$OUTER_MNT_NS" ]; then
-    echo "refusing to run outside a private mount namespace" >&2
-    exit 1
-fi
+# the namespaces unshare makes here.
+private_ns_enter -m -p -f --mount-proc -- "$@"
+shift
 bin=$1 sink=$2 scenario=$3
 
 work=$(mktemp -d /tmp/dozewatch-e2e.XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; for m in /etc "$work/etc" "$work/null"; do umount -l "$m" 2>/dev/null; done; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; for m in /etc "$work/etc"; do umount -l "$m" 2>/dev/null; done; rm -rf "$work"' EXIT
 fail() { echo "FAIL ($scenario): $*"; echo "-- log:"; cat "$work/log" 2>/dev/null; exit 1; }
 
-mount --make-rprivate /
-touch "$work/null"
-mount --bind /dev/null "$work/null"
-mount -t tmpfs tmpfs /dev
-touch /dev/null
-mount --bind "$work/null" /dev/null
+private_ns_dev
 # /etc stays readable (alternatives, the shell's files) but writes stay here.
 mkdir "$work/etc"
 mount -t tmpfs tmpfs "$work/etc"

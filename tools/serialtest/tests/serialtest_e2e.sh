@@ -3,36 +3,19 @@
 # private /dev (mount and pid namespace), with peer.py at its far end.
 #   serialtest_e2e.sh SERIALTEST PEER
 set -u
-if [ "${1:-}" != --inside ]; then
-    OUTER_MNT_NS=$(readlink /proc/self/ns/mnt) || exit 1
-    export OUTER_MNT_NS
-    exec unshare -m -p -f --mount-proc bash "$0" --inside "$@"
-fi
+source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
 # Everything below mounts over system paths, so it runs only as pid 1 of
-# the namespaces made above, in a mount namespace other than the one this
-# script was started from.
-# (/proc/self is /proc/1 only on the proc that --mount-proc mounted.)
-if [ -z "${OUTER_MNT_NS:-}" ] || [ $$ != 1 ] || ! [ /proc/self -ef /proc/1 ] ||
-    [ "$(readlink /proc/self/ns/mnt)" = "$OUTER_MNT_NS" ]; then
-    echo "refusing to run outside a private mount namespace" >&2
-    exit 1
-fi
-bin=$2 peer=$3
+# the namespaces unshare makes here.
+private_ns_enter -m -p -f --mount-proc -- "$@"
+shift
+bin=$1 peer=$2
 work=$(mktemp -d /tmp/serialtest-e2e.XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; umount "$work/null" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 errors=0
 fail() { echo "FAIL: $*"; errors=$((errors + 1)); }
-mount --make-rprivate /
 # The private /dev has /dev/null and pseudo-terminals of its own for socat.
-touch "$work/null"
-mount --bind /dev/null "$work/null"
-mount -t tmpfs tmpfs /dev
-touch /dev/null /dev/ttyS1
-mount --bind "$work/null" /dev/null
-mkdir /dev/pts
-mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts /dev/pts
-ln -s pts/ptmx /dev/ptmx
-ln -s /proc/self/fd /dev/fd
+private_ns_dev pts fd
+touch /dev/ttyS1
 
 # A peer on a fresh pseudo-terminal; its slave end becomes /dev/ttyS1.
 start_peer() {

@@ -3,29 +3,15 @@
 # reading any command.  Runs in a private /dev.
 #   tonwell_nodsp.sh TONWELL
 set -u
-if [ "${1:-}" != --inside ]; then
-    OUTER_MNT_NS=$(readlink /proc/self/ns/mnt) || exit 1
-    export OUTER_MNT_NS
-    exec unshare -m bash "$0" --inside "$@"
-fi
+source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
 # Everything below mounts over /dev, so it runs only in the mount namespace
-# that unshare made above: one other than its parent's (unshare execs this
-# shell, so the parent is whoever started the script).
-own_ns=$(readlink /proc/self/ns/mnt) parent_ns=$(readlink /proc/$PPID/ns/mnt)
-if [ -z "${OUTER_MNT_NS:-}" ] || [ -z "$own_ns" ] || [ -z "$parent_ns" ] ||
-    [ "$own_ns" = "$OUTER_MNT_NS" ] || [ "$own_ns" = "$parent_ns" ]; then
-    echo "refusing to run outside a private mount namespace" >&2
-    exit 1
-fi
-bin=$2
+# that unshare makes here.
+private_ns_enter -m -- "$@"
+shift
+bin=$1
 work=$(mktemp -d /tmp/tonwell-nodsp.XXXXXX)
-trap 'umount "$work/null" 2>/dev/null; rm -rf "$work"' EXIT
-mount --make-rprivate /
-touch "$work/null"
-mount --bind /dev/null "$work/null"
-mount -t tmpfs tmpfs /dev
-touch /dev/null
-mount --bind "$work/null" /dev/null
+trap 'rm -rf "$work"' EXIT
+private_ns_dev
 printf 'v\n' >"$work/script"
 "$bin" "$work/script" >"$work/out" 2>"$work/err"
 rc=$?
