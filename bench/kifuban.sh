@@ -4,7 +4,7 @@
 # same record and scores a few of the same positions in the same run.
 # Usage: bench/kifuban.sh [build folder]
 set -eu
-build=${1:-/work/main/build}
+build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
 bin=$build/games/kifuban/tests/kifuban_bench
 gnugo=/usr/games/gnugo
 [ -x "$bin" ] || { echo "kifuban.sh: $bin not built" >&2; exit 1; }

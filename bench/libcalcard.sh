@@ -1,9 +1,9 @@
 #!/bin/bash
 # libcalcard: parses and writes back 4000 VTODO objects and a card with a
 # 1 MB base64 photo, beside Debian's python3-vobject parsing the same file.
-# Usage: bench/libcalcard.sh [BUILD_DIR]   (default /work/main/build)
+# Usage: bench/libcalcard.sh [BUILD_DIR]   (default: the repository's build/)
 set -eu
-build=${1:-/work/main/build}
+build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
 bench=$build/libcalcard/tests/calcard_bench
 [ -x "$bench" ] || { echo "no $bench: build libcalcard first" >&2; exit 1; }
 dir=$(mktemp -d /tmp/calcard-bench.XXXXXX)

@@ -4,7 +4,7 @@
 # started from the same shell loop in the same run.
 # Usage: bench/soloexec.sh [BUILD]   (SOLOEXEC_BENCH_N rounds, default 500)
 set -eu
-build=$(cd "${1:-/work/main/build}" && pwd)
+build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
 tool=$build/tools/soloexec/soloexec
 probe=$build/libsoloexec/tests/soloexec_probe
 n=${SOLOEXEC_BENCH_N:-500}

@@ -2,9 +2,9 @@
 # Lists, sorts and filters to-do data files of 1,000, 10,000 and 50,000 items
 # (every tenth a tombstone) through the store, beside db_dump185 -p reading
 # the same file, in microseconds per record.
-# Usage: bench/todolist.sh [build folder]   (default /work/main/build)
+# Usage: bench/todolist.sh [build folder]   (default: the repository's build/)
 set -eu
-build=${1:-/work/main/build}
+build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
 bench=$build/apps/todolist/todo_bench
 if [ ! -x "$bench" ]; then
   echo "todolist bench: $bench not built" >&2

@@ -5,7 +5,7 @@
 # nothing, to show the file writing's share).
 #   bench/tonwell.sh [build folder]
 set -eu
-build=${1:-/work/main/build}
+build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
 bin=$build/tools/tonwell/tonwell
 aoss=/usr/lib/x86_64-linux-gnu/libaoss.so
 # Without the preload tonwell would open a real /dev/dsp.
