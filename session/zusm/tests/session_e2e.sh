@@ -210,9 +210,12 @@ wait_for 3 "grep -qx 'cards ' /tmp/launch.log" && ok "Games > cards launched" ||
 menu Down Down Down Return      # calc, through the single-instance library
 wait_for 3 "grep -qx 'calc ' /tmp/launch.log" && test -s /tmp/calc.pid && ok "calc launched" \
   || fail "calc: $(cat /tmp/launch.log)"
-menu Down Down Down Down Return # Terminal, started anew at every pick
+# Terminal is started anew at every pick, by zusm's own double fork; under a
+# loaded sanitizer run that can take seconds, so each pick is awaited.
 menu Down Down Down Down Return
-wait_for 5 "test \"\$(grep -cx 'Terminal ' /tmp/launch.log)\" = 2" && ok "Terminal started twice" \
+wait_for 20 "grep -qx 'Terminal ' /tmp/launch.log" || fail "Terminal: $(cat /tmp/launch.log)"
+menu Down Down Down Down Return
+wait_for 20 "test \"\$(grep -cx 'Terminal ' /tmp/launch.log)\" = 2" && ok "Terminal started twice" \
   || fail "Terminal: $(cat /tmp/launch.log)"
 [ ! -e /tmp/Terminal.pid ] || fail "Terminal went through the single-instance library"
 grep -q 'soloexec:' /tmp/zusm.err && fail "library messages: $(grep soloexec: /tmp/zusm.err)"
