@@ -344,14 +344,19 @@ static int starts_block_word(const vobject *node, int qp)
         return 0;
     const unsigned char *word =
         (const unsigned char *)text + strspn(text, " \t");
-    size_t n = 0;
+    size_t n = 0, written = 0;
     for (; word[n]; n++) {
         unsigned char c = word[n];
         if (strchr(" \t\r\n;:=", c) || (qp && (c < 0x20 || c > 0x7e)))
             break;
+        /* The reader sees the word as written: with the backslashes that
+         * write_text doubles. */
+        written++;
+        if (!qp && c == '\\' && (word[n + 1] == '\\' || word[n + 1] == '\0'))
+            written++;
     }
     static const char *const blocks[] = {"VCARD", "VCALENDAR", "VEVENT", "VTODO"};
-    int block = n > 31;
+    int block = written > 31;
     for (size_t i = 0; i < 4 && !block; i++)
         block = n == strlen(blocks[i]) &&
                 strncasecmp((const char *)word, blocks[i], n) == 0;

@@ -327,6 +327,11 @@ TEST(Parse, File)
     EXPECT_EQ(vobject_parse_file(path.c_str()), nullptr);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].size(), 255u);
+    // The path is text, never a format.
+    messages().clear();
+    EXPECT_EQ(vobject_parse_file("/nonexistent/%s%n%d"), nullptr);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "can't open file '/nonexistent/%s%n%d' for reading\n");
     vobject_set_error_handler(nullptr);
 
     char name[] = "/tmp/calcard-parse-XXXXXX";

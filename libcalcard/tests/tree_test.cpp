@@ -34,10 +34,20 @@ TEST(Tree, RingKeepsOrderAndIteratesOnce)
     vobject_add_prop(o, "B");
     vobject *c = vobject_add_prop(o, "C");
     EXPECT_EQ(ring_names(o), (std::vector<std::string>{"A", "B", "C"}));
-    // The link form starts from the same last member.
     vobject_iter_init(&it, o);
     vobject *first = vobject_iter_next(&it);
     EXPECT_STREQ(vobject_name(first), "A");
+    // The link form starts from the last member that the word holds.
+    vobject *last = c;
+    vobject_iter_init_link(&it, &last);
+    std::vector<std::string> names;
+    while (vobject_iter_more(&it))
+        names.push_back(vobject_name(vobject_iter_next(&it)));
+    EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(vobject_iter_next(&it), nullptr);
+    vobject *none = nullptr;
+    vobject_iter_init_link(&it, &none);
+    EXPECT_FALSE(vobject_iter_more(&it));
     EXPECT_EQ(vobject_find_prop(o, "c"), c);
     EXPECT_EQ(vobject_find_prop(o, "D"), nullptr);
     vobject_free(o);

@@ -204,6 +204,11 @@ TEST(Writer, Lines)
              vobject_add_prop_text(c, "BEGIN", std::string(32, 'x').c_str());
          },
          "BEGIN\r\n:xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n"},
+        {[](vobject *c) {
+             // 28 characters, 32 once the backslashes are doubled.
+             vobject_add_prop_text(c, "END", (std::string(24, 'x') + "\\\\\\\\").c_str());
+         },
+         "END\r\n:xxxxxxxxxxxxxxxxxxxxxxxx\\\\\\\\\\\\\\\\\r\n"},
     };
     for (auto &c : cases)
         EXPECT_EQ(card_line(c.build), c.lines);
