@@ -64,6 +64,15 @@ until_true() {
   done
 }
 
+# start_sleeper SECONDS: runs sleep in the background and sets $sleeper to
+# its pid once that pid really runs sleep (the forked shell comes first).
+start_sleeper() {
+  sleep "$1" &
+  sleeper=$!
+  until_true 5 sh -c '[ "$(basename "$(readlink /proc/$1/exe)")" = sleep ]' - "$sleeper" ||
+    fail "sleep $sleeper did not start"
+}
+
 lines() { cat "$SOLOEXEC_PROBE_LOG" 2>/dev/null | grep -c "^$1"; }
 has_lines() { [ "$(lines "$1")" -ge "$2" ]; }
 # wait_lines PREFIX N: the log has at least N lines starting with PREFIX.

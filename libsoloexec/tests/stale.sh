@@ -16,8 +16,8 @@ gone() {
   printf 'soloexec: /proc/%s/exe doesn'"'"'t exist\nsoloexec: couldn'"'"'t get basename from /proc/%s/exe\n' "$1" "$1"
 }
 
-sleep 60 &
-other=$!
+start_sleeper 60
+other=$sleeper
 (exit 0) &
 dead=$!
 wait $dead

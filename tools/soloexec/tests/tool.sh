@@ -43,8 +43,8 @@ CASES
 
 # --rerun to a pid file whose process runs another program: the stale file
 # goes, and the report gives a reason, not "Success".
-sleep 30 &
-other=$!
+start_sleeper 30
+other=$sleeper
 printf '%s\n' "$other" >/tmp/lark.pid
 tool --rerun "$L" a
 expect "$rc" 1 "--rerun to a pid of another program"
