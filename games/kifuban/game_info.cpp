@@ -130,7 +130,17 @@ std::string GameInfo::sgf_text(GameNode *root, const int *xs, const int *ys, int
   return s;
 }
 
-int write_file_atomic(const std::string &path, const std::string &data) {
+int write_file_atomic(const std::string &given, const std::string &data) {
+  // A game file reached through a symbolic link is rewritten where the link
+  // points; renaming over the link itself would replace it with a copy.
+  std::string path = given;
+  struct stat lst;
+  if (lstat(given.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char *real = realpath(given.c_str(), nullptr)) {
+      path = real;
+      free(real);
+    }
+  }
   // The temporary file sits beside the game file under a short name of its
   // own, so that a name close to the file system's limit still gets one.
   size_t slash = path.rfind('/');

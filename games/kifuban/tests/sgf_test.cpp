@@ -298,6 +298,20 @@ TEST_F(SaveTest, KeepsPermissionsOfTheOldFile) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST_F(SaveTest, SavingThroughALinkUpdatesItsTarget) {
+  mkdir("games", 0755);
+  FILE *f = fopen("games/real.sgf", "w");
+  fputs("old", f);
+  fclose(f);
+  ASSERT_EQ(symlink("games/real.sgf", "game.sgf"), 0);
+  GameInfo info("game.sgf");
+  EXPECT_EQ(info.save(root, 1, nullptr, nullptr), 1);
+  struct stat st;
+  ASSERT_EQ(lstat("game.sgf", &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_NE(read_file("games/real.sgf").find(";B[dd]"), std::string::npos);
+}
+
 TEST_F(SaveTest, LongFileNamesWork) {
   // The last component is at the file system's 255-byte limit.
   std::string sub(200, 'd'), path = sub + "/" + std::string(251, 'f') + ".sgf";
