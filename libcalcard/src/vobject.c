@@ -381,24 +381,14 @@ void vobject_free(vobject *obj)
             n->props->next = pending;  /* opens the ring at its last member */
             pending = first;
         }
-        switch (n->kind) {
-        case VALUE_TEXT:
-            free(n->value.text);
-            break;
-        case VALUE_WIDE:
-            free(n->value.wide);
-            break;
-        case VALUE_RAW:
-            free(n->value.raw);
-            break;
-        case VALUE_OBJECT:
+        if (n->kind == VALUE_OBJECT) {
+            /* queued with the rest instead of freed by drop_value's recursion */
             if (n->value.object) {
                 n->value.object->next = pending;
                 pending = n->value.object;
             }
-            break;
-        default:
-            break;
+        } else {
+            drop_value(n);
         }
         name_release(n->name);
         free(n);

@@ -8,20 +8,8 @@ namespace {
 using S = std::string;
 using L = std::vector<CategoryEntry>;
 
-class CategoriesTest : public TodoHome {
+class CategoriesTest : public ListenedHome {
 protected:
-  int calls = 0;
-  static void count_call(Fl_Widget *, void *d) { ++static_cast<CategoriesTest *>(d)->calls; }
-  void SetUp() override
-  {
-    TodoHome::SetUp();
-    add_change_listener(count_call, nullptr, this);
-  }
-  void TearDown() override
-  {
-    remove_change_listener(count_call, nullptr, this);
-    TodoHome::TearDown();
-  }
   void set_entries(const L &list) { ASSERT_EQ(write_categories_text(categories_format(list)), 0); }
   L entries() { return categories_parse(read_categories_text()); }
   static S item(uint8_t flags, uint8_t cat, const S &summary)

@@ -9,17 +9,6 @@ namespace {
 using S = std::string;
 using Keys = std::vector<int32_t>;
 
-TodoItem make(int32_t cat, int32_t prio, time_t due, time_t done, const S &summary)
-{
-  TodoItem it;
-  it.category = cat;
-  it.priority = prio;
-  it.due = due;
-  it.completed = done;
-  it.summary = summary;
-  return it;
-}
-
 Keys keys_of(const std::vector<TodoItem> &items)
 {
   Keys k;
@@ -41,20 +30,8 @@ time_t local_time(int day_offset, int h, int m, int s)
   return mktime(&tm);
 }
 
-class StoreTest : public TodoHome {
+class StoreTest : public ListenedHome {
 protected:
-  int calls = 0;
-  static void count_call(Fl_Widget *, void *d) { ++static_cast<StoreTest *>(d)->calls; }
-  void SetUp() override
-  {
-    TodoHome::SetUp();
-    add_change_listener(count_call, nullptr, this);
-  }
-  void TearDown() override
-  {
-    remove_change_listener(count_call, nullptr, this);
-    TodoHome::TearDown();
-  }
 
   // The fixed item set of the order and filter tests; key 15 is deleted.
   void fill()

@@ -10,6 +10,7 @@
 
 #include "alert.h"
 #include "record.h"
+#include "store.h"
 
 // The bytes of a literal, embedded NULs included.
 #define B(lit) std::string(lit, sizeof(lit) - 1)
@@ -104,5 +105,34 @@ protected:
       out.append(buf, n);
     pclose(p);
     return out;
+  }
+};
+
+// An item with the fields the tests vary; the rest keep their defaults.
+inline TodoItem make(int32_t cat, int32_t prio, time_t due, time_t done, const std::string &summary)
+{
+  TodoItem it;
+  it.category = cat;
+  it.priority = prio;
+  it.due = due;
+  it.completed = done;
+  it.summary = summary;
+  return it;
+}
+
+// A private HOME whose change listener counts the calls of every write.
+class ListenedHome : public TodoHome {
+protected:
+  int calls = 0;
+  static void count_call(Fl_Widget *, void *d) { ++static_cast<ListenedHome *>(d)->calls; }
+  void SetUp() override
+  {
+    TodoHome::SetUp();
+    add_change_listener(count_call, nullptr, this);
+  }
+  void TearDown() override
+  {
+    remove_change_listener(count_call, nullptr, this);
+    TodoHome::TearDown();
   }
 };

@@ -21,17 +21,6 @@ namespace {
 
 using S = std::string;
 
-TodoItem make(int32_t cat, int32_t prio, time_t due, time_t done, const S &summary)
-{
-  TodoItem it;
-  it.category = cat;
-  it.priority = prio;
-  it.due = due;
-  it.completed = done;
-  it.summary = summary;
-  return it;
-}
-
 class WriteFailureTest : public TodoHome {
 protected:
   // Runs op while the file size limit is 0, so that every write(2) to a
