@@ -1,5 +1,6 @@
 // The argument block, program names and the refusal of foreign /tmp files,
 // checked on the library's own functions.
+#include "test_support.h"
 #include "soloexec_internal.h"
 
 #include <gtest/gtest.h>
@@ -99,20 +100,8 @@ TEST(Block, SplitEndsAtEmptyWordOrEndAndNeverPast99)
     }
 }
 
-class Dir : public testing::Test {
+class Dir : public TempDirTest {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/soloexec-names.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
     std::string touch(const std::string &name)
     {
         std::string p = dir + "/" + name;

@@ -1,5 +1,6 @@
 // The settings record, its input rule, the file image and whole-file
 // replacement.
+#include "test_support.h"
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -163,20 +164,8 @@ TEST(SettingsParse, HostileValuesRefused)
     }
 }
 
-class ReplaceFile : public ::testing::Test {
+class ReplaceFile : public TempDirTest {
 protected:
-    std::string dir;
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/lanpanel-test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override
-    {
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-    }
     std::vector<std::string> names()
     {
         std::vector<std::string> v;

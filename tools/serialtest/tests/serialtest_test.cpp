@@ -1,5 +1,6 @@
 // Port settings, the two tests and menu input of serialtest, on a real
 // pseudo-terminal pair: the test plays the peer on the master side.
+#include "test_support.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -80,21 +81,6 @@ struct Pty {
     }
 };
 
-struct Capture {
-    char *buf = nullptr;
-    size_t len = 0;
-    FILE *f = open_memstream(&buf, &len);
-    ~Capture()
-    {
-        fclose(f);
-        free(buf);
-    }
-    std::string text()
-    {
-        fflush(f);
-        return std::string(buf, len);
-    }
-};
 
 TEST(Port, Settings)
 {

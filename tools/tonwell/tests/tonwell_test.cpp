@@ -1,4 +1,5 @@
 // Tone lines, synthesis, block output, input lines and commands of tonwell.
+#include "test_support.h"
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -17,22 +18,6 @@
 
 namespace {
 
-// A stream whose text the test reads back.
-struct Capture {
-    char *buf = nullptr;
-    size_t len = 0;
-    FILE *f = open_memstream(&buf, &len);
-    ~Capture()
-    {
-        fclose(f);
-        free(buf);
-    }
-    std::string text()
-    {
-        fflush(f);
-        return std::string(buf, len);
-    }
-};
 
 // A tone state that writes its blocks into a temporary file.
 struct Tone {

@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "harbel/settings.h"
 
 #include <cerrno>
@@ -12,16 +13,8 @@
 
 namespace {
 
-class SettingsMapTest : public ::testing::Test {
+class SettingsMapTest : public TempDirTest {
 protected:
-  std::string dir;
-  void SetUp() override
-  {
-    char tmpl[] = "/tmp/harbel-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
   std::string write_file(const std::string &name, const std::string &bytes)
   {
     std::string p = dir + "/" + name;
