@@ -13,10 +13,8 @@ static const char *const ABOUT_TEXTS[8] = {
     "V 1.0",
 };
 
-const char *about_next(unsigned char *state)
-{
-    if (*state > 7)
-        *state = 0;
+const char *about_next(unsigned char *state) {
+    if (*state > 7) *state = 0;
     const char *text = ABOUT_TEXTS[*state];
     *state = (unsigned char)((*state + 1) % 8);
     return text;

@@ -5,4 +5,4 @@
 // *state; a state outside 0..7 counts as 0. Returns a static text.
 const char *about_next(unsigned char *state);
 
-extern const char ABOUT_START_LABEL[];   // "V 1.0 " (with a blank)
+extern const char ABOUT_START_LABEL[]; // "V 1.0 " (with a blank)

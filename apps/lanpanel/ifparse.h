@@ -10,11 +10,11 @@ const char *link_state_text(const char *out);
 
 // The five texts of the Status page.
 struct If_Status {
-    std::string hwaddr;  // hardware address, 17 characters
-    std::string flags;   // interface flags, or "DOWN"
+    std::string hwaddr; // hardware address, 17 characters
+    std::string flags;  // interface flags, or "DOWN"
     std::string mtu;
-    std::string rx;      // receive counters
-    std::string tx;      // transmit counters
+    std::string rx; // receive counters
+    std::string tx; // transmit counters
 };
 
 // Updates from ifconfig output the fields whose markers it finds; the others
@@ -25,7 +25,7 @@ struct If_Status {
 void parse_status(const char *out, If_Status *st);
 
 // The marker line that the time command prints between rdate and date.
-extern const char TIME_MARKER[];   // "pelquin"
+extern const char TIME_MARKER[]; // "pelquin"
 
 // Splits the output of "rdate ...;echo pelquin;date" at the first line that
 // is exactly the marker: server gets the text before that line, local the

@@ -9,13 +9,11 @@
 
 static Lan_Settings settings;
 
-static void close_cb(Fl_Widget *, void *)
-{
+static void close_cb(Fl_Widget *, void *) {
     exit(0);
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     Fl_Window *win = build_panel(&settings);
     win->callback(close_cb);
     win->show(argc, argv);

@@ -35,7 +35,7 @@ struct Panel_Widgets {
     Fl_Multiline_Output *server_time;
     Fl_Multiline_Output *local_time;
     Fl_Button *about;
-    If_Status status;       // what the Status page shows, kept between updates
+    If_Status status; // what the Status page shows, kept between updates
 };
 Panel_Widgets W;
 
@@ -53,26 +53,22 @@ const Input_Field F_DNS3 = {offsetof(Lan_Settings, dns3), LAN_SHORT};
 const Input_Field F_PING = {offsetof(Lan_Settings, ping_host), LAN_LONG};
 const Input_Field F_TIME = {offsetof(Lan_Settings, time_server), LAN_LONG};
 
-Lan_Settings *record_of(Fl_Widget *w)
-{
+Lan_Settings *record_of(Fl_Widget *w) {
     return static_cast<Lan_Settings *>(w->window()->user_data());
 }
 
-char *field_in(Lan_Settings *rec, const Input_Field *f)
-{
+char *field_in(Lan_Settings *rec, const Input_Field *f) {
     return reinterpret_cast<char *>(rec) + f->offset;
 }
 
 // Text that breaks the rule stays in the input but not in the record.
-void input_cb(Fl_Widget *w, void *data)
-{
+void input_cb(Fl_Widget *w, void *data) {
     const Input_Field *f = static_cast<const Input_Field *>(data);
     lan_set_field(field_in(record_of(w), f), f->size, static_cast<Fl_Input *>(w)->value());
 }
 
-Fl_Input *make_input(int x, int y, int w, int h, const char *label,
-                     Lan_Settings *rec, const Input_Field *f)
-{
+Fl_Input *make_input(int x, int y, int w, int h, const char *label, Lan_Settings *rec,
+                     const Input_Field *f) {
     Fl_Input *in = new Fl_Input(x, y, w, h, label);
     in->labelsize(10);
     in->textsize(10);
@@ -82,8 +78,7 @@ Fl_Input *make_input(int x, int y, int w, int h, const char *label,
     return in;
 }
 
-Fl_Button *make_round(int x, int y, int w, int h, const char *label, Fl_Callback *cb)
-{
+Fl_Button *make_round(int x, int y, int w, int h, const char *label, Fl_Callback *cb) {
     Fl_Button *b = new Fl_Button(x, y, w, h, label);
     b->box(FL_ROUND_UP_BOX);
     b->down_box(FL_ROUND_DOWN_BOX);
@@ -92,9 +87,7 @@ Fl_Button *make_round(int x, int y, int w, int h, const char *label, Fl_Callback
     return b;
 }
 
-template <class Out>
-Out *make_gray(int x, int y, int w, int h, const char *label = nullptr)
-{
+template <class Out> Out *make_gray(int x, int y, int w, int h, const char *label = nullptr) {
     Out *o = new Out(x, y, w, h, label);
     o->box(FL_FLAT_BOX);
     o->color(49);
@@ -103,36 +96,40 @@ Out *make_gray(int x, int y, int w, int h, const char *label = nullptr)
     return o;
 }
 
-Fl_Group *make_page(int x, int y, int w, int h, const char *label)
-{
+Fl_Group *make_page(int x, int y, int w, int h, const char *label) {
     Fl_Group *g = new Fl_Group(x, y, w, h, label);
     g->labelsize(8);
     return g;
 }
 
-void caption_group(int x, int y, int w, int h, const char *label)
-{
+void caption_group(int x, int y, int w, int h, const char *label) {
     Fl_Group *g = new Fl_Group(x, y, w, h, label);
     g->labelfont(FL_HELVETICA_BOLD);
     g->labelsize(10);
     g->end();
 }
 
-void up_down(Fl_Widget *w, int down)
-{
+void up_down(Fl_Widget *w, int down) {
     Lan_Settings *rec = record_of(w);
     write_ethnet_script(rec, down);
     sleep(1);
     W.state->value(query_link_state(rec));
 }
 
-void up_cb(Fl_Widget *w, void *) { up_down(w, 0); }
-void down_cb(Fl_Widget *w, void *) { up_down(w, 1); }
-void apply_cb(Fl_Widget *w, void *) { write_resolv_conf(record_of(w)); }
-void ping_cb(Fl_Widget *w, void *) { W.ping->value(run_ping(record_of(w)).c_str()); }
+void up_cb(Fl_Widget *w, void *) {
+    up_down(w, 0);
+}
+void down_cb(Fl_Widget *w, void *) {
+    up_down(w, 1);
+}
+void apply_cb(Fl_Widget *w, void *) {
+    write_resolv_conf(record_of(w));
+}
+void ping_cb(Fl_Widget *w, void *) {
+    W.ping->value(run_ping(record_of(w)).c_str());
+}
 
-void update_cb(Fl_Widget *w, void *)
-{
+void update_cb(Fl_Widget *w, void *) {
     query_status(record_of(w), &W.status);
     W.hwaddr->value(W.status.hwaddr.c_str());
     W.flags->value(W.status.flags.c_str());
@@ -141,21 +138,27 @@ void update_cb(Fl_Widget *w, void *)
     W.tx->value(W.status.tx.c_str());
 }
 
-void time_op(Fl_Widget *w, int set)
-{
+void time_op(Fl_Widget *w, int set) {
     std::string server, local;
     run_rdate(record_of(w), set, &server, &local);
     W.server_time->value(server.c_str());
     W.local_time->value(local.c_str());
 }
 
-void get_time_cb(Fl_Widget *w, void *) { time_op(w, 0); }
-void set_time_cb(Fl_Widget *w, void *) { time_op(w, 1); }
-void exit_cb(Fl_Widget *, void *) { exit(0); }
-void about_cb(Fl_Widget *w, void *) { cycle_about(record_of(w)); }
+void get_time_cb(Fl_Widget *w, void *) {
+    time_op(w, 0);
+}
+void set_time_cb(Fl_Widget *w, void *) {
+    time_op(w, 1);
+}
+void exit_cb(Fl_Widget *, void *) {
+    exit(0);
+}
+void about_cb(Fl_Widget *w, void *) {
+    cycle_about(record_of(w));
+}
 
-void build_ipconf(Lan_Settings *rec)
-{
+void build_ipconf(Lan_Settings *rec) {
     Fl_Group *page = make_page(0, 20, 160, 160, "IPConf");
     // The settings are read between the first input and the others, so the
     // first gets its value once they are there.
@@ -183,8 +186,7 @@ void build_ipconf(Lan_Settings *rec)
     page->parent()->resizable(page);
 }
 
-void build_dns(Lan_Settings *rec)
-{
+void build_dns(Lan_Settings *rec) {
     Fl_Group *page = make_page(0, 20, 160, 160, "DNS");
     page->hide();
     make_round(53, 151, 60, 20, "Apply", apply_cb);
@@ -192,12 +194,11 @@ void build_dns(Lan_Settings *rec)
     make_input(60, 90, 100, 20, "(DNS 2):", rec, &F_DNS2);
     make_input(60, 120, 100, 20, "(DNS 3):", rec, &F_DNS3);
     caption_group(0, 40, 160, 30, "Nameserver (DNS) Setup ");
-    page->callback(apply_cb);   // the tabs never call it
+    page->callback(apply_cb); // the tabs never call it
     page->end();
 }
 
-void build_ping(Lan_Settings *rec)
-{
+void build_ping(Lan_Settings *rec) {
     Fl_Group *page = make_page(0, 20, 170, 160, "Ping");
     page->hide();
     make_round(133, 24, 35, 20, "Ping", ping_cb);
@@ -207,8 +208,7 @@ void build_ping(Lan_Settings *rec)
     page->end();
 }
 
-void build_status()
-{
+void build_status() {
     Fl_Group *page = make_page(1, 20, 170, 160, "Status");
     page->hide();
     W.hwaddr = make_gray<Fl_Output>(41, 27, 114, 20, "HWaddr:");
@@ -220,8 +220,7 @@ void build_status()
     page->end();
 }
 
-Fl_Multiline_Output *make_time_output(int x, int y, int w, int h, const char *label)
-{
+Fl_Multiline_Output *make_time_output(int x, int y, int w, int h, const char *label) {
     Fl_Multiline_Output *o = new Fl_Multiline_Output(x, y, w, h, label);
     o->box(FL_EMBOSSED_BOX);
     o->labelsize(8);
@@ -230,8 +229,7 @@ Fl_Multiline_Output *make_time_output(int x, int y, int w, int h, const char *la
     return o;
 }
 
-void build_ntime(Lan_Settings *rec)
-{
+void build_ntime(Lan_Settings *rec) {
     Fl_Group *page = make_page(0, 20, 170, 160, "NTime");
     page->hide();
     make_round(12, 151, 68, 18, "Get Time/D", get_time_cb);
@@ -250,8 +248,7 @@ void build_ntime(Lan_Settings *rec)
 
 } // namespace
 
-Fl_Window *build_panel(Lan_Settings *rec)
-{
+Fl_Window *build_panel(Lan_Settings *rec) {
     Fl_Window *win = W.win = new Fl_Window(171, 202);
     win->user_data(rec);
     Fl_Tabs *tabs = new Fl_Tabs(-1, 0, 172, 180);
@@ -278,7 +275,6 @@ Fl_Window *build_panel(Lan_Settings *rec)
     return win;
 }
 
-void cycle_about(Lan_Settings *rec)
-{
+void cycle_about(Lan_Settings *rec) {
     W.about->label(about_next(&rec->about));
 }

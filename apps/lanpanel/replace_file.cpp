@@ -8,8 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int replace_open(Replace_File *rf, const char *path)
-{
+int replace_open(Replace_File *rf, const char *path) {
     rf->fd = -1;
     if (snprintf(rf->path, sizeof rf->path, "%s", path) >= (int)sizeof rf->path ||
         snprintf(rf->tmp, sizeof rf->tmp, "%s.XXXXXX", path) >= (int)sizeof rf->tmp) {
@@ -20,10 +19,8 @@ int replace_open(Replace_File *rf, const char *path)
     return rf->fd < 0 ? -1 : 0;
 }
 
-void replace_abort(Replace_File *rf)
-{
-    if (rf->fd < 0)
-        return;
+void replace_abort(Replace_File *rf) {
+    if (rf->fd < 0) return;
     int e = errno;
     close(rf->fd);
     unlink(rf->tmp);
@@ -31,8 +28,7 @@ void replace_abort(Replace_File *rf)
     errno = e;
 }
 
-int replace_commit(Replace_File *rf, const char *data, size_t len, mode_t mode)
-{
+int replace_commit(Replace_File *rf, const char *data, size_t len, mode_t mode) {
     if (rf->fd < 0) {
         errno = EBADF;
         return -1;
@@ -43,11 +39,9 @@ int replace_commit(Replace_File *rf, const char *data, size_t len, mode_t mode)
     size_t done = 0;
     while (done < len) {
         ssize_t n = write(rf->fd, data + done, len - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
+            if (n == 0) errno = EIO;
             replace_abort(rf);
             return -1;
         }
@@ -68,10 +62,8 @@ int replace_commit(Replace_File *rf, const char *data, size_t len, mode_t mode)
     return 0;
 }
 
-int replace_file(const char *path, const char *data, size_t len, mode_t mode)
-{
+int replace_file(const char *path, const char *data, size_t len, mode_t mode) {
     Replace_File rf;
-    if (replace_open(&rf, path) < 0)
-        return -1;
+    if (replace_open(&rf, path) < 0) return -1;
     return replace_commit(&rf, data, len, mode);
 }

@@ -8,7 +8,7 @@
 #include <sys/types.h>
 
 struct Replace_File {
-    int fd;                  // -1 when not open
+    int fd; // -1 when not open
     char tmp[PATH_MAX];
     char path[PATH_MAX];
 };

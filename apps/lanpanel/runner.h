@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-enum { LAN_CAPTURE = 512 };   // the output kept: 511 bytes and a NUL
+enum { LAN_CAPTURE = 512 }; // the output kept: 511 bytes and a NUL
 
 // Runs `command` as "sh -c command", reads its standard output to the end
 // (standard error is left alone) and then waits for it. The first

@@ -3,8 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-void lan_say(const char *fmt, ...)
-{
+void lan_say(const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
     vfprintf(stdout, fmt, ap);

@@ -17,85 +17,68 @@ static const char EMPTY_MARK[] = "--------";
 namespace {
 
 struct Field {
-    size_t offset;           // into Lan_Settings
-    size_t size;             // bytes of the record field and width in the file
+    size_t offset; // into Lan_Settings
+    size_t size;   // bytes of the record field and width in the file
 };
 
 // File order of the nine stored fields.
 const Field FIELDS[] = {
-    {offsetof(Lan_Settings, ip), LAN_SHORT},
-    {offsetof(Lan_Settings, netmask), LAN_SHORT},
-    {offsetof(Lan_Settings, gateway), LAN_SHORT},
-    {offsetof(Lan_Settings, dns1), LAN_SHORT},
-    {offsetof(Lan_Settings, dns2), LAN_SHORT},
-    {offsetof(Lan_Settings, dns3), LAN_SHORT},
-    {offsetof(Lan_Settings, ping_host), LAN_LONG},
-    {offsetof(Lan_Settings, reserved), LAN_LONG},
+    {offsetof(Lan_Settings, ip), LAN_SHORT},         {offsetof(Lan_Settings, netmask), LAN_SHORT},
+    {offsetof(Lan_Settings, gateway), LAN_SHORT},    {offsetof(Lan_Settings, dns1), LAN_SHORT},
+    {offsetof(Lan_Settings, dns2), LAN_SHORT},       {offsetof(Lan_Settings, dns3), LAN_SHORT},
+    {offsetof(Lan_Settings, ping_host), LAN_LONG},   {offsetof(Lan_Settings, reserved), LAN_LONG},
     {offsetof(Lan_Settings, time_server), LAN_LONG},
 };
 const int NFIELDS = sizeof FIELDS / sizeof FIELDS[0];
 
-char *field_of(Lan_Settings *rec, int i)
-{
+char *field_of(Lan_Settings *rec, int i) {
     return reinterpret_cast<char *>(rec) + FIELDS[i].offset;
 }
 
-bool allowed(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           (c >= '0' && c <= '9') || c == '.' || c == '-' || c == ':';
+bool allowed(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == ':';
 }
 
-bool blank(unsigned char c)
-{
+bool blank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 } // namespace
 
-bool lan_value_ok(const char *text, size_t limit)
-{
+bool lan_value_ok(const char *text, size_t limit) {
     size_t n = 0;
     for (const char *p = text; *p; p++, n++)
-        if (n >= limit || !allowed((unsigned char)*p))
-            return false;
+        if (n >= limit || !allowed((unsigned char)*p)) return false;
     return text[0] != '-';
 }
 
-int lan_set_field(char *field, size_t size, const char *text)
-{
-    if (!lan_value_ok(text, size - 1))
-        return -1;
+int lan_set_field(char *field, size_t size, const char *text) {
+    if (!lan_value_ok(text, size - 1)) return -1;
     memcpy(field, text, strlen(text) + 1);
     return 0;
 }
 
-void format_settings(Lan_Settings *rec, char out[LAN_INI_SIZE + 1])
-{
+void format_settings(Lan_Settings *rec, char out[LAN_INI_SIZE + 1]) {
     char *p = out;
     for (int i = 0; i < NFIELDS; i++) {
         char *f = field_of(rec, i);
-        if (strcmp(f, EMPTY_MARK) == 0)
-            f[0] = '\0';
+        if (strcmp(f, EMPTY_MARK) == 0) f[0] = '\0';
         const char *v = f[0] ? f : EMPTY_MARK;
         int w = (int)FIELDS[i].size;
         p += snprintf(p, (size_t)w + 1, "%*.*s", w, w, v);
     }
 }
 
-int parse_settings(Lan_Settings *rec, const char *text, size_t len)
-{
+int parse_settings(Lan_Settings *rec, const char *text, size_t len) {
     const char *p = text, *end = text + len;
     for (int i = 0; i < NFIELDS; i++) {
         // A word as "%40s" or "%80s" reads one: leading white space skipped,
         // then at most the field's width of non-blank bytes.
-        while (p < end && blank((unsigned char)*p))
-            p++;
-        if (p == end)
-            return i;
+        while (p < end && blank((unsigned char)*p)) p++;
+        if (p == end) return i;
         const char *w = p;
-        while (p < end && !blank((unsigned char)*p) && (size_t)(p - w) < FIELDS[i].size)
-            p++;
+        while (p < end && !blank((unsigned char)*p) && (size_t)(p - w) < FIELDS[i].size) p++;
         std::string word(w, (size_t)(p - w));
         char *f = field_of(rec, i);
         if (word == EMPTY_MARK) {
@@ -111,15 +94,13 @@ int parse_settings(Lan_Settings *rec, const char *text, size_t len)
     return NFIELDS;
 }
 
-int save_settings(Lan_Settings *rec)
-{
+int save_settings(Lan_Settings *rec) {
     char buf[LAN_INI_SIZE + 1];
     format_settings(rec, buf);
     return replace_file(LAN_INI_PATH, buf, LAN_INI_SIZE, 0666);
 }
 
-int load_settings(Lan_Settings *rec)
-{
+int load_settings(Lan_Settings *rec) {
     lan_say("Init !!!!!! ok \n");
     FILE *f = fopen(LAN_INI_PATH, "r");
     if (!f) {
@@ -134,8 +115,7 @@ int load_settings(Lan_Settings *rec)
     std::string data;
     char chunk[4096];
     size_t n;
-    while (data.size() < 65536 && (n = fread(chunk, 1, sizeof chunk, f)) > 0)
-        data.append(chunk, n);
+    while (data.size() < 65536 && (n = fread(chunk, 1, sizeof chunk, f)) > 0) data.append(chunk, n);
     fclose(f);
     parse_settings(rec, data.data(), data.size());
     lan_say("ip= %sb\n", rec->ip);

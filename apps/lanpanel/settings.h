@@ -11,31 +11,31 @@
 #include <cstddef>
 
 enum {
-    LAN_SHORT = 40,      // address fields: at most 39 characters
-    LAN_LONG = 80,       // host fields: at most 79 characters
-    LAN_COMMAND = 160,   // "rdate -s " + 79 + ";echo pelquin;date" fits whole
+    LAN_SHORT = 40,    // address fields: at most 39 characters
+    LAN_LONG = 80,     // host fields: at most 79 characters
+    LAN_COMMAND = 160, // "rdate -s " + 79 + ";echo pelquin;date" fits whole
     LAN_INI_SIZE = 480
 };
 
 // One static instance lives for the program's run. Texts are NUL-terminated
 // and always single words drawn from the input alphabet (see lan_value_ok).
 struct Lan_Settings {
-    unsigned char about;              // about button's place in its cycle, 0..7
-    char state[LAN_SHORT];            // "is UP" / "is DOWN"
-    char spare[LAN_LONG];             // never shown
-    char command[LAN_COMMAND];        // the last command built
+    unsigned char about;       // about button's place in its cycle, 0..7
+    char state[LAN_SHORT];     // "is UP" / "is DOWN"
+    char spare[LAN_LONG];      // never shown
+    char command[LAN_COMMAND]; // the last command built
     char ip[LAN_SHORT];
     char netmask[LAN_SHORT];
-    char gateway[LAN_SHORT];          // optional
+    char gateway[LAN_SHORT]; // optional
     char dns1[LAN_SHORT];
-    char dns2[LAN_SHORT];             // optional
-    char dns3[LAN_SHORT];             // optional
+    char dns2[LAN_SHORT]; // optional
+    char dns3[LAN_SHORT]; // optional
     char ping_host[LAN_LONG];
-    char reserved[LAN_LONG];          // no input sets it; kept through the file
+    char reserved[LAN_LONG]; // no input sets it; kept through the file
     char time_server[LAN_LONG];
 };
 
-extern const char LAN_INI_PATH[];     // "/etc/lanpanel.ini"
+extern const char LAN_INI_PATH[]; // "/etc/lanpanel.ini"
 
 // The input rule: true when text has at most `limit` characters, each an
 // ASCII letter, digit, '.', '-' or ':', and does not start with '-' (such a

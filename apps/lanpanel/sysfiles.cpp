@@ -14,41 +14,31 @@ const char LAN_SYSINIT_PATH[] = "/etc/rc.d/rc.sysinit";
 const char LAN_RESOLV_PATH[] = "/etc/resolv.conf";
 const char LAN_BOOT_HOOK[] = "\nexec /etc/rc.d/rc.ethnet\n";
 
-std::string ethnet_script_text(const Lan_Settings *rec, int down)
-{
+std::string ethnet_script_text(const Lan_Settings *rec, int down) {
     std::string s = "#!/bin/sh\n";
-    if (down)
-        return s + "/sbin/ifconfig eth0 down\n";
+    if (down) return s + "/sbin/ifconfig eth0 down\n";
     // "ifconfig eth0 ADDR MASK" would make the mask a second address; the
     // mask needs its keyword. Missing values are left out rather than
     // handing ifconfig an empty word.
     s += "/sbin/ifconfig eth0";
-    if (rec->ip[0])
-        s += std::string(" ") + rec->ip;
-    if (rec->netmask[0])
-        s += std::string(" netmask ") + rec->netmask;
+    if (rec->ip[0]) s += std::string(" ") + rec->ip;
+    if (rec->netmask[0]) s += std::string(" netmask ") + rec->netmask;
     s += " up\n";
-    if (rec->gateway[0])
-        s += std::string("/sbin/route add default gw ") + rec->gateway + "\n";
+    if (rec->gateway[0]) s += std::string("/sbin/route add default gw ") + rec->gateway + "\n";
     return s;
 }
 
-std::string resolv_conf_text(const Lan_Settings *rec)
-{
+std::string resolv_conf_text(const Lan_Settings *rec) {
     std::string s = std::string("nameserver ") + rec->dns1 + "\n";
-    if (rec->dns2[0])
-        s += std::string("nameserver ") + rec->dns2 + "\n";
-    if (rec->dns3[0])
-        s += std::string("nameserver ") + rec->dns3 + "\n";
+    if (rec->dns2[0]) s += std::string("nameserver ") + rec->dns2 + "\n";
+    if (rec->dns3[0]) s += std::string("nameserver ") + rec->dns3 + "\n";
     return s;
 }
 
-int append_boot_hook()
-{
+int append_boot_hook() {
     FILE *f = fopen(LAN_SYSINIT_PATH, "a+");
     if (!f) {
-        lan_say("No lanpanel.ini, and can't write %s: %s\n", LAN_SYSINIT_PATH,
-                strerror(errno));
+        lan_say("No lanpanel.ini, and can't write %s: %s\n", LAN_SYSINIT_PATH, strerror(errno));
         return -1;
     }
     lan_say("No lanpanel.ini, so First Time you start lanpanel, wrote to /etc/rc.d/rc.sysinit");
@@ -60,8 +50,7 @@ int append_boot_hook()
     return 1;
 }
 
-int write_ethnet_script(Lan_Settings *rec, int down)
-{
+int write_ethnet_script(Lan_Settings *rec, int down) {
     Replace_File rf;
     if (replace_open(&rf, LAN_ETHNET_PATH) < 0) {
         lan_say("NetConf: can't open file");
@@ -87,11 +76,9 @@ int write_ethnet_script(Lan_Settings *rec, int down)
     return 0;
 }
 
-int write_resolv_conf(Lan_Settings *rec)
-{
+int write_resolv_conf(Lan_Settings *rec) {
     Replace_File rf;
-    if (replace_open(&rf, LAN_RESOLV_PATH) < 0)
-        return -1;
+    if (replace_open(&rf, LAN_RESOLV_PATH) < 0) return -1;
     save_settings(rec);
     std::string text = resolv_conf_text(rec);
     if (replace_commit(&rf, text.data(), text.size(), 0666) < 0) {

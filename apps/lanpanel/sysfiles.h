@@ -7,10 +7,10 @@
 
 #include "settings.h"
 
-extern const char LAN_ETHNET_PATH[];   // "/etc/rc.d/rc.ethnet"
-extern const char LAN_SYSINIT_PATH[];  // "/etc/rc.d/rc.sysinit"
-extern const char LAN_RESOLV_PATH[];   // "/etc/resolv.conf"
-extern const char LAN_BOOT_HOOK[];     // "\nexec /etc/rc.d/rc.ethnet\n"
+extern const char LAN_ETHNET_PATH[];  // "/etc/rc.d/rc.ethnet"
+extern const char LAN_SYSINIT_PATH[]; // "/etc/rc.d/rc.sysinit"
+extern const char LAN_RESOLV_PATH[];  // "/etc/resolv.conf"
+extern const char LAN_BOOT_HOOK[];    // "\nexec /etc/rc.d/rc.ethnet\n"
 
 // Text of the start script: down = 0 brings eth0 up with the record's address
 // and netmask and, when a gateway is set, adds the default route; down = 1

@@ -18,210 +18,175 @@ static_assert(sizeof(unsigned) == 4, "32-bit unsigned");
 
 static const char HEADER_TEXT[] = "To-Do:todo:0.10";
 
-std::string home_file_path(const char *name)
-{
-  const char *home = getenv("HOME");
-  if (!home || !*home) {
-    struct passwd *pw = getpwuid(getuid());
-    home = pw && pw->pw_dir ? pw->pw_dir : "";
-  }
-  std::string p = home;
-  if (p.empty() || p.back() != '/')
-    p += '/';
-  return p + name;
-}
-
-std::string data_file_path()
-{
-  return home_file_path("to-do.dat");
-}
-
-DB *open_store_for_reading()
-{
-  return dbopen(data_file_path().c_str(), O_RDONLY, 0664, DB_HASH, nullptr);
-}
-
-DB *open_store_for_writing()
-{
-  std::string path = data_file_path();
-  DB *db = dbopen(path.c_str(), O_RDWR, 0664, DB_HASH, nullptr);
-  if (db)
-    return db;
-  db = dbopen(path.c_str(), O_RDWR | O_CREAT, 0664, DB_HASH, nullptr);
-  if (db) {
-    put_record(db, HEADER_KEY, join_record_value(0, 0, HEADER_TEXT));
-    return db;
-  }
-  todo_alert("dbopen: %s\n", strerror(errno));
-  return nullptr;
-}
-
-RecordValue split_record_value(const void *data, size_t size)
-{
-  RecordValue v;
-  if (size < 2)
-    return v;
-  const unsigned char *p = static_cast<const unsigned char *>(data);
-  v.flags = p[0];
-  v.category = p[1];
-  const void *nul = memchr(p + 2, '\0', size - 2);
-  size_t len = nul ? static_cast<const unsigned char *>(nul) - (p + 2) : size - 2;
-  v.text.assign(reinterpret_cast<const char *>(p + 2), len);
-  return v;
-}
-
-std::string join_record_value(uint8_t flags, uint8_t category, const std::string &text)
-{
-  std::string v;
-  v.reserve(text.size() + 3);
-  v += static_cast<char>(flags);
-  v += static_cast<char>(category);
-  v += text;
-  v += '\0';
-  return v;
-}
-
-void decode_item_text(const std::string &text, TodoItem *item)
-{
-  if (text.empty())
-    return;
-  // text holds no NUL (it ends at the first), so c_str() is the whole text.
-  unsigned priority, due, completed;
-  int n = sscanf(text.c_str(), "%x\x1f%x\x1f%x", &priority, &due, &completed);
-  if (n >= 1)
-    item->priority = static_cast<int32_t>(priority);
-  if (n >= 2)
-    item->due = static_cast<int32_t>(due);
-  if (n >= 3)
-    item->completed = static_cast<int32_t>(completed);
-
-  // Positions of the last three separators and their count.
-  size_t seps = 0, last = 0, second = 0, third = 0;
-  for (size_t i = 0; i < text.size(); i++) {
-    if (text[i] == '\x1f') {
-      seps++;
-      third = second;
-      second = last;
-      last = i;
+std::string home_file_path(const char *name) {
+    const char *home = getenv("HOME");
+    if (!home || !*home) {
+        struct passwd *pw = getpwuid(getuid());
+        home = pw && pw->pw_dir ? pw->pw_dir : "";
     }
-  }
-  if (seps >= 1)
-    item->summary = text.substr(last + 1);
-  if (seps >= 2)
-    item->extra = text.substr(second + 1, last - second - 1);
-  if (seps == 5)
-    item->note = text.substr(third + 1, second - third - 1);
+    std::string p = home;
+    if (p.empty() || p.back() != '/') p += '/';
+    return p + name;
 }
 
-TodoItem decode_item_value(int32_t key, const void *data, size_t size, uint8_t *flags)
-{
-  RecordValue v = split_record_value(data, size);
-  TodoItem item;
-  item.key = key;
-  item.category = v.category;
-  decode_item_text(v.text, &item);
-  if (flags)
-    *flags = v.flags;
-  return item;
+std::string data_file_path() {
+    return home_file_path("to-do.dat");
+}
+
+DB *open_store_for_reading() {
+    return dbopen(data_file_path().c_str(), O_RDONLY, 0664, DB_HASH, nullptr);
+}
+
+DB *open_store_for_writing() {
+    std::string path = data_file_path();
+    DB *db = dbopen(path.c_str(), O_RDWR, 0664, DB_HASH, nullptr);
+    if (db) return db;
+    db = dbopen(path.c_str(), O_RDWR | O_CREAT, 0664, DB_HASH, nullptr);
+    if (db) {
+        put_record(db, HEADER_KEY, join_record_value(0, 0, HEADER_TEXT));
+        return db;
+    }
+    todo_alert("dbopen: %s\n", strerror(errno));
+    return nullptr;
+}
+
+RecordValue split_record_value(const void *data, size_t size) {
+    RecordValue v;
+    if (size < 2) return v;
+    const unsigned char *p = static_cast<const unsigned char *>(data);
+    v.flags = p[0];
+    v.category = p[1];
+    const void *nul = memchr(p + 2, '\0', size - 2);
+    size_t len = nul ? static_cast<const unsigned char *>(nul) - (p + 2) : size - 2;
+    v.text.assign(reinterpret_cast<const char *>(p + 2), len);
+    return v;
+}
+
+std::string join_record_value(uint8_t flags, uint8_t category, const std::string &text) {
+    std::string v;
+    v.reserve(text.size() + 3);
+    v += static_cast<char>(flags);
+    v += static_cast<char>(category);
+    v += text;
+    v += '\0';
+    return v;
+}
+
+void decode_item_text(const std::string &text, TodoItem *item) {
+    if (text.empty()) return;
+    // text holds no NUL (it ends at the first), so c_str() is the whole text.
+    unsigned priority, due, completed;
+    int n = sscanf(text.c_str(), "%x\x1f%x\x1f%x", &priority, &due, &completed);
+    if (n >= 1) item->priority = static_cast<int32_t>(priority);
+    if (n >= 2) item->due = static_cast<int32_t>(due);
+    if (n >= 3) item->completed = static_cast<int32_t>(completed);
+
+    // Positions of the last three separators and their count.
+    size_t seps = 0, last = 0, second = 0, third = 0;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\x1f') {
+            seps++;
+            third = second;
+            second = last;
+            last = i;
+        }
+    }
+    if (seps >= 1) item->summary = text.substr(last + 1);
+    if (seps >= 2) item->extra = text.substr(second + 1, last - second - 1);
+    if (seps == 5) item->note = text.substr(third + 1, second - third - 1);
+}
+
+TodoItem decode_item_value(int32_t key, const void *data, size_t size, uint8_t *flags) {
+    RecordValue v = split_record_value(data, size);
+    TodoItem item;
+    item.key = key;
+    item.category = v.category;
+    decode_item_text(v.text, &item);
+    if (flags) *flags = v.flags;
+    return item;
 }
 
 // A date as the 32-bit two's complement hex the device writes; dates that
 // a 32-bit time cannot hold are clamped rather than wrapped into 1901.
-static unsigned date_field(time_t t)
-{
-  if (t > INT32_MAX)
-    t = INT32_MAX;
-  if (t < INT32_MIN)
-    t = INT32_MIN;
-  return static_cast<uint32_t>(static_cast<int32_t>(t));
+static unsigned date_field(time_t t) {
+    if (t > INT32_MAX) t = INT32_MAX;
+    if (t < INT32_MIN) t = INT32_MIN;
+    return static_cast<uint32_t>(static_cast<int32_t>(t));
 }
 
 // Separators or a NUL inside a free-text field would move every field after
 // it (or cut the record short) when it is read back.
-static void append_field(std::string &out, const std::string &field)
-{
-  for (char c : field)
-    out += (c == '\x1f' || c == '\0') ? ' ' : c;
+static void append_field(std::string &out, const std::string &field) {
+    for (char c : field) out += (c == '\x1f' || c == '\0') ? ' ' : c;
 }
 
-std::string encode_item_value(const TodoItem &item, uint8_t flags)
-{
-  char head[3 * 9 + 1];
-  snprintf(head, sizeof head, "%x\x1f%x\x1f%x\x1f", static_cast<unsigned>(item.priority),
-           date_field(item.due), date_field(item.completed));
-  std::string text = head;
-  append_field(text, item.note);
-  text += '\x1f';
-  append_field(text, item.extra);
-  text += '\x1f';
-  append_field(text, item.summary);
-  return join_record_value(flags, static_cast<uint8_t>(item.category), text);
+std::string encode_item_value(const TodoItem &item, uint8_t flags) {
+    char head[3 * 9 + 1];
+    snprintf(head, sizeof head, "%x\x1f%x\x1f%x\x1f", static_cast<unsigned>(item.priority),
+             date_field(item.due), date_field(item.completed));
+    std::string text = head;
+    append_field(text, item.note);
+    text += '\x1f';
+    append_field(text, item.extra);
+    text += '\x1f';
+    append_field(text, item.summary);
+    return join_record_value(flags, static_cast<uint8_t>(item.category), text);
 }
 
-void encode_key(int32_t key, unsigned char out[4])
-{
-  uint32_t u = static_cast<uint32_t>(key);
-  out[0] = u & 0xff;
-  out[1] = (u >> 8) & 0xff;
-  out[2] = (u >> 16) & 0xff;
-  out[3] = (u >> 24) & 0xff;
+void encode_key(int32_t key, unsigned char out[4]) {
+    uint32_t u = static_cast<uint32_t>(key);
+    out[0] = u & 0xff;
+    out[1] = (u >> 8) & 0xff;
+    out[2] = (u >> 16) & 0xff;
+    out[3] = (u >> 24) & 0xff;
 }
 
-bool decode_key(const DBT &dbkey, int32_t *key)
-{
-  if (dbkey.size != 4)
-    return false;
-  const unsigned char *p = static_cast<const unsigned char *>(dbkey.data);
-  uint32_t u = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  *key = static_cast<int32_t>(u);
-  return true;
+bool decode_key(const DBT &dbkey, int32_t *key) {
+    if (dbkey.size != 4) return false;
+    const unsigned char *p = static_cast<const unsigned char *>(dbkey.data);
+    uint32_t u = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    *key = static_cast<int32_t>(u);
+    return true;
 }
 
-bool is_item_key(const DBT &dbkey, int32_t *key)
-{
-  return decode_key(dbkey, key) && (*key < -5 || *key > 0);
+bool is_item_key(const DBT &dbkey, int32_t *key) {
+    return decode_key(dbkey, key) && (*key < -5 || *key > 0);
 }
 
-int get_record(DB *db, int32_t key, std::string *value)
-{
-  unsigned char kb[4];
-  encode_key(key, kb);
-  DBT k = {kb, 4}, v = {nullptr, 0};
-  int r = db->get(db, &k, &v, 0);
-  if (r == 0)
-    value->assign(static_cast<const char *>(v.data), v.size);
-  return r;
+int get_record(DB *db, int32_t key, std::string *value) {
+    unsigned char kb[4];
+    encode_key(key, kb);
+    DBT k = {kb, 4}, v = {nullptr, 0};
+    int r = db->get(db, &k, &v, 0);
+    if (r == 0) value->assign(static_cast<const char *>(v.data), v.size);
+    return r;
 }
 
-int put_record(DB *db, int32_t key, const std::string &value)
-{
-  unsigned char kb[4];
-  encode_key(key, kb);
-  DBT k = {kb, 4};
-  DBT v = {const_cast<char *>(value.data()), value.size()};
-  return db->put(db, &k, &v, 0) == 0 ? 0 : -1;
+int put_record(DB *db, int32_t key, const std::string &value) {
+    unsigned char kb[4];
+    encode_key(key, kb);
+    DBT k = {kb, 4};
+    DBT v = {const_cast<char *>(value.data()), value.size()};
+    return db->put(db, &k, &v, 0) == 0 ? 0 : -1;
 }
 
-int32_t new_item_key(DB *db)
-{
-  // Wrap as the device's 32-bit time_t did.
-  return new_item_key_at(db, static_cast<int32_t>(static_cast<uint32_t>(time(nullptr))));
+int32_t new_item_key(DB *db) {
+    // Wrap as the device's 32-bit time_t did.
+    return new_item_key_at(db, static_cast<int32_t>(static_cast<uint32_t>(time(nullptr))));
 }
 
-int32_t new_item_key_at(DB *db, int32_t start)
-{
-  // Unsigned, so that counting up past the largest key wraps.
-  uint32_t t = static_cast<uint32_t>(start);
-  std::string unused;
-  for (;;) {
-    int32_t k = static_cast<int32_t>(t);
-    // -9..0 lie near the keys that are never items; 0 would be a new item.
-    if (k >= -9 && k <= 0) {
-      t += 100;
-      continue;
+int32_t new_item_key_at(DB *db, int32_t start) {
+    // Unsigned, so that counting up past the largest key wraps.
+    uint32_t t = static_cast<uint32_t>(start);
+    std::string unused;
+    for (;;) {
+        int32_t k = static_cast<int32_t>(t);
+        // -9..0 lie near the keys that are never items; 0 would be a new item.
+        if (k >= -9 && k <= 0) {
+            t += 100;
+            continue;
+        }
+        if (get_record(db, k, &unused) != 0) return k;
+        t++;
     }
-    if (get_record(db, k, &unused) != 0)
-      return k;
-    t++;
-  }
 }

@@ -18,26 +18,26 @@
 // A to-do item as the store hands it out. The default value is the item
 // that a new key, key 0 and an unreadable record read as.
 struct TodoItem {
-  int32_t key = 0;       // 0: never stored
-  int32_t category = 0;  // 0 "Others", 1-254 user categories
-  int32_t priority = 3;  // 1-5
-  std::string note;
-  time_t due = 0;        // 0: no due date
-  time_t completed = 0;  // 0: not completed
-  std::string extra;     // kept for the sync; no window edits it
-  std::string summary;
+    int32_t key = 0;      // 0: never stored
+    int32_t category = 0; // 0 "Others", 1-254 user categories
+    int32_t priority = 3; // 1-5
+    std::string note;
+    time_t due = 0;       // 0: no due date
+    time_t completed = 0; // 0: not completed
+    std::string extra;    // kept for the sync; no window edits it
+    std::string summary;
 };
 
 // Flag bits of a record value.
 enum : uint8_t {
-  RECORD_MODIFIED = 0x01,
-  RECORD_DELETED = 0x02,
-  RECORD_THIRD = 0x04,  // never set here, kept by delete, purge and moves
+    RECORD_MODIFIED = 0x01,
+    RECORD_DELETED = 0x02,
+    RECORD_THIRD = 0x04, // never set here, kept by delete, purge and moves
 };
 
 const int32_t HEADER_KEY = -2;
 const int32_t CATEGORIES_KEY = -1;
-const uint8_t ALL_CATEGORIES = 255;  // the category filter for every item
+const uint8_t ALL_CATEGORIES = 255; // the category filter for every item
 
 // HOME joined with "/" and name (the expansion of "~/name"); HOME unset or
 // empty falls back to the user's home directory from the password file.
@@ -57,9 +57,9 @@ DB *open_store_for_writing();
 
 // A record value split into its parts.
 struct RecordValue {
-  uint8_t flags = 0;
-  uint8_t category = 0;
-  std::string text;  // up to the first NUL, or to the end of the value
+    uint8_t flags = 0;
+    uint8_t category = 0;
+    std::string text; // up to the first NUL, or to the end of the value
 };
 
 // Splits size bytes at data. A value shorter than 2 bytes reads as flags 0,

@@ -5,38 +5,32 @@
 
 #include "record.h"
 
-std::string todo_settings_path()
-{
-  return home_file_path(".to-do");
+std::string todo_settings_path() {
+    return home_file_path(".to-do");
 }
 
-void todo_settings_defaults(SettingsMap &map)
-{
-  map["sort"] = "priority";
-  map["show_completed"] = "1";
-  map["show_only_due"] = "0";
-  map["show_date"] = "0";
-  map["show_priority"] = "1";
-  map["show_category"] = "0";
+void todo_settings_defaults(SettingsMap &map) {
+    map["sort"] = "priority";
+    map["show_completed"] = "1";
+    map["show_only_due"] = "0";
+    map["show_date"] = "0";
+    map["show_priority"] = "1";
+    map["show_category"] = "0";
 }
 
-int todo_settings_load(SettingsMap &map)
-{
-  if (settings_load(todo_settings_path(), map) == 0)
-    return 0;
-  todo_settings_defaults(map);
-  return -1;
+int todo_settings_load(SettingsMap &map) {
+    if (settings_load(todo_settings_path(), map) == 0) return 0;
+    todo_settings_defaults(map);
+    return -1;
 }
 
-bool todo_setting_on(const SettingsMap &map, const std::string &key)
-{
-  return strtol(settings_get(map, key).c_str(), nullptr, 10) != 0;
+bool todo_setting_on(const SettingsMap &map, const std::string &key) {
+    return strtol(settings_get(map, key).c_str(), nullptr, 10) != 0;
 }
 
-int todo_settings_set(const std::string &key, const std::string &value)
-{
-  SettingsMap map;
-  todo_settings_load(map);
-  map[key] = value;
-  return settings_save(todo_settings_path(), map);
+int todo_settings_set(const std::string &key, const std::string &value) {
+    SettingsMap map;
+    todo_settings_load(map);
+    map[key] = value;
+    return settings_save(todo_settings_path(), map);
 }

@@ -13,216 +13,175 @@
 static ListenerRegistry change_listeners;
 
 // The start of tomorrow in local time: items due before it are due now.
-static time_t start_of_tomorrow()
-{
-  time_t now = time(nullptr);
-  struct tm tm;
-  localtime_r(&now, &tm);
-  tm.tm_mday += 1;
-  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
-  tm.tm_isdst = -1;
-  return mktime(&tm);
+static time_t start_of_tomorrow() {
+    time_t now = time(nullptr);
+    struct tm tm;
+    localtime_r(&now, &tm);
+    tm.tm_mday += 1;
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return mktime(&tm);
 }
 
-static bool by_summary_then_key(const TodoItem &a, const TodoItem &b)
-{
-  int c = strcasecmp(a.summary.c_str(), b.summary.c_str());
-  if (c)
-    return c < 0;
-  return a.key < b.key;
+static bool by_summary_then_key(const TodoItem &a, const TodoItem &b) {
+    int c = strcasecmp(a.summary.c_str(), b.summary.c_str());
+    if (c) return c < 0;
+    return a.key < b.key;
 }
 
-static void sort_items(std::vector<TodoItem> &items, const std::string &order)
-{
-  if (order == "priority") {
-    std::sort(items.begin(), items.end(), [](const TodoItem &a, const TodoItem &b) {
-      if (a.priority != b.priority)
-        return a.priority < b.priority;
-      return by_summary_then_key(a, b);
-    });
-  } else if (order == "due") {
-    std::sort(items.begin(), items.end(), [](const TodoItem &a, const TodoItem &b) {
-      if (a.due != b.due)
-        return a.due < b.due;
-      return by_summary_then_key(a, b);
-    });
-  } else if (order == "completed") {
-    std::sort(items.begin(), items.end(), [](const TodoItem &a, const TodoItem &b) {
-      if (a.completed != b.completed)
-        return a.completed < b.completed;
-      return by_summary_then_key(a, b);
-    });
-  } else if (order == "summary") {
-    std::sort(items.begin(), items.end(), by_summary_then_key);
-  } else if (order == "i_order") {
-    std::sort(items.begin(), items.end(),
-              [](const TodoItem &a, const TodoItem &b) { return a.key < b.key; });
-  }
+static void sort_items(std::vector<TodoItem> &items, const std::string &order) {
+    if (order == "priority") {
+        std::sort(items.begin(), items.end(), [](const TodoItem &a, const TodoItem &b) {
+            if (a.priority != b.priority) return a.priority < b.priority;
+            return by_summary_then_key(a, b);
+        });
+    } else if (order == "due") {
+        std::sort(items.begin(), items.end(), [](const TodoItem &a, const TodoItem &b) {
+            if (a.due != b.due) return a.due < b.due;
+            return by_summary_then_key(a, b);
+        });
+    } else if (order == "completed") {
+        std::sort(items.begin(), items.end(), [](const TodoItem &a, const TodoItem &b) {
+            if (a.completed != b.completed) return a.completed < b.completed;
+            return by_summary_then_key(a, b);
+        });
+    } else if (order == "summary") {
+        std::sort(items.begin(), items.end(), by_summary_then_key);
+    } else if (order == "i_order") {
+        std::sort(items.begin(), items.end(),
+                  [](const TodoItem &a, const TodoItem &b) { return a.key < b.key; });
+    }
 }
 
-std::vector<TodoItem> list_items(int filter, SettingsMap &settings)
-{
-  std::vector<TodoItem> items;
-  DB *db = open_store_for_reading();
-  if (!db)
-    return items;
-  todo_settings_load(settings);
-  bool show_completed = todo_setting_on(settings, "show_completed");
-  bool show_only_due = todo_setting_on(settings, "show_only_due");
-  time_t limit = start_of_tomorrow();
+std::vector<TodoItem> list_items(int filter, SettingsMap &settings) {
+    std::vector<TodoItem> items;
+    DB *db = open_store_for_reading();
+    if (!db) return items;
+    todo_settings_load(settings);
+    bool show_completed = todo_setting_on(settings, "show_completed");
+    bool show_only_due = todo_setting_on(settings, "show_only_due");
+    time_t limit = start_of_tomorrow();
 
-  DBT k, v;
-  for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT)) {
-    int32_t key;
-    if (!is_item_key(k, &key))
-      continue;
-    uint8_t flags;
-    TodoItem item = decode_item_value(key, v.data, v.size, &flags);
-    if (filter != ALL_CATEGORIES && item.category != filter)
-      continue;
-    if (flags & RECORD_DELETED)
-      continue;
-    if (!show_completed && item.completed != 0)
-      continue;
-    if (show_only_due && item.due >= limit)
-      continue;
-    items.push_back(std::move(item));
-  }
-  db->close(db);
-  sort_items(items, settings_get(settings, "sort"));
-  return items;
-}
-
-TodoItem read_item(int32_t key)
-{
-  TodoItem item;
-  item.key = key;
-  if (key == 0)
-    return item;
-  DB *db = open_store_for_reading();
-  if (!db) {
-    todo_alert("dbopen error!: %s\n", strerror(errno));
-    return item;
-  }
-  std::string value;
-  if (get_record(db, key, &value) != 0) {
-    todo_alert("get: %s\n", strerror(errno));
+    DBT k, v;
+    for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT)) {
+        int32_t key;
+        if (!is_item_key(k, &key)) continue;
+        uint8_t flags;
+        TodoItem item = decode_item_value(key, v.data, v.size, &flags);
+        if (filter != ALL_CATEGORIES && item.category != filter) continue;
+        if (flags & RECORD_DELETED) continue;
+        if (!show_completed && item.completed != 0) continue;
+        if (show_only_due && item.due >= limit) continue;
+        items.push_back(std::move(item));
+    }
     db->close(db);
-    return item;
-  }
-  db->close(db);
-  return decode_item_value(key, value.data(), value.size(), nullptr);
+    sort_items(items, settings_get(settings, "sort"));
+    return items;
 }
 
-int close_store_after_write(DB *db)
-{
-  if (db->close(db) == 0)
-    return 0;
-  todo_alert("close: %s\n", strerror(errno));
-  return -1;
+TodoItem read_item(int32_t key) {
+    TodoItem item;
+    item.key = key;
+    if (key == 0) return item;
+    DB *db = open_store_for_reading();
+    if (!db) {
+        todo_alert("dbopen error!: %s\n", strerror(errno));
+        return item;
+    }
+    std::string value;
+    if (get_record(db, key, &value) != 0) {
+        todo_alert("get: %s\n", strerror(errno));
+        db->close(db);
+        return item;
+    }
+    db->close(db);
+    return decode_item_value(key, value.data(), value.size(), nullptr);
+}
+
+int close_store_after_write(DB *db) {
+    if (db->close(db) == 0) return 0;
+    todo_alert("close: %s\n", strerror(errno));
+    return -1;
 }
 
 // Puts value under key; a failure is shown. Returns 0 or -1.
-static int put_or_alert(DB *db, int32_t key, const std::string &value)
-{
-  if (put_record(db, key, value) == 0)
-    return 0;
-  todo_alert("put: %s\n", strerror(errno));
-  return -1;
+static int put_or_alert(DB *db, int32_t key, const std::string &value) {
+    if (put_record(db, key, value) == 0) return 0;
+    todo_alert("put: %s\n", strerror(errno));
+    return -1;
 }
 
-int save_item(int32_t key, const TodoItem &item, int32_t *stored_key)
-{
-  DB *db = open_store_for_writing();
-  if (!db)
-    return 1;
-  if (key == 0)
-    key = new_item_key(db);
-  int rc = put_or_alert(db, key, encode_item_value(item, RECORD_MODIFIED));
-  if (close_store_after_write(db) < 0)
-    rc = -1;
-  if (rc == 0 && stored_key)
-    *stored_key = key;
-  notify_change_listeners();
-  return rc == 0 ? 0 : 1;
+int save_item(int32_t key, const TodoItem &item, int32_t *stored_key) {
+    DB *db = open_store_for_writing();
+    if (!db) return 1;
+    if (key == 0) key = new_item_key(db);
+    int rc = put_or_alert(db, key, encode_item_value(item, RECORD_MODIFIED));
+    if (close_store_after_write(db) < 0) rc = -1;
+    if (rc == 0 && stored_key) *stored_key = key;
+    notify_change_listeners();
+    return rc == 0 ? 0 : 1;
 }
 
-int delete_item(int32_t key)
-{
-  if (key == 0)
-    return 0;
-  DB *db = open_store_for_writing();
-  if (!db)
-    return 1;
-  std::string value;
-  if (get_record(db, key, &value) != 0) {
-    db->close(db);
-    return 0;
-  }
-  RecordValue r = split_record_value(value.data(), value.size());
-  // Keep the value's bytes as they are (a value without NUL stays so); only
-  // a value too short for its flags is written out in full.
-  if (value.size() < 2)
-    value = join_record_value(0, 0, "");
-  value[0] = static_cast<char>((r.flags & RECORD_THIRD) | RECORD_MODIFIED | RECORD_DELETED);
-  int rc = put_or_alert(db, key, value);
-  if (close_store_after_write(db) < 0)
-    rc = -1;
-  notify_change_listeners();
-  return rc == 0 ? 0 : 1;
-}
-
-int purge_completed(int filter)
-{
-  DB *db = open_store_for_writing();
-  if (!db)
-    return 1;
-  // Collect first: the hash walk must not see the file change under it.
-  std::vector<int32_t> keys;
-  DBT k, v;
-  for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT)) {
-    int32_t key;
-    if (!is_item_key(k, &key))
-      continue;
-    RecordValue rv = split_record_value(v.data, v.size);
-    if (rv.flags & RECORD_DELETED)
-      continue;
-    if (filter != ALL_CATEGORIES && rv.category != filter)
-      continue;
-    keys.push_back(key);
-  }
-  int rc = 0;
-  for (int32_t key : keys) {
+int delete_item(int32_t key) {
+    if (key == 0) return 0;
+    DB *db = open_store_for_writing();
+    if (!db) return 1;
     std::string value;
-    if (get_record(db, key, &value) != 0)
-      continue;
-    TodoItem item = decode_item_value(key, value.data(), value.size(), nullptr);
-    if (item.completed == 0)
-      continue;
-    uint8_t flags = static_cast<uint8_t>(value[0]);
-    value[0] = static_cast<char>((flags & (RECORD_MODIFIED | RECORD_THIRD)) | RECORD_DELETED);
-    if (put_or_alert(db, key, value) < 0) {
-      rc = -1;
-      break;
+    if (get_record(db, key, &value) != 0) {
+        db->close(db);
+        return 0;
     }
-  }
-  if (close_store_after_write(db) < 0)
-    rc = -1;
-  notify_change_listeners();
-  return rc == 0 ? 0 : 1;
+    RecordValue r = split_record_value(value.data(), value.size());
+    // Keep the value's bytes as they are (a value without NUL stays so); only
+    // a value too short for its flags is written out in full.
+    if (value.size() < 2) value = join_record_value(0, 0, "");
+    value[0] = static_cast<char>((r.flags & RECORD_THIRD) | RECORD_MODIFIED | RECORD_DELETED);
+    int rc = put_or_alert(db, key, value);
+    if (close_store_after_write(db) < 0) rc = -1;
+    notify_change_listeners();
+    return rc == 0 ? 0 : 1;
 }
 
-void add_change_listener(ListenerFunction function, Fl_Widget *widget, void *data)
-{
-  listeners_add(change_listeners, function, widget, data);
+int purge_completed(int filter) {
+    DB *db = open_store_for_writing();
+    if (!db) return 1;
+    // Collect first: the hash walk must not see the file change under it.
+    std::vector<int32_t> keys;
+    DBT k, v;
+    for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT)) {
+        int32_t key;
+        if (!is_item_key(k, &key)) continue;
+        RecordValue rv = split_record_value(v.data, v.size);
+        if (rv.flags & RECORD_DELETED) continue;
+        if (filter != ALL_CATEGORIES && rv.category != filter) continue;
+        keys.push_back(key);
+    }
+    int rc = 0;
+    for (int32_t key : keys) {
+        std::string value;
+        if (get_record(db, key, &value) != 0) continue;
+        TodoItem item = decode_item_value(key, value.data(), value.size(), nullptr);
+        if (item.completed == 0) continue;
+        uint8_t flags = static_cast<uint8_t>(value[0]);
+        value[0] = static_cast<char>((flags & (RECORD_MODIFIED | RECORD_THIRD)) | RECORD_DELETED);
+        if (put_or_alert(db, key, value) < 0) {
+            rc = -1;
+            break;
+        }
+    }
+    if (close_store_after_write(db) < 0) rc = -1;
+    notify_change_listeners();
+    return rc == 0 ? 0 : 1;
 }
 
-void remove_change_listener(ListenerFunction function, Fl_Widget *widget, void *data)
-{
-  listeners_remove(change_listeners, function, widget, data);
+void add_change_listener(ListenerFunction function, Fl_Widget *widget, void *data) {
+    listeners_add(change_listeners, function, widget, data);
 }
 
-void notify_change_listeners()
-{
-  listeners_notify(change_listeners);
+void remove_change_listener(ListenerFunction function, Fl_Widget *widget, void *data) {
+    listeners_remove(change_listeners, function, widget, data);
+}
+
+void notify_change_listeners() {
+    listeners_notify(change_listeners);
 }

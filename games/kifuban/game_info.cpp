@@ -27,215 +27,215 @@ static const size_t NAME_READ_MAX = 79;
 GameInfo::GameInfo(const char *name)
     : size(19), handicap(0), komi(0), half_point(0), file_name(name ? name : ""),
       white_name("White"), black_name("Black") {
-  game_name = white_name + " (W) vs. " + black_name + "(B)";
+    game_name = white_name + " (W) vs. " + black_name + "(B)";
 }
 
 void GameInfo::set(int s, int h, int k, int half) {
-  size = s;
-  handicap = h;
-  komi = k;
-  half_point = (unsigned char)half;
+    size = s;
+    handicap = h;
+    komi = k;
+    half_point = (unsigned char)half;
 }
 
 // ---- writing ----
 
 static void append_escaped(std::string &out, const char *text) {
-  for (const char *p = text; *p; p++) {
-    if (*p == ']' || *p == '\\') out += '\\';
-    out += *p;
-  }
+    for (const char *p = text; *p; p++) {
+        if (*p == ']' || *p == '\\') out += '\\';
+        out += *p;
+    }
 }
 
 std::string node_text(const GameNode *n) {
-  std::string s = ";";
-  s += n->colour == 0 ? 'B' : 'W';
-  s += '[';
-  if (!n->is_pass() && n->x >= 0 && n->y >= 0) {
-    s += (char)('a' + n->x);
-    s += (char)('a' + n->y);
-  }
-  s += ']';
-  if (n->comment) {
-    s += "C[\n";
-    append_escaped(s, n->comment);
-    s += "\n]";
-  } else {
-    s += "\n";
-  }
-  return s;
+    std::string s = ";";
+    s += n->colour == 0 ? 'B' : 'W';
+    s += '[';
+    if (!n->is_pass() && n->x >= 0 && n->y >= 0) {
+        s += (char)('a' + n->x);
+        s += (char)('a' + n->y);
+    }
+    s += ']';
+    if (n->comment) {
+        s += "C[\n";
+        append_escaped(s, n->comment);
+        s += "\n]";
+    } else {
+        s += "\n";
+    }
+    return s;
 }
 
 // Writes the chain starting at first the way the record nests variations:
 // a lone child follows its parent, siblings are each put in parentheses.
 // An explicit stack keeps deep records off the call stack.
 static void write_tree(std::string &out, GameNode *first) {
-  struct Item {
-    GameNode *node;
-    bool close;  // close the variation just written, then open node (if any)
-  };
-  std::vector<Item> stack;
-  stack.push_back({first, false});
-  while (!stack.empty()) {
-    Item it = stack.back();
-    stack.pop_back();
-    GameNode *n = it.node;
-    if (it.close) {
-      out += ")\n";
-      if (!n) continue;
-    } else {
-      while (n && !n->next_sibling) {
+    struct Item {
+        GameNode *node;
+        bool close; // close the variation just written, then open node (if any)
+    };
+    std::vector<Item> stack;
+    stack.push_back({first, false});
+    while (!stack.empty()) {
+        Item it = stack.back();
+        stack.pop_back();
+        GameNode *n = it.node;
+        if (it.close) {
+            out += ")\n";
+            if (!n) continue;
+        } else {
+            while (n && !n->next_sibling) {
+                out += node_text(n);
+                n = n->first_child;
+            }
+            if (!n) continue;
+        }
+        out += "(";
         out += node_text(n);
-        n = n->first_child;
-      }
-      if (!n) continue;
+        stack.push_back({n->next_sibling, true});
+        stack.push_back({n->first_child, false});
     }
-    out += "(";
-    out += node_text(n);
-    stack.push_back({n->next_sibling, true});
-    stack.push_back({n->first_child, false});
-  }
 }
 
 std::string GameInfo::sgf_text(GameNode *root, const int *xs, const int *ys, int year, int month,
                                int day) const {
-  std::string s = "(;GM[1]FF[3]RU[Chinese]\nSZ[";
-  s += std::to_string(size);
-  s += "]HA[";
-  s += (char)('0' + handicap % 10);
-  s += "]KM[";
-  s += (char)('0' + komi % 10);
-  if (half_point) s += ".5";
-  s += "]\nPW[";
-  append_escaped(s, white_name.c_str());
-  s += "]\nPB[";
-  append_escaped(s, black_name.c_str());
-  s += "]\nGN[";
-  append_escaped(s, game_name.c_str());
-  char date[48];
-  snprintf(date, sizeof date, "]\nDT[%d-%d-%d]\n", year, month, day);
-  s += date;
-  s += "SY[Kifuban 0.98e]\n";
-  if (handicap > 0) {
-    s += "AB";
-    for (int i = 0; i < handicap && i < 9; i++) {
-      s += '[';
-      s += (char)('a' + xs[i]);
-      s += (char)('a' + ys[i]);
-      s += ']';
+    std::string s = "(;GM[1]FF[3]RU[Chinese]\nSZ[";
+    s += std::to_string(size);
+    s += "]HA[";
+    s += (char)('0' + handicap % 10);
+    s += "]KM[";
+    s += (char)('0' + komi % 10);
+    if (half_point) s += ".5";
+    s += "]\nPW[";
+    append_escaped(s, white_name.c_str());
+    s += "]\nPB[";
+    append_escaped(s, black_name.c_str());
+    s += "]\nGN[";
+    append_escaped(s, game_name.c_str());
+    char date[48];
+    snprintf(date, sizeof date, "]\nDT[%d-%d-%d]\n", year, month, day);
+    s += date;
+    s += "SY[Kifuban 0.98e]\n";
+    if (handicap > 0) {
+        s += "AB";
+        for (int i = 0; i < handicap && i < 9; i++) {
+            s += '[';
+            s += (char)('a' + xs[i]);
+            s += (char)('a' + ys[i]);
+            s += ']';
+        }
+        s += "\n";
     }
-    s += "\n";
-  }
-  if (root) write_tree(s, root->first_child);
-  s += ")\n";
-  return s;
+    if (root) write_tree(s, root->first_child);
+    s += ")\n";
+    return s;
 }
 
 int write_file_atomic(const std::string &given, const std::string &data) {
-  // A game file reached through a symbolic link is rewritten where the link
-  // points; renaming over the link itself would replace it with a copy.
-  std::string path = given;
-  struct stat lst;
-  if (lstat(given.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-    if (char *real = realpath(given.c_str(), nullptr)) {
-      path = real;
-      free(real);
+    // A game file reached through a symbolic link is rewritten where the link
+    // points; renaming over the link itself would replace it with a copy.
+    std::string path = given;
+    struct stat lst;
+    if (lstat(given.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        if (char *real = realpath(given.c_str(), nullptr)) {
+            path = real;
+            free(real);
+        }
     }
-  }
-  // The temporary file sits beside the game file under a short name of its
-  // own, so that a name close to the file system's limit still gets one.
-  size_t slash = path.rfind('/');
-  std::string tmp =
-      (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".kifuban.XXXXXX";
-  std::vector<char> name(tmp.begin(), tmp.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) return 1;
-  // Keep the permissions an ordinary create or rewrite would give.
-  struct stat st;
-  mode_t mode;
-  if (stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  int err = 0;
-  if (fchmod(fd, mode) != 0) err = errno;
-  size_t done = 0;
-  while (!err && done < data.size()) {
-    ssize_t w = write(fd, data.data() + done, data.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
+    // The temporary file sits beside the game file under a short name of its
+    // own, so that a name close to the file system's limit still gets one.
+    size_t slash = path.rfind('/');
+    std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
+                      ".kifuban.XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back(0);
+    int fd = mkstemp(name.data());
+    if (fd < 0) return 1;
+    // Keep the permissions an ordinary create or rewrite would give.
+    struct stat st;
+    mode_t mode;
+    if (stat(path.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
     } else {
-      done += (size_t)w;
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
     }
-  }
-  if (!err && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && !err) err = errno;
-  if (!err && rename(name.data(), path.c_str()) != 0) err = errno;
-  if (err) {
-    unlink(name.data());
-    report_errno("Could not write", path.c_str(), err);
-    return -1;
-  }
-  return 0;
+    int err = 0;
+    if (fchmod(fd, mode) != 0) err = errno;
+    size_t done = 0;
+    while (!err && done < data.size()) {
+        ssize_t w = write(fd, data.data() + done, data.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+        } else {
+            done += (size_t)w;
+        }
+    }
+    if (!err && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && !err) err = errno;
+    if (!err && rename(name.data(), path.c_str()) != 0) err = errno;
+    if (err) {
+        unlink(name.data());
+        report_errno("Could not write", path.c_str(), err);
+        return -1;
+    }
+    return 0;
 }
 
 static bool is_default(const std::string &name) {
-  for (const char *d : DEFAULT_FILES)
-    if (name == d) return true;
-  return false;
+    for (const char *d : DEFAULT_FILES)
+        if (name == d) return true;
+    return false;
 }
 
 int GameInfo::save(GameNode *root, int confirmed, const int *xs, const int *ys) {
-  time_t now = time(nullptr);
-  struct tm tmv;
-  localtime_r(&now, &tmv);
-  std::string text = sgf_text(root, xs, ys, tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday);
+    time_t now = time(nullptr);
+    struct tm tmv;
+    localtime_r(&now, &tmv);
+    std::string text = sgf_text(root, xs, ys, tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday);
 
-  bool own = false;
-  int r = 1;
-  if ((confirmed && !file_name.empty()) || (!confirmed && !is_default(file_name))) {
-    r = file_name.empty() ? 1 : write_file_atomic(file_name, text);
-    if (r < 0) return -1;
-    own = r == 0;
-  }
-  if (!own) {
-    bool written = false;
-    for (const char *d : DEFAULT_FILES) {
-      if (access(d, F_OK) == 0) {
-        file_name = d;
-        if (!confirmed) return 0;
-        r = write_file_atomic(d, text);
-        if (r != 0) {
-          if (r > 0) report("Bad file error!!\n");
-          return -1;
+    bool own = false;
+    int r = 1;
+    if ((confirmed && !file_name.empty()) || (!confirmed && !is_default(file_name))) {
+        r = file_name.empty() ? 1 : write_file_atomic(file_name, text);
+        if (r < 0) return -1;
+        own = r == 0;
+    }
+    if (!own) {
+        bool written = false;
+        for (const char *d : DEFAULT_FILES) {
+            if (access(d, F_OK) == 0) {
+                file_name = d;
+                if (!confirmed) return 0;
+                r = write_file_atomic(d, text);
+                if (r != 0) {
+                    if (r > 0) report("Bad file error!!\n");
+                    return -1;
+                }
+                own = true; // the file name now names it
+                written = true;
+                break;
+            }
+            r = write_file_atomic(d, text);
+            if (r < 0) return -1;
+            if (r == 0) {
+                written = true;
+                break;
+            }
         }
-        own = true;  // the file name now names it
-        written = true;
-        break;
-      }
-      r = write_file_atomic(d, text);
-      if (r < 0) return -1;
-      if (r == 0) {
-        written = true;
-        break;
-      }
+        if (!written) {
+            report("Could not open file!\n");
+            return -1;
+        }
     }
-    if (!written) {
-      report("Could not open file!\n");
-      return -1;
+    backup_countdown--;
+    if (backup_countdown <= 0 && confirmed && own) {
+        backup_countdown = 3;
+        if (write_file_atomic(file_name + "~", text) > 0)
+            report_errno("Could not write", (file_name + "~").c_str(), errno);
     }
-  }
-  backup_countdown--;
-  if (backup_countdown <= 0 && confirmed && own) {
-    backup_countdown = 3;
-    if (write_file_atomic(file_name + "~", text) > 0)
-      report_errno("Could not write", (file_name + "~").c_str(), errno);
-  }
-  return 1;
+    return 1;
 }
 
 // ---- reading ----
@@ -243,433 +243,436 @@ int GameInfo::save(GameNode *root, int confirmed, const int *xs, const int *ys) 
 namespace {
 
 class Reader {
- public:
-  Reader(const char *t, size_t n) : p_(t), end_(t + n) {}
+  public:
+    Reader(const char *t, size_t n) : p_(t), end_(t + n) {}
 
-  const char *error = nullptr;
+    const char *error = nullptr;
 
-  // Raw character, -1 at the end (or after an error).
-  int get() {
-    if (error || p_ >= end_) return -1;
-    return (unsigned char)*p_++;
-  }
-  void unget() {
-    if (!error) p_--;
-  }
-  // Next character that is not a blank or a line end.
-  int next_char() {
-    int c;
-    do c = get(); while (c == ' ' || c == '\t' || c == '\n' || c == '\r');
-    return c;
-  }
-  int peek_char() {
-    int c = next_char();
-    if (c >= 0) unget();
-    return c;
-  }
-  void fail(const char *msg) {
-    if (!error) error = msg;
-  }
-  // Reads up to a c that is not escaped by a backslash.
-  void skip_to(int c) {
-    for (;;) {
-      int ch = get();
-      if (ch < 0) return fail("End of File reached unexpectedly!\n");
-      if (ch == '\\') {
-        if (get() < 0) return fail("End of File reached unexpectedly!\n");
-        continue;
-      }
-      if (ch == c) return;
+    // Raw character, -1 at the end (or after an error).
+    int get() {
+        if (error || p_ >= end_) return -1;
+        return (unsigned char)*p_++;
     }
-  }
-  // Reads up to one of the characters, skipping bracketed values.
-  int skip_until(const char *set) {
-    for (;;) {
-      int ch = get();
-      if (ch < 0) {
-        fail("End of File reached unexpectedly!\n");
-        return -1;
-      }
-      if (ch == '[') {
-        skip_to(']');
-        if (error) return -1;
-        continue;
-      }
-      if (strchr(set, ch)) return ch;
+    void unget() {
+        if (!error) p_--;
     }
-  }
-  // A bracketed value's text after its '[', escapes resolved, up to the
-  // closing ']'. Returns false at the end of the text.
-  bool value(std::string &out) {
-    for (;;) {
-      int ch = get();
-      if (ch < 0) return false;
-      if (ch == '\\') {
-        ch = get();
-        if (ch < 0) return false;
-      } else if (ch == ']') {
-        return true;
-      }
-      out += (char)ch;
+    // Next character that is not a blank or a line end.
+    int next_char() {
+        int c;
+        do c = get();
+        while (c == ' ' || c == '\t' || c == '\n' || c == '\r');
+        return c;
     }
-  }
+    int peek_char() {
+        int c = next_char();
+        if (c >= 0) unget();
+        return c;
+    }
+    void fail(const char *msg) {
+        if (!error) error = msg;
+    }
+    // Reads up to a c that is not escaped by a backslash.
+    void skip_to(int c) {
+        for (;;) {
+            int ch = get();
+            if (ch < 0) return fail("End of File reached unexpectedly!\n");
+            if (ch == '\\') {
+                if (get() < 0) return fail("End of File reached unexpectedly!\n");
+                continue;
+            }
+            if (ch == c) return;
+        }
+    }
+    // Reads up to one of the characters, skipping bracketed values.
+    int skip_until(const char *set) {
+        for (;;) {
+            int ch = get();
+            if (ch < 0) {
+                fail("End of File reached unexpectedly!\n");
+                return -1;
+            }
+            if (ch == '[') {
+                skip_to(']');
+                if (error) return -1;
+                continue;
+            }
+            if (strchr(set, ch)) return ch;
+        }
+    }
+    // A bracketed value's text after its '[', escapes resolved, up to the
+    // closing ']'. Returns false at the end of the text.
+    bool value(std::string &out) {
+        for (;;) {
+            int ch = get();
+            if (ch < 0) return false;
+            if (ch == '\\') {
+                ch = get();
+                if (ch < 0) return false;
+            } else if (ch == ']') {
+                return true;
+            }
+            out += (char)ch;
+        }
+    }
 
- private:
-  const char *p_, *end_;
+  private:
+    const char *p_, *end_;
 };
 
-bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_letter(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // A name value: blanks are dropped, at most 79 characters are kept and the
 // rest of a longer value is skipped up to its closing ']'.
 void read_text(Reader &r, std::string &field) {
-  field.clear();
-  for (;;) {
-    int c = r.next_char();
-    if (c < 0) return r.fail("Bad input file!\n");
-    if (c == ']') return;
-    if (c == '\\') {
-      c = r.get();
-      if (c < 0) return r.fail("Bad input file!\n");
+    field.clear();
+    for (;;) {
+        int c = r.next_char();
+        if (c < 0) return r.fail("Bad input file!\n");
+        if (c == ']') return;
+        if (c == '\\') {
+            c = r.get();
+            if (c < 0) return r.fail("Bad input file!\n");
+        }
+        if (field.size() < NAME_READ_MAX) field += (char)c;
     }
-    if (field.size() < NAME_READ_MAX) field += (char)c;
-  }
 }
 
 // Parses a one-digit komi with an optional fraction; false when the value is
 // anything else.
 bool parse_komi(const std::string &v, int *komi, int *half) {
-  size_t i = 0;
-  while (i < v.size() && v[i] == ' ') i++;
-  size_t start = i;
-  while (i < v.size() && v[i] >= '0' && v[i] <= '9') i++;
-  if (i == start) return false;
-  long whole = strtol(v.substr(start, i - start).c_str(), nullptr, 10);
-  int h = 0;
-  if (i < v.size() && v[i] == '.') {
-    i++;
-    while (i < v.size() && v[i] >= '0' && v[i] <= '9') {
-      if (v[i] != '0') h = 1;
-      i++;
+    size_t i = 0;
+    while (i < v.size() && v[i] == ' ') i++;
+    size_t start = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') i++;
+    if (i == start) return false;
+    long whole = strtol(v.substr(start, i - start).c_str(), nullptr, 10);
+    int h = 0;
+    if (i < v.size() && v[i] == '.') {
+        i++;
+        while (i < v.size() && v[i] >= '0' && v[i] <= '9') {
+            if (v[i] != '0') h = 1;
+            i++;
+        }
     }
-  }
-  while (i < v.size() && v[i] == ' ') i++;
-  if (i != v.size() || whole > 9) return false;
-  *komi = (int)whole;
-  *half = h;
-  return true;
+    while (i < v.size() && v[i] == ' ') i++;
+    if (i != v.size() || whole > 9) return false;
+    *komi = (int)whole;
+    *half = h;
+    return true;
 }
 
 // Digits of a value up to its ']' (consumed); -1 for anything else.
 int read_number(Reader &r) {
-  std::string v;
-  if (!r.value(v)) {
-    r.fail("End of File reached unexpectedly!\n");
-    return -1;
-  }
-  std::string d;
-  for (char c : v)
-    if (c != ' ' && c != '\n' && c != '\r' && c != '\t') d += c;
-  if (d.empty() || d.size() > 4) return -1;
-  for (char c : d)
-    if (c < '0' || c > '9') return -1;
-  return atoi(d.c_str());
+    std::string v;
+    if (!r.value(v)) {
+        r.fail("End of File reached unexpectedly!\n");
+        return -1;
+    }
+    std::string d;
+    for (char c : v)
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') d += c;
+    if (d.empty() || d.size() > 4) return -1;
+    for (char c : d)
+        if (c < '0' || c > '9') return -1;
+    return atoi(d.c_str());
 }
 
 struct NodeRead {
-  int colour = -1;  // -1: the node holds no move
-  int x = -1, y = -1;
-  bool pass = false;
-  bool has_comment = false;
-  std::string comment;
+    int colour = -1; // -1: the node holds no move
+    int x = -1, y = -1;
+    bool pass = false;
+    bool has_comment = false;
+    std::string comment;
 };
 
 // A comment value after its '[': leading blanks and line ends are skipped;
 // the line end the writer puts before the ']' is removed again.
 void read_comment(Reader &r, std::string &out) {
-  out.clear();
-  int c = r.next_char();
-  if (c < 0) return;
-  r.unget();
-  for (;;) {
-    c = r.get();
-    if (c < 0 || c == ']') break;
-    if (c == '\\') {
-      c = r.get();
-      if (c < 0) break;
+    out.clear();
+    int c = r.next_char();
+    if (c < 0) return;
+    r.unget();
+    for (;;) {
+        c = r.get();
+        if (c < 0 || c == ']') break;
+        if (c == '\\') {
+            c = r.get();
+            if (c < 0) break;
+        }
+        out += (char)c;
     }
-    out += (char)c;
-  }
-  if (!out.empty() && out.back() == '\n') {
-    out.pop_back();
-    if (!out.empty() && out.back() == '\r') out.pop_back();
-  }
+    if (!out.empty() && out.back() == '\n') {
+        out.pop_back();
+        if (!out.empty() && out.back() == '\r') out.pop_back();
+    }
 }
 
 // Reads one node's properties after its ';'. Returns the character that
 // ended it (';', '(', ')') or -1 at the end of the text.
 int read_node(Reader &r, NodeRead &n) {
-  for (;;) {
-    int c = r.next_char();
-    if (c < 0) return -1;
-    if (c == ';' || c == '(' || c == ')') return c;
-    if (c == '[') {
-      r.skip_to(']');
-      continue;
-    }
-    if (!is_letter(c)) continue;
-    std::string ident(1, (char)c), upper;
     for (;;) {
-      int d = r.get();
-      if (d < 0) break;
-      if (!is_letter(d)) {
-        r.unget();
-        break;
-      }
-      ident += (char)d;
-    }
-    for (char ch : ident)
-      if (ch >= 'A' && ch <= 'Z') upper += ch;
-    char last = ident.back();
-    bool is_move = n.colour < 0 && (upper == "B" || upper == "W" ||
-                                    (upper.empty() && (ident == "b" || ident == "w")));
-    bool is_comment = last == 'C' || last == 'c';
-    bool first = true;
-    while (r.peek_char() == '[') {
-      r.next_char();
-      if (is_move && first) {
-        std::string v, pt;
-        if (!r.value(v)) return -1;
-        for (char ch : v)
-          if (ch != ' ' && ch != '\n' && ch != '\r' && ch != '\t') pt += ch;
-        n.colour = (upper.empty() ? ident[0] : upper[0]) == 'B' || ident == "b" ? 0 : 1;
-        if (pt.empty()) {
-          n.pass = true;
-        } else {
-          n.x = pt[0] - 'a';
-          n.y = pt.size() > 1 ? pt[1] - 'a' : -1;
+        int c = r.next_char();
+        if (c < 0) return -1;
+        if (c == ';' || c == '(' || c == ')') return c;
+        if (c == '[') {
+            r.skip_to(']');
+            continue;
         }
-      } else if (is_comment) {
-        read_comment(r, n.comment);
-        n.has_comment = true;
-      } else {
-        r.skip_to(']');
-      }
-      if (r.error) return -1;
-      first = false;
+        if (!is_letter(c)) continue;
+        std::string ident(1, (char)c), upper;
+        for (;;) {
+            int d = r.get();
+            if (d < 0) break;
+            if (!is_letter(d)) {
+                r.unget();
+                break;
+            }
+            ident += (char)d;
+        }
+        for (char ch : ident)
+            if (ch >= 'A' && ch <= 'Z') upper += ch;
+        char last = ident.back();
+        bool is_move = n.colour < 0 && (upper == "B" || upper == "W" ||
+                                        (upper.empty() && (ident == "b" || ident == "w")));
+        bool is_comment = last == 'C' || last == 'c';
+        bool first = true;
+        while (r.peek_char() == '[') {
+            r.next_char();
+            if (is_move && first) {
+                std::string v, pt;
+                if (!r.value(v)) return -1;
+                for (char ch : v)
+                    if (ch != ' ' && ch != '\n' && ch != '\r' && ch != '\t') pt += ch;
+                n.colour = (upper.empty() ? ident[0] : upper[0]) == 'B' || ident == "b" ? 0 : 1;
+                if (pt.empty()) {
+                    n.pass = true;
+                } else {
+                    n.x = pt[0] - 'a';
+                    n.y = pt.size() > 1 ? pt[1] - 'a' : -1;
+                }
+            } else if (is_comment) {
+                read_comment(r, n.comment);
+                n.has_comment = true;
+            } else {
+                r.skip_to(']');
+            }
+            if (r.error) return -1;
+            first = false;
+        }
     }
-  }
 }
 
-}  // namespace
+} // namespace
 
 SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in, int half_in) {
-  SgfResult res;
-  memset(&res, 0, sizeof res);
-  Reader r(text, len);
-  size = size_in;
-  int hcount = 0, stones = 0, komi_v = komi_in, half_v = half_in;
+    SgfResult res;
+    memset(&res, 0, sizeof res);
+    Reader r(text, len);
+    size = size_in;
+    int hcount = 0, stones = 0, komi_v = komi_in, half_v = half_in;
 
-  r.skip_to('(');
-  r.skip_to(';');
-  int end = -1;
-  bool skipping = false;
-  while (!r.error) {
-    int c = r.next_char();
-    if (c < 0 || c == ';' || c == '(' || c == ')') {
-      end = c;
-      break;
-    }
-    if (c == '[') {
-      r.skip_to(']');
-      skipping = false;
-      continue;
-    }
-    int u = c >= 'a' && c <= 'z' ? c - 32 : c;
-    if (!strchr("AGHKPS", u)) {
-      skipping = true;
-      continue;
-    }
-    if (skipping) continue;
-    int c2 = r.next_char();
-    int u2 = c2 >= 'a' && c2 <= 'z' ? c2 - 32 : c2;
-    if (c2 >= 0 && !is_letter(c2)) r.unget();
-    if (u == 'A') {
-      if (u2 != 'B') {
-        skipping = true;
-        continue;
-      }
-      // Only as many stones as HA announced are taken; points off the
-      // board are dropped and the handicap is what was actually read.
-      stones = 0;
-      for (int i = 0; i < hcount; i++) {
-        if (r.peek_char() != '[') {
-          r.fail("HA <-> AB conflict in input file!\n");
-          break;
+    r.skip_to('(');
+    r.skip_to(';');
+    int end = -1;
+    bool skipping = false;
+    while (!r.error) {
+        int c = r.next_char();
+        if (c < 0 || c == ';' || c == '(' || c == ')') {
+            end = c;
+            break;
         }
-        r.next_char();
-        std::string v, pt;
-        if (!r.value(v)) {
-          r.fail("End of File reached unexpectedly!\n");
-          break;
+        if (c == '[') {
+            r.skip_to(']');
+            skipping = false;
+            continue;
         }
-        for (char ch : v)
-          if (ch != ' ' && ch != '\n' && ch != '\r' && ch != '\t') pt += ch;
-        if (pt.size() < 2) continue;
-        int x = pt[0] - 'a', y = pt[1] - 'a';
-        if (x < 0 || y < 0 || x >= size || y >= size) continue;
-        res.xs[stones] = x;
-        res.ys[stones] = y;
-        stones++;
-      }
-    } else if (u == 'G') {
-      if (u2 != 'N' || r.next_char() != '[') {
-        skipping = true;
-        continue;
-      }
-      read_text(r, game_name);
-    } else if (u == 'H') {
-      if (u2 != 'A') continue;
-      if (r.peek_char() != '[') {
-        skipping = true;
-        continue;
-      }
-      r.next_char();
-      int v = read_number(r);
-      hcount = v < 0 ? 0 : v > 9 ? 9 : v;
-    } else if (u == 'K') {
-      if (u2 != 'M') {
-        skipping = true;
-        continue;
-      }
-      if (r.next_char() != '[') {
-        r.fail("KM without value for komi in input file!\n");
-        break;
-      }
-      std::string v;
-      if (!r.value(v)) {
-        r.fail("End of File reached unexpectedly!\n");
-        break;
-      }
-      parse_komi(v, &komi_v, &half_v);
-    } else if (u == 'P') {
-      if ((u2 != 'W' && u2 != 'B') || r.next_char() != '[') {
-        skipping = true;
-        continue;
-      }
-      read_text(r, u2 == 'W' ? white_name : black_name);
-    } else if (u == 'S') {
-      if (u2 != 'Z') continue;
-      if (r.peek_char() != '[') {
-        skipping = true;
-        continue;
-      }
-      r.next_char();
-      int v = read_number(r);
-      // The board has at most 19 lines; anything unusable is a 19 board.
-      size = v >= 1 && v <= 19 ? v : 19;
+        int u = c >= 'a' && c <= 'z' ? c - 32 : c;
+        if (!strchr("AGHKPS", u)) {
+            skipping = true;
+            continue;
+        }
+        if (skipping) continue;
+        int c2 = r.next_char();
+        int u2 = c2 >= 'a' && c2 <= 'z' ? c2 - 32 : c2;
+        if (c2 >= 0 && !is_letter(c2)) r.unget();
+        if (u == 'A') {
+            if (u2 != 'B') {
+                skipping = true;
+                continue;
+            }
+            // Only as many stones as HA announced are taken; points off the
+            // board are dropped and the handicap is what was actually read.
+            stones = 0;
+            for (int i = 0; i < hcount; i++) {
+                if (r.peek_char() != '[') {
+                    r.fail("HA <-> AB conflict in input file!\n");
+                    break;
+                }
+                r.next_char();
+                std::string v, pt;
+                if (!r.value(v)) {
+                    r.fail("End of File reached unexpectedly!\n");
+                    break;
+                }
+                for (char ch : v)
+                    if (ch != ' ' && ch != '\n' && ch != '\r' && ch != '\t') pt += ch;
+                if (pt.size() < 2) continue;
+                int x = pt[0] - 'a', y = pt[1] - 'a';
+                if (x < 0 || y < 0 || x >= size || y >= size) continue;
+                res.xs[stones] = x;
+                res.ys[stones] = y;
+                stones++;
+            }
+        } else if (u == 'G') {
+            if (u2 != 'N' || r.next_char() != '[') {
+                skipping = true;
+                continue;
+            }
+            read_text(r, game_name);
+        } else if (u == 'H') {
+            if (u2 != 'A') continue;
+            if (r.peek_char() != '[') {
+                skipping = true;
+                continue;
+            }
+            r.next_char();
+            int v = read_number(r);
+            hcount = v < 0 ? 0 : v > 9 ? 9 : v;
+        } else if (u == 'K') {
+            if (u2 != 'M') {
+                skipping = true;
+                continue;
+            }
+            if (r.next_char() != '[') {
+                r.fail("KM without value for komi in input file!\n");
+                break;
+            }
+            std::string v;
+            if (!r.value(v)) {
+                r.fail("End of File reached unexpectedly!\n");
+                break;
+            }
+            parse_komi(v, &komi_v, &half_v);
+        } else if (u == 'P') {
+            if ((u2 != 'W' && u2 != 'B') || r.next_char() != '[') {
+                skipping = true;
+                continue;
+            }
+            read_text(r, u2 == 'W' ? white_name : black_name);
+        } else if (u == 'S') {
+            if (u2 != 'Z') continue;
+            if (r.peek_char() != '[') {
+                skipping = true;
+                continue;
+            }
+            r.next_char();
+            int v = read_number(r);
+            // The board has at most 19 lines; anything unusable is a 19 board.
+            size = v >= 1 && v <= 19 ? v : 19;
+        }
     }
-  }
 
-  // A size given after the stones may be smaller than the one they were
-  // checked against.
-  int kept = 0;
-  for (int i = 0; i < stones; i++)
-    if (res.xs[i] < size && res.ys[i] < size) {
-      res.xs[kept] = res.xs[i];
-      res.ys[kept] = res.ys[i];
-      kept++;
-    }
-  stones = kept;
+    // A size given after the stones may be smaller than the one they were
+    // checked against.
+    int kept = 0;
+    for (int i = 0; i < stones; i++)
+        if (res.xs[i] < size && res.ys[i] < size) {
+            res.xs[kept] = res.xs[i];
+            res.ys[kept] = res.ys[i];
+            kept++;
+        }
+    stones = kept;
 
-  GameNode *root = nullptr;
-  if (!r.error) {
-    root = new GameNode(0, 0, 1, 1, nullptr, nullptr);
-    // Variation contexts: nodes whose list of alternatives is being read.
-    std::vector<GameNode *> vars;
-    GameNode *parent = root;
-    bool reading = end == ';' || end == '(';
-    if (end == '(') {
-      vars.push_back(root);
-      r.skip_to(';');
-    }
-    while (reading && !r.error) {
-      NodeRead n;
-      int c = read_node(r, n);
-      if (r.error) break;
-      if (n.colour >= 0) {
-        const char *cm = n.has_comment ? n.comment.c_str() : nullptr;
-        if (n.pass || n.x < 0 || n.y < 0 || n.x >= size || n.y >= size)
-          parent = parent->append_move(-1, -1, n.colour, RESULT_PASS, cm);
-        else
-          parent = parent->append_move(n.x, n.y, n.colour, 1, cm);
-      }
-      if (c < 0) {
-        // A record may end after a node without a move; a move must be
-        // followed by the rest of the record.
-        if (n.colour >= 0) r.fail("End of File reached unexpectedly!\n");
-        break;
-      }
-      if (c == ';') continue;
-      if (c == '(') {
-        vars.push_back(parent);
-        r.skip_to(';');
-        continue;
-      }
-      // ')': this line of play ends; go on with the next alternative of the
-      // innermost open variation list, closing lists that have ended.
-      for (;;) {
-        if (vars.empty()) {
-          reading = false;
-          break;
+    GameNode *root = nullptr;
+    if (!r.error) {
+        root = new GameNode(0, 0, 1, 1, nullptr, nullptr);
+        // Variation contexts: nodes whose list of alternatives is being read.
+        std::vector<GameNode *> vars;
+        GameNode *parent = root;
+        bool reading = end == ';' || end == '(';
+        if (end == '(') {
+            vars.push_back(root);
+            r.skip_to(';');
         }
-        int e = r.skip_until("()");
-        if (e < 0) break;
-        if (e == '(') {
-          parent = vars.back();
-          r.skip_to(';');
-          break;
+        while (reading && !r.error) {
+            NodeRead n;
+            int c = read_node(r, n);
+            if (r.error) break;
+            if (n.colour >= 0) {
+                const char *cm = n.has_comment ? n.comment.c_str() : nullptr;
+                if (n.pass || n.x < 0 || n.y < 0 || n.x >= size || n.y >= size)
+                    parent = parent->append_move(-1, -1, n.colour, RESULT_PASS, cm);
+                else
+                    parent = parent->append_move(n.x, n.y, n.colour, 1, cm);
+            }
+            if (c < 0) {
+                // A record may end after a node without a move; a move must be
+                // followed by the rest of the record.
+                if (n.colour >= 0) r.fail("End of File reached unexpectedly!\n");
+                break;
+            }
+            if (c == ';') continue;
+            if (c == '(') {
+                vars.push_back(parent);
+                r.skip_to(';');
+                continue;
+            }
+            // ')': this line of play ends; go on with the next alternative of the
+            // innermost open variation list, closing lists that have ended.
+            for (;;) {
+                if (vars.empty()) {
+                    reading = false;
+                    break;
+                }
+                int e = r.skip_until("()");
+                if (e < 0) break;
+                if (e == '(') {
+                    parent = vars.back();
+                    r.skip_to(';');
+                    break;
+                }
+                vars.pop_back();
+            }
         }
-        vars.pop_back();
-      }
+        if (r.error) {
+            GameNode::destroy_tree(root);
+            root = nullptr;
+        } else {
+            root->select_longest();
+        }
     }
-    if (r.error) {
-      GameNode::destroy_tree(root);
-      root = nullptr;
-    } else {
-      root->select_longest();
-    }
-  }
-  res.root = root;
-  res.error = r.error;
-  res.size = size;
-  res.handicap = root ? stones : 0;
-  handicap = res.handicap;
-  res.komi = komi_v;
-  res.half_point = half_v;
-  return res;
+    res.root = root;
+    res.error = r.error;
+    res.size = size;
+    res.handicap = root ? stones : 0;
+    handicap = res.handicap;
+    res.komi = komi_v;
+    res.half_point = half_v;
+    return res;
 }
 
 GameNode *GameInfo::load(int *size_io, int *handicap_out, int *komi_io, int *half_io, int *xs,
                          int *ys) {
-  size = *size_io;
-  if (file_name.empty()) fatal("Bad filename error!\n");
-  FILE *f = fopen(file_name.c_str(), "rb");
-  if (!f) return nullptr;
-  std::string data;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  fclose(f);
-  SgfResult res = parse(data.data(), data.size(), *size_io, *komi_io, *half_io);
-  if (!res.root) fatal(res.error ? res.error : "Bad input file!\n");
-  *size_io = res.size;
-  *handicap_out = res.handicap;
-  *komi_io = res.komi;
-  *half_io = res.half_point;
-  for (int i = 0; i < res.handicap; i++) {
-    xs[i] = res.xs[i];
-    ys[i] = res.ys[i];
-  }
-  return res.root;
+    size = *size_io;
+    if (file_name.empty()) fatal("Bad filename error!\n");
+    FILE *f = fopen(file_name.c_str(), "rb");
+    if (!f) return nullptr;
+    std::string data;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+    fclose(f);
+    SgfResult res = parse(data.data(), data.size(), *size_io, *komi_io, *half_io);
+    if (!res.root) fatal(res.error ? res.error : "Bad input file!\n");
+    *size_io = res.size;
+    *handicap_out = res.handicap;
+    *komi_io = res.komi;
+    *half_io = res.half_point;
+    for (int i = 0; i < res.handicap; i++) {
+        xs[i] = res.xs[i];
+        ys[i] = res.ys[i];
+    }
+    return res.root;
 }

@@ -11,50 +11,50 @@ class GameNode;
 extern const char *const DEFAULT_FILES[3];
 
 struct SgfResult {
-  GameNode *root;   // owned by the caller (GameNode::destroy_tree); NULL on error
-  int size;
-  int handicap;     // number of handicap stones read (0..9)
-  int komi;         // whole points
-  int half_point;
-  int xs[9], ys[9]; // handicap stones
-  const char *error;  // message when root is NULL
+    GameNode *root; // owned by the caller (GameNode::destroy_tree); NULL on error
+    int size;
+    int handicap; // number of handicap stones read (0..9)
+    int komi;     // whole points
+    int half_point;
+    int xs[9], ys[9];  // handicap stones
+    const char *error; // message when root is NULL
 };
 
 class GameInfo {
- public:
-  int size;
-  int handicap;
-  int komi;
-  unsigned char half_point;
-  std::string file_name;
-  std::string white_name;  // at most 80 characters
-  std::string black_name;
-  std::string game_name;   // at most 83 characters
+  public:
+    int size;
+    int handicap;
+    int komi;
+    unsigned char half_point;
+    std::string file_name;
+    std::string white_name; // at most 80 characters
+    std::string black_name;
+    std::string game_name; // at most 83 characters
 
-  explicit GameInfo(const char *file_name);
+    explicit GameInfo(const char *file_name);
 
-  void set(int size, int handicap, int komi, int half_point);
-  const std::string &name() const { return file_name; }
+    void set(int size, int handicap, int komi, int half_point);
+    const std::string &name() const { return file_name; }
 
-  // Writes the record. Returns 1 when written, 0 when a default file already
-  // exists and the save was not confirmed (file_name then names that file),
-  // -1 when the record could not be written (reported on standard error;
-  // the old file, if any, is left as it was).
-  int save(GameNode *root, int confirmed, const int *xs, const int *ys);
+    // Writes the record. Returns 1 when written, 0 when a default file already
+    // exists and the save was not confirmed (file_name then names that file),
+    // -1 when the record could not be written (reported on standard error;
+    // the old file, if any, is left as it was).
+    int save(GameNode *root, int confirmed, const int *xs, const int *ys);
 
-  // Reads file_name. Returns the root (owned by the caller) or NULL when the
-  // file cannot be opened. size goes in as the value used without SZ and,
-  // like the others, comes out. A malformed file ends the program with its
-  // message and status 1.
-  GameNode *load(int *size, int *handicap, int *komi, int *half_point, int *xs, int *ys);
+    // Reads file_name. Returns the root (owned by the caller) or NULL when the
+    // file cannot be opened. size goes in as the value used without SZ and,
+    // like the others, comes out. A malformed file ends the program with its
+    // message and status 1.
+    GameNode *load(int *size, int *handicap, int *komi, int *half_point, int *xs, int *ys);
 
-  // The whole file text for root with the given date; no I/O.
-  std::string sgf_text(GameNode *root, const int *xs, const int *ys, int year, int month,
-                       int day) const;
-  // Parses SGF text. Defaults: size_in, komi_in/half_in when the file has no
-  // SZ/KM. Sets the names found. On a malformed text returns root NULL and
-  // the message in error.
-  SgfResult parse(const char *text, size_t len, int size_in, int komi_in, int half_in);
+    // The whole file text for root with the given date; no I/O.
+    std::string sgf_text(GameNode *root, const int *xs, const int *ys, int year, int month,
+                         int day) const;
+    // Parses SGF text. Defaults: size_in, komi_in/half_in when the file has no
+    // SZ/KM. Sets the names found. On a malformed text returns root NULL and
+    // the message in error.
+    SgfResult parse(const char *text, size_t len, int size_in, int komi_in, int half_in);
 };
 
 // Number of saves until the next "~" copy (process-wide, 3 at start).

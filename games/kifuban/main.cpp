@@ -11,17 +11,17 @@ static GoWindow *window;
 static GoGame *game;
 
 int main(int argc, char **argv) {
-  std::set_new_handler(memory_handler);
-  W = 160;
-  H = 240;
-  window = new GoWindow();
-  window->connect();
-  game = new GoGame(argc, argv, window);
-  if (!game->has_record()) {
-    game->new_game();
-    GoEvent first = game->setup_loop();
-    game->start();
-    game->game_loop(&first);
-  }
-  game->game_loop(nullptr);
+    std::set_new_handler(memory_handler);
+    W = 160;
+    H = 240;
+    window = new GoWindow();
+    window->connect();
+    game = new GoGame(argc, argv, window);
+    if (!game->has_record()) {
+        game->new_game();
+        GoEvent first = game->setup_loop();
+        game->start();
+        game->game_loop(&first);
+    }
+    game->game_loop(nullptr);
 }

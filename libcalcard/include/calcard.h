@@ -33,33 +33,33 @@ typedef struct vobject vobject;
 
 /* The kind of a node's value. */
 enum value_kind {
-    VALUE_NONE = 0,   /* no value */
-    VALUE_TEXT = 1,   /* NUL-terminated 8-bit text, owned by the node */
-    VALUE_WIDE = 2,   /* 0-ended 32-bit units, one per byte, owned */
-    VALUE_UINT = 3,   /* unsigned 32-bit number */
-    VALUE_ULONG = 4,  /* unsigned long */
-    VALUE_RAW = 5,    /* bytes, owned; their count is the DATASIZE member */
-    VALUE_OBJECT = 6  /* a nested vobject, owned and freed with the node */
+    VALUE_NONE = 0,  /* no value */
+    VALUE_TEXT = 1,  /* NUL-terminated 8-bit text, owned by the node */
+    VALUE_WIDE = 2,  /* 0-ended 32-bit units, one per byte, owned */
+    VALUE_UINT = 3,  /* unsigned 32-bit number */
+    VALUE_ULONG = 4, /* unsigned long */
+    VALUE_RAW = 5,   /* bytes, owned; their count is the DATASIZE member */
+    VALUE_OBJECT = 6 /* a nested vobject, owned and freed with the node */
 };
 
 /* Flags of a property table row. */
 enum {
-    PROP_BLOCK = 1,    /* opens a BEGIN:/END: block */
-    PROP_INTERNAL = 2  /* never written as a parameter (DATASIZE) */
+    PROP_BLOCK = 1,   /* opens a BEGIN:/END: block */
+    PROP_INTERNAL = 2 /* never written as a parameter (DATASIZE) */
 };
 
 /* A row of the table of known property names. */
 typedef struct prop_info {
     const char *name;
-    const char *alias;          /* canonical name to use instead, or NULL */
-    const char *const *fields;  /* NULL-ended field names, or NULL */
+    const char *alias;         /* canonical name to use instead, or NULL */
+    const char *const *fields; /* NULL-ended field names, or NULL */
     unsigned flags;
 } prop_info;
 
 /* Walks a property ring; lives on the caller's stack. */
 typedef struct vobject_iter {
-    vobject *start;    /* the ring's last member, or NULL */
-    vobject *current;  /* NULL before the first step */
+    vobject *start;   /* the ring's last member, or NULL */
+    vobject *current; /* NULL before the first step */
 } vobject_iter;
 
 /* Receives the parser's messages ("parse error at line 7"). */
@@ -110,15 +110,13 @@ vobject *vobject_add_prop_interned(vobject *obj, const char *iname);
 
 /* Appends a member named name holding text as a wide string; returns it or
  * NULL.  The member is added even when the conversion fails (no value). */
-vobject *vobject_add_prop_text(vobject *obj, const char *name,
-                               const char *text);
+vobject *vobject_add_prop_text(vobject *obj, const char *name, const char *text);
 
 /* Appends a member holding size raw bytes (see vobject_set_raw_take); the
  * _take form takes ownership of bytes, the other copies them. */
-vobject *vobject_add_prop_raw_take(vobject *obj, const char *name,
-                                   void *bytes, unsigned long size);
-vobject *vobject_add_prop_raw(vobject *obj, const char *name,
-                              const void *bytes, unsigned long size);
+vobject *vobject_add_prop_raw_take(vobject *obj, const char *name, void *bytes, unsigned long size);
+vobject *vobject_add_prop_raw(vobject *obj, const char *name, const void *bytes,
+                              unsigned long size);
 
 /* Appends a property for a dotted name g1.g2...gk.NAME: a member with the
  * canonical spelling of NAME, carrying a chain of "Grouping" members that
@@ -261,8 +259,7 @@ void vobject_list_write_file(const char *path, const vobject *list);
  * NUL, or NULL when the caller's buffer is too small or memory ran out (a
  * buffer of the writer's own is then freed). */
 char *vobject_write_mem(char *buffer, size_t *length, const vobject *obj);
-char *vobject_list_write_mem(char *buffer, size_t *length,
-                             const vobject *list);
+char *vobject_list_write_mem(char *buffer, size_t *length, const vobject *list);
 
 #ifdef __cplusplus
 }

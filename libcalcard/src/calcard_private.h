@@ -11,10 +11,10 @@ extern "C" {
 #endif
 
 struct vobject {
-    vobject *next;      /* next ring member, or next object of a list */
-    const char *name;   /* from the name table, one counted use */
-    vobject *props;     /* LAST member of the ring, or NULL */
-    uint16_t kind;      /* enum value_kind */
+    vobject *next;    /* next ring member, or next object of a list */
+    const char *name; /* from the name table, one counted use */
+    vobject *props;   /* LAST member of the ring, or NULL */
+    uint16_t kind;    /* enum value_kind */
     union {
         char *text;
         uint32_t *wide;
@@ -25,11 +25,11 @@ struct vobject {
     } value;
 };
 
-#define WIDE_LF 0x2028u  /* Unicode line separator */
-#define WIDE_CR 0x2029u  /* Unicode paragraph separator */
+#define WIDE_LF 0x2028u /* Unicode line separator */
+#define WIDE_CR 0x2029u /* Unicode paragraph separator */
 
 /* names.c */
-int name_equal(const char *a, const char *b);     /* ASCII, ignoring case */
+int name_equal(const char *a, const char *b); /* ASCII, ignoring case */
 /* The table's spelling without interning: alias, row name or name. */
 const char *prop_spelling(const char *name);
 /* The field cursor: the next field name of the property being parsed. */
@@ -51,17 +51,17 @@ enum {
 void lex_init(const char *block, size_t length, FILE *stream);
 void lex_free(void);
 int lex_next_token(void);
-char *lex_token_value(void);       /* the value of the last token, or NULL;
+char *lex_token_value(void); /* the value of the last token, or NULL;
                                       the caller takes it */
 void lex_push_mode(int mode);
 void lex_pop_mode(int all);
 int lex_within_mode(int mode);
 int lex_top_mode(void);
-int lex_mode_depth(void);          /* index of the top entry */
+int lex_mode_depth(void); /* index of the top entry */
 /* Pops the value and encoding modes of the property being read, back to
  * the mode of the block that holds it. */
 void lex_pop_value_modes(void);
-extern int lex_line;               /* line counter, set by the parser */
+extern int lex_line; /* line counter, set by the parser */
 
 /* parser.y */
 void report_error(const char *message);

@@ -43,35 +43,28 @@ static int values_fresh;
 int lex_line;
 static char *token_value;
 
-static int lex_read_byte(void)
-{
-    if (in_stream)
-        return getc(in_stream);
-    if (in_block && in_pos < in_length)
-        return in_block[in_pos++];
+static int lex_read_byte(void) {
+    if (in_stream) return getc(in_stream);
+    if (in_block && in_pos < in_length) return in_block[in_pos++];
     return LEX_EOF;
 }
 
 /* Makes the ring hold at least n characters (end of input included). */
-static void ring_fill(int n)
-{
+static void ring_fill(int n) {
     while (ring_count < n && ring_count < RING_SIZE) {
         ring[(ring_head + ring_count) % RING_SIZE] = (int16_t)lex_read_byte();
         ring_count++;
     }
 }
 
-static int ring_at(int i)
-{
+static int ring_at(int i) {
     return ring[(ring_head + i) % RING_SIZE];
 }
 
-static int lex_peek(void)
-{
+static int lex_peek(void) {
     ring_fill(1);
     int c = ring[ring_head];
-    if (c == NL_MARK)
-        return '\n';
+    if (c == NL_MARK) return '\n';
     if (c == '\r' || c == '\n') {
         ring_fill(2);
         int d = ring_at(1);
@@ -86,48 +79,39 @@ static int lex_peek(void)
 }
 
 /* End of input stays in the ring: it is seen again and again. */
-static void lex_skip(void)
-{
+static void lex_skip(void) {
     if (ring_count > 0 && ring[ring_head] != LEX_EOF) {
         ring_head = (ring_head + 1) % RING_SIZE;
         ring_count--;
     }
 }
 
-static int lex_getc(void)
-{
+static int lex_getc(void) {
     int c = lex_peek();
     lex_skip();
     return c;
 }
 
-static void lex_unget(int c)
-{
-    if (c == LEX_EOF || ring_count >= RING_SIZE)
-        return;
+static void lex_unget(int c) {
+    if (c == LEX_EOF || ring_count >= RING_SIZE) return;
     ring_head = (ring_head + RING_SIZE - 1) % RING_SIZE;
     ring[ring_head] = (int16_t)(c == '\n' ? NL_MARK : c);
     ring_count++;
 }
 
-static void lex_skip_blanks(void)
-{
+static void lex_skip_blanks(void) {
     int c;
-    while ((c = lex_peek()) == ' ' || c == '\t')
-        lex_skip();
+    while ((c = lex_peek()) == ' ' || c == '\t') lex_skip();
 }
 
-static void lex_clear_token(void)
-{
+static void lex_clear_token(void) {
     tok_len = 0;
 }
 
 /* A byte that cannot be stored for want of memory marks the token failed;
  * the value is then dropped and the parse ends. */
-static void lex_append(int c)
-{
-    if (tok_failed || !tok)
-        return;
+static void lex_append(int c) {
+    if (tok_failed || !tok) return;
     tok[tok_len++] = (char)c;
     if (tok_len == tok_cap) {
         char *bigger = realloc(tok, tok_cap * 2);
@@ -140,35 +124,27 @@ static void lex_append(int c)
     }
 }
 
-static char *lex_token_copy(void)
-{
-    if (tok_failed || !tok)
-        return NULL;
+static char *lex_token_copy(void) {
+    if (tok_failed || !tok) return NULL;
     char *copy = malloc(tok_len + 1);
-    if (!copy)
-        return NULL;
+    if (!copy) return NULL;
     memcpy(copy, tok, tok_len);
     copy[tok_len] = '\0';
     return copy;
 }
 
-static int token_is(const char *word)
-{
+static int token_is(const char *word) {
     size_t n = strlen(word);
-    if (n != tok_len)
-        return 0;
+    if (n != tok_len) return 0;
     for (size_t i = 0; i < n; i++) {
         int c = (unsigned char)tok[i];
-        if (c >= 'A' && c <= 'Z')
-            c += 'a' - 'A';
-        if (c != word[i])
-            return 0;
+        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+        if (c != word[i]) return 0;
     }
     return 1;
 }
 
-void lex_init(const char *block, size_t length, FILE *stream)
-{
+void lex_init(const char *block, size_t length, FILE *stream) {
     in_block = (const unsigned char *)block;
     in_length = block ? length : 0;
     in_pos = 0;
@@ -186,8 +162,7 @@ void lex_init(const char *block, size_t length, FILE *stream)
     token_value = NULL;
 }
 
-void lex_free(void)
-{
+void lex_free(void) {
     free(tok);
     tok = NULL;
     tok_cap = tok_len = 0;
@@ -197,62 +172,51 @@ void lex_free(void)
     in_stream = NULL;
 }
 
-char *lex_token_value(void)
-{
+char *lex_token_value(void) {
     char *v = token_value;
     token_value = NULL;
     return v;
 }
 
-void lex_push_mode(int mode)
-{
+void lex_push_mode(int mode) {
     if (mode_top == MODE_DEPTH - 1) {
         report_error("lexical context stack overflow");
         return;
     }
     modes[++mode_top] = mode;
-    if (mode == MODE_VALUES)
-        values_fresh = 1;
+    if (mode == MODE_VALUES) values_fresh = 1;
 }
 
-void lex_pop_mode(int all)
-{
+void lex_pop_mode(int all) {
     if (all)
         mode_top = 0;
     else if (mode_top > 0)
         mode_top--;
 }
 
-int lex_within_mode(int mode)
-{
+int lex_within_mode(int mode) {
     for (int i = 0; i < mode_top; i++)
-        if (modes[i] == mode)
-            return 1;
+        if (modes[i] == mode) return 1;
     return 0;
 }
 
-int lex_top_mode(void)
-{
+int lex_top_mode(void) {
     return modes[mode_top];
 }
 
-int lex_mode_depth(void)
-{
+int lex_mode_depth(void) {
     return mode_top;
 }
 
-void lex_pop_value_modes(void)
-{
-    while (mode_top > 0 &&
-           (modes[mode_top] == MODE_VALUES || modes[mode_top] == MODE_BASE64 ||
-            modes[mode_top] == MODE_QUOTED_PRINTABLE))
+void lex_pop_value_modes(void) {
+    while (mode_top > 0 && (modes[mode_top] == MODE_VALUES || modes[mode_top] == MODE_BASE64 ||
+                            modes[mode_top] == MODE_QUOTED_PRINTABLE))
         mode_top--;
 }
 
 /* Runs with the ';' unread: drops it with the blanks after it and a folded
  * line end, then puts the ';' back. */
-static void lex_after_semicolon(void)
-{
+static void lex_after_semicolon(void) {
     lex_skip();
     lex_skip_blanks();
     if (lex_peek() == '\n') {
@@ -267,14 +231,11 @@ static void lex_after_semicolon(void)
 }
 
 /* A name word: up to a tab, line end, ';', ':' or '='; blanks are kept. */
-static char *lex_word(void)
-{
+static char *lex_word(void) {
     lex_clear_token();
     for (;;) {
         int c = lex_peek();
-        if (c == LEX_EOF || c == '\t' || c == '\n' || c == ';' || c == ':' ||
-            c == '=')
-            break;
+        if (c == LEX_EOF || c == '\t' || c == '\n' || c == ';' || c == ':' || c == '=') break;
         lex_append(c);
         lex_skip();
     }
@@ -283,31 +244,25 @@ static char *lex_word(void)
 
 /* Reads a block name ahead into the token buffer without consuming it.
  * 0 when it is longer than 31 characters. */
-static int lex_peek_word(void)
-{
+static int lex_peek_word(void) {
     lex_clear_token();
     for (int i = 0;; i++) {
         ring_fill(i + 1);
-        if (i >= ring_count)
-            return 0;
+        if (i >= ring_count) return 0;
         int c = ring_at(i);
-        if (c == LEX_EOF || c == NL_MARK || c == '\t' || c == '\n' ||
-            c == '\r' || c == ' ' || c == ';' || c == ':' || c == '=')
+        if (c == LEX_EOF || c == NL_MARK || c == '\t' || c == '\n' || c == '\r' || c == ' ' ||
+            c == ';' || c == ':' || c == '=')
             return 1;
-        if (i == 31)
-            return 0;
+        if (i == 31) return 0;
         lex_append(c);
     }
 }
 
-static void lex_skip_word(void)
-{
-    for (size_t i = 0; i < tok_len; i++)
-        lex_skip();
+static void lex_skip_word(void) {
+    for (size_t i = 0; i < tok_len; i++) lex_skip();
 }
 
-static int lex_begin_end(char *word, int begin)
-{
+static int lex_begin_end(char *word, int begin) {
     lex_skip_blanks();
     if (lex_peek() != ':') {
         token_value = word;
@@ -342,14 +297,12 @@ static int lex_begin_end(char *word, int begin)
     return ID;
 }
 
-static char *lex_plain_value(void)
-{
+static char *lex_plain_value(void) {
     lex_skip_blanks();
     lex_clear_token();
     for (;;) {
         int c = lex_peek();
-        if (c == LEX_EOF)
-            return NULL;
+        if (c == LEX_EOF) return NULL;
         if (c == ';') {
             lex_after_semicolon();
             break;
@@ -357,7 +310,7 @@ static char *lex_plain_value(void)
         if (c == '\n') {
             lex_skip();
             int d = lex_peek();
-            if (d == ' ' || d == '\t') {  /* a folded line */
+            if (d == ' ' || d == '\t') { /* a folded line */
                 lex_append(' ');
                 lex_skip();
                 continue;
@@ -389,17 +342,13 @@ static char *lex_plain_value(void)
     return lex_token_copy();
 }
 
-static int hex_digit(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+static int hex_digit(int c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-static char *lex_qp_value(void)
-{
+static char *lex_qp_value(void) {
     int got = 0;
     lex_clear_token();
     for (;;) {
@@ -409,8 +358,7 @@ static char *lex_qp_value(void)
             break;
         }
         if (c == LEX_EOF) {
-            if (!got)
-                return NULL;
+            if (!got) return NULL;
             break;
         }
         got = 1;
@@ -420,12 +368,11 @@ static char *lex_qp_value(void)
         }
         int d1 = lex_getc();
         if (hex_digit(d1) < 0) {
-            if (d1 == '\n') {  /* soft line break */
+            if (d1 == '\n') { /* soft line break */
                 lex_line++;
                 continue;
             }
-            if (d1 == LEX_EOF)
-                break;
+            if (d1 == LEX_EOF) break;
             /* Not an escape: the '=' stays as written. */
             lex_unget(d1);
             lex_append('=');
@@ -443,27 +390,19 @@ static char *lex_qp_value(void)
     return lex_token_copy();
 }
 
-static int base64_symbol(int c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    if (c == '=')
-        return 0;
+static int base64_symbol(int c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    if (c == '=') return 0;
     return -1;
 }
 
 /* Decodes up to a blank line into the current property.  Returns 0 when
  * the input ended inside the data, 1 otherwise. */
-static int lex_base64_value(void)
-{
+static int lex_base64_value(void) {
     unsigned char *bytes = NULL;
     size_t len = 0, cap = 0;
     int out_of_memory = 0;
@@ -471,23 +410,19 @@ static int lex_base64_value(void)
     int symbols = 0, pads = 0;
     for (;;) {
         int c = lex_getc();
-        if (c == ' ' || c == '\t')
-            continue;
+        if (c == ' ' || c == '\t') continue;
         if (c == '\n') {
             lex_line++;
-            if (lex_peek() == '\n')
-                break;
+            if (lex_peek() == '\n') break;
             continue;
         }
         int v = base64_symbol(c);
         if (v < 0) {
             free(bytes);
-            if (c == LEX_EOF)
-                return 0;
+            if (c == LEX_EOF) return 0;
             for (;;) {
                 int d = lex_getc();
-                if (d == LEX_EOF)
-                    break;
+                if (d == LEX_EOF) break;
                 if (d == '\n' && lex_peek() == '\n') {
                     lex_line++;
                     break;
@@ -495,11 +430,9 @@ static int lex_base64_value(void)
             }
             return 1;
         }
-        if (c == '=')
-            pads++;
+        if (c == '=') pads++;
         acc = acc * 64 + (uint32_t)v;
-        if (++symbols < 4)
-            continue;
+        if (++symbols < 4) continue;
         int keep = pads >= 3 ? 0 : 3 - pads;
         if (keep && !out_of_memory && len + 3 > cap) {
             size_t bigger = cap ? cap * 4 : 1024;
@@ -513,8 +446,7 @@ static int lex_base64_value(void)
             }
         }
         if (keep && !out_of_memory) {
-            unsigned char group[3] = {(unsigned char)(acc >> 16),
-                                      (unsigned char)(acc >> 8),
+            unsigned char group[3] = {(unsigned char)(acc >> 16), (unsigned char)(acc >> 8),
                                       (unsigned char)acc};
             memcpy(bytes + len, group, keep);
             len += keep;
@@ -531,8 +463,7 @@ static int lex_base64_value(void)
     return 1;
 }
 
-static int lex_value_token(void)
-{
+static int lex_value_token(void) {
     int fresh = values_fresh;
     values_fresh = 0;
     int c = lex_getc();
@@ -544,8 +475,7 @@ static int lex_value_token(void)
     }
     if (c == '\n') {
         int next = lex_peek();
-        if (fresh && lex_within_mode(MODE_BASE64) &&
-            (next == ' ' || next == '\t')) {
+        if (fresh && lex_within_mode(MODE_BASE64) && (next == ' ' || next == '\t')) {
             /* Data that starts on the indented line after the colon. */
             lex_line++;
             return lex_base64_value() ? STRING : 0;
@@ -558,53 +488,35 @@ static int lex_value_token(void)
         return LINESEP;
     }
     lex_unget(c);
-    if (lex_within_mode(MODE_BASE64))
-        return lex_base64_value() ? STRING : 0;
-    char *value = lex_within_mode(MODE_QUOTED_PRINTABLE) ? lex_qp_value()
-                                                          : lex_plain_value();
-    if (!value)
-        return 0;
+    if (lex_within_mode(MODE_BASE64)) return lex_base64_value() ? STRING : 0;
+    char *value = lex_within_mode(MODE_QUOTED_PRINTABLE) ? lex_qp_value() : lex_plain_value();
+    if (!value) return 0;
     token_value = value;
     return STRING;
 }
 
-int lex_next_token(void)
-{
+int lex_next_token(void) {
     free(token_value);
     token_value = NULL;
-    if (modes[mode_top] == MODE_VALUES)
-        return lex_value_token();
+    if (modes[mode_top] == MODE_VALUES) return lex_value_token();
     for (;;) {
         int c = lex_getc();
         switch (c) {
         case ' ':
-        case '\t':
-            continue;
-        case '\n':
-            lex_line++;
-            continue;
-        case ':':
-            return COLON;
-        case ';':
-            return SEMICOLON;
-        case '=':
-            return EQ;
-        case LEX_EOF:
-            return 0;
-        default:
-            break;
+        case '\t': continue;
+        case '\n': lex_line++; continue;
+        case ':': return COLON;
+        case ';': return SEMICOLON;
+        case '=': return EQ;
+        case LEX_EOF: return 0;
+        default: break;
         }
         lex_unget(c);
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-              (c >= '0' && c <= '9')))
-            return 0;
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return 0;
         char *word = lex_word();
-        if (!word)
-            return 0;
-        if (name_equal(word, "begin"))
-            return lex_begin_end(word, 1);
-        if (name_equal(word, "end"))
-            return lex_begin_end(word, 0);
+        if (!word) return 0;
+        if (name_equal(word, "begin")) return lex_begin_end(word, 1);
+        if (name_equal(word, "end")) return lex_begin_end(word, 0);
         token_value = word;
         return ID;
     }

@@ -16,36 +16,28 @@ struct name_entry {
 
 static struct name_entry *name_table[NAME_BUCKETS];
 
-static int ascii_lower(int c)
-{
+static int ascii_lower(int c) {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
-int name_equal(const char *a, const char *b)
-{
+int name_equal(const char *a, const char *b) {
     for (;; a++, b++) {
-        if (ascii_lower((unsigned char)*a) != ascii_lower((unsigned char)*b))
-            return 0;
-        if (!*a)
-            return 1;
+        if (ascii_lower((unsigned char)*a) != ascii_lower((unsigned char)*b)) return 0;
+        if (!*a) return 1;
     }
 }
 
 /* Sum of position times signed byte, wrapping in 32 bits.  Unsigned
  * arithmetic gives the same bits as the two's-complement sum without the
  * undefined behaviour of signed overflow. */
-static unsigned name_hash(const char *name)
-{
+static unsigned name_hash(const char *name) {
     uint32_t sum = 0;
-    for (uint32_t i = 0; name[i]; i++)
-        sum += i * (uint32_t)(int32_t)(signed char)name[i];
+    for (uint32_t i = 0; name[i]; i++) sum += i * (uint32_t)(int32_t)(signed char)name[i];
     return sum % NAME_BUCKETS;
 }
 
-const char *name_intern(const char *name)
-{
-    if (!name)
-        return NULL;
+const char *name_intern(const char *name) {
+    if (!name) return NULL;
     unsigned b = name_hash(name);
     for (struct name_entry *e = name_table[b]; e; e = e->next) {
         if (name_equal(e->string, name)) {
@@ -54,8 +46,7 @@ const char *name_intern(const char *name)
         }
     }
     struct name_entry *e = malloc(sizeof *e);
-    if (!e)
-        return NULL;
+    if (!e) return NULL;
     e->string = strdup(name);
     if (!e->string) {
         free(e);
@@ -67,10 +58,8 @@ const char *name_intern(const char *name)
     return e->string;
 }
 
-void name_release(const char *name)
-{
-    if (!name)
-        return;
+void name_release(const char *name) {
+    if (!name) return;
     struct name_entry **link = &name_table[name_hash(name)];
     for (; *link; link = &(*link)->next) {
         struct name_entry *e = *link;
@@ -85,8 +74,7 @@ void name_release(const char *name)
     }
 }
 
-void vobject_clear_names(void)
-{
+void vobject_clear_names(void) {
     for (int b = 0; b < NAME_BUCKETS; b++) {
         struct name_entry *e = name_table[b];
         while (e) {
@@ -99,20 +87,17 @@ void vobject_clear_names(void)
     }
 }
 
-static const char *const adr_fields[] = {
-    "BOX", "EXT ADD", "STREET", "L", "R", "PC", "C", NULL};
-static const char *const n_fields[] = {
-    "F", "G", "ADDN", "NPRE", "NSUF", NULL};
-static const char *const org_fields[] = {
-    "ORGNAME", "OUN", "OUN2", "OUN3", "OUN4", NULL};
-static const char *const aalarm_fields[] = {
-    "RUNTIME", "SNOOZETIME", "REPEATCOUNT", "AUDIOCONTENT", NULL};
-static const char *const dalarm_fields[] = {
-    "RUNTIME", "SNOOZETIME", "REPEATCOUNT", "DISPLAYSTRING", NULL};
-static const char *const malarm_fields[] = {
-    "RUNTIME", "SNOOZETIME", "REPEATCOUNT", "EMAIL", "NOTE", NULL};
-static const char *const palarm_fields[] = {
-    "RUNTIME", "SNOOZETIME", "REPEATCOUNT", "PROCEDURENAME", NULL};
+static const char *const adr_fields[] = {"BOX", "EXT ADD", "STREET", "L", "R", "PC", "C", NULL};
+static const char *const n_fields[] = {"F", "G", "ADDN", "NPRE", "NSUF", NULL};
+static const char *const org_fields[] = {"ORGNAME", "OUN", "OUN2", "OUN3", "OUN4", NULL};
+static const char *const aalarm_fields[] = {"RUNTIME", "SNOOZETIME", "REPEATCOUNT", "AUDIOCONTENT",
+                                            NULL};
+static const char *const dalarm_fields[] = {"RUNTIME", "SNOOZETIME", "REPEATCOUNT", "DISPLAYSTRING",
+                                            NULL};
+static const char *const malarm_fields[] = {"RUNTIME", "SNOOZETIME", "REPEATCOUNT",
+                                            "EMAIL",   "NOTE",       NULL};
+static const char *const palarm_fields[] = {"RUNTIME", "SNOOZETIME", "REPEATCOUNT", "PROCEDURENAME",
+                                            NULL};
 
 /* 159 rows; ROLE, NOTE and GEO stand twice and lookups take the first. */
 static const prop_info prop_table[] = {
@@ -280,41 +265,32 @@ static const prop_info prop_table[] = {
 
 static const char *const *field_cursor;
 
-const char *const *field_cursor_get(void)
-{
+const char *const *field_cursor_get(void) {
     return field_cursor;
 }
 
-void field_cursor_set(const char *const *cursor)
-{
+void field_cursor_set(const char *const *cursor) {
     field_cursor = cursor;
 }
 
-const prop_info *prop_lookup(const char *name)
-{
-    if (!name)
-        return NULL;
+const prop_info *prop_lookup(const char *name) {
+    if (!name) return NULL;
     for (const prop_info *row = prop_table; row->name; row++)
-        if (name_equal(row->name, name))
-            return row;
+        if (name_equal(row->name, name)) return row;
     return NULL;
 }
 
-const char *prop_spelling(const char *name)
-{
+const char *prop_spelling(const char *name) {
     const prop_info *row = prop_lookup(name);
-    if (!row)
-        return name;
+    if (!row) return name;
     return row->alias ? row->alias : row->name;
 }
 
-const char *prop_canonical_name(const char *name)
-{
+const char *prop_canonical_name(const char *name) {
     return name_intern(prop_spelling(name));
 }
 
-const char *prop_canonical_name_fields(const char *name)
-{
+const char *prop_canonical_name_fields(const char *name) {
     const prop_info *row = prop_lookup(name);
     field_cursor = row ? row->fields : NULL;
     return name_intern(row ? (row->alias ? row->alias : row->name) : name);

@@ -11,8 +11,8 @@
 #include "calcard_private.h"
 
 enum {
-    SINK_GROWS = 1,   /* the buffer is the writer's own and may grow */
-    SINK_FAILED = 2   /* memory output failed; the rest is dropped */
+    SINK_GROWS = 1, /* the buffer is the writer's own and may grow */
+    SINK_FAILED = 2 /* memory output failed; the rest is dropped */
 };
 
 /* The writer's own buffer grows by this much at a time. */
@@ -26,23 +26,19 @@ typedef struct out_sink {
     unsigned flags;
 } out_sink;
 
-static void sink_init_file(out_sink *sink, FILE *stream)
-{
+static void sink_init_file(out_sink *sink, FILE *stream) {
     *sink = (out_sink){stream, NULL, 0, 0, 0};
 }
 
-static void sink_init_mem(out_sink *sink, char *buffer, size_t size)
-{
+static void sink_init_mem(out_sink *sink, char *buffer, size_t size) {
     if (buffer)
         *sink = (out_sink){NULL, buffer, 0, size, 0};
     else
         *sink = (out_sink){NULL, NULL, 0, 0, SINK_GROWS};
 }
 
-static void sink_putc(out_sink *sink, int byte)
-{
-    if (sink->flags & SINK_FAILED)
-        return;
+static void sink_putc(out_sink *sink, int byte) {
+    if (sink->flags & SINK_FAILED) return;
     if (sink->stream) {
         putc(byte, sink->stream);
         return;
@@ -50,7 +46,7 @@ static void sink_putc(out_sink *sink, int byte)
     while (sink->length + 1 >= sink->limit) {
         if (!(sink->flags & SINK_GROWS)) {
             sink->flags |= SINK_FAILED;
-            sink->buffer = NULL;  /* the caller's buffer is left alone */
+            sink->buffer = NULL; /* the caller's buffer is left alone */
             return;
         }
         char *bigger = realloc(sink->buffer, sink->limit + SINK_STEP);
@@ -66,69 +62,53 @@ static void sink_putc(out_sink *sink, int byte)
     sink->buffer[sink->length++] = (char)byte;
 }
 
-static void sink_put(out_sink *sink, int byte)
-{
-    if (byte == '\n')
-        sink_putc(sink, '\r');
+static void sink_put(out_sink *sink, int byte) {
+    if (byte == '\n') sink_putc(sink, '\r');
     sink_putc(sink, byte);
 }
 
-static void sink_puts(out_sink *sink, const char *text)
-{
-    for (; *text; text++)
-        sink_put(sink, (unsigned char)*text);
+static void sink_puts(out_sink *sink, const char *text) {
+    for (; *text; text++) sink_put(sink, (unsigned char)*text);
 }
 
 /* Names and parameter values are single words of a line: a line end
  * inside one would end the line, so it is written as a blank. */
-static void sink_put_word(out_sink *sink, const char *text)
-{
+static void sink_put_word(out_sink *sink, const char *text) {
     for (; *text; text++)
-        sink_put(sink, *text == '\n' || *text == '\r' ? ' '
-                                                      : (unsigned char)*text);
+        sink_put(sink, *text == '\n' || *text == '\r' ? ' ' : (unsigned char)*text);
 }
 
 static void write_object(out_sink *sink, const vobject *obj);
 
-static int is_block(const vobject *node)
-{
+static int is_block(const vobject *node) {
     const prop_info *row = node->name ? prop_lookup(node->name) : NULL;
     return row && (row->flags & PROP_BLOCK);
 }
 
-static int is_field_name(const prop_info *row, const char *name)
-{
-    if (!row || !row->fields || !name)
-        return 0;
+static int is_field_name(const prop_info *row, const char *name) {
+    if (!row || !row->fields || !name) return 0;
     for (const char *const *f = row->fields; *f; f++)
-        if (name_equal(*f, name))
-            return 1;
+        if (name_equal(*f, name)) return 1;
     return 0;
 }
 
 /* The 8-bit text of a text or wide value (new, or NULL for other kinds). */
-static char *value_text(const vobject *node)
-{
-    if (node->kind == VALUE_TEXT)
-        return strdup(node->value.text ? node->value.text : "");
-    if (node->kind == VALUE_WIDE)
-        return wide_to_text(node->value.wide);
+static char *value_text(const vobject *node) {
+    if (node->kind == VALUE_TEXT) return strdup(node->value.text ? node->value.text : "");
+    if (node->kind == VALUE_WIDE) return wide_to_text(node->value.wide);
     return NULL;
 }
 
-static int has_line_end(const vobject *node)
-{
+static int has_line_end(const vobject *node) {
     if (node->kind == VALUE_TEXT && node->value.text)
         return strpbrk(node->value.text, "\r\n") != NULL;
     if (node->kind == VALUE_WIDE && node->value.wide)
         for (const uint32_t *u = node->value.wide; *u; u++)
-            if (*u == WIDE_LF || *u == WIDE_CR || *u == '\n' || *u == '\r')
-                return 1;
+            if (*u == WIDE_LF || *u == WIDE_CR || *u == '\n' || *u == '\r') return 1;
     return 0;
 }
 
-static void write_qp(out_sink *sink, const char *text)
-{
+static void write_qp(out_sink *sink, const char *text) {
     int column = 0;
     for (; *text; text++) {
         unsigned char c = (unsigned char)*text;
@@ -154,18 +134,14 @@ static void write_qp(out_sink *sink, const char *text)
  * any other backslash with the character after it, so only a backslash
  * before another one or at the end of the value is doubled: a last
  * backslash would otherwise join the line end or the ';' after it. */
-static void write_text(out_sink *sink, const char *text)
-{
+static void write_text(out_sink *sink, const char *text) {
     for (; *text; text++) {
-        if (*text == '\\' && (text[1] == '\\' || text[1] == '\0'))
-            sink_put(sink, '\\');
+        if (*text == '\\' && (text[1] == '\\' || text[1] == '\0')) sink_put(sink, '\\');
         sink_put(sink, (unsigned char)*text);
     }
 }
 
-static void write_base64(out_sink *sink, const unsigned char *bytes,
-                         unsigned long size)
-{
+static void write_base64(out_sink *sink, const unsigned char *bytes, unsigned long size) {
     static const char alphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     if (size == 0) {
@@ -177,34 +153,26 @@ static void write_base64(out_sink *sink, const unsigned char *bytes,
         unsigned long at = g * 3;
         unsigned long have = size - at < 3 ? size - at : 3;
         uint32_t acc = (uint32_t)bytes[at] << 16;
-        if (have > 1)
-            acc |= (uint32_t)bytes[at + 1] << 8;
-        if (have > 2)
-            acc |= bytes[at + 2];
-        if (g % 16 == 0)
-            sink_puts(sink, "    ");
+        if (have > 1) acc |= (uint32_t)bytes[at + 1] << 8;
+        if (have > 2) acc |= bytes[at + 2];
+        if (g % 16 == 0) sink_puts(sink, "    ");
         sink_putc(sink, alphabet[(acc >> 18) & 63]);
         sink_putc(sink, alphabet[(acc >> 12) & 63]);
         sink_putc(sink, have > 1 ? alphabet[(acc >> 6) & 63] : '=');
         sink_putc(sink, have > 2 ? alphabet[acc & 63] : '=');
-        if (g % 16 == 15 || g == groups - 1)
-            sink_put(sink, '\n');
+        if (g % 16 == 15 || g == groups - 1) sink_put(sink, '\n');
     }
     sink_put(sink, '\n');
 }
 
 enum { ENC_PLAIN, ENC_QP, ENC_BASE64 };
 
-static void write_value(out_sink *sink, const vobject *node,
-                        unsigned long size, int encoding)
-{
+static void write_value(out_sink *sink, const vobject *node, unsigned long size, int encoding) {
     char number[32];
     char *text = NULL;
     switch (node->kind) {
     case VALUE_TEXT:
-    case VALUE_WIDE:
-        text = value_text(node);
-        break;
+    case VALUE_WIDE: text = value_text(node); break;
     case VALUE_UINT:
         snprintf(number, sizeof number, "%u", (unsigned)node->value.uint);
         text = strdup(number);
@@ -221,11 +189,9 @@ static void write_value(out_sink *sink, const vobject *node,
         sink_put(sink, '\n');
         write_object(sink, node->value.object);
         return;
-    default:
-        return;
+    default: return;
     }
-    if (!text)
-        return;
+    if (!text) return;
     if (encoding == ENC_BASE64) {
         /* The reader would decode it anyway: give it base64 to decode. */
         sink_put(sink, '\n');
@@ -239,19 +205,16 @@ static void write_value(out_sink *sink, const vobject *node,
 }
 
 /* Returns 1 when something was written. */
-static int write_param(out_sink *sink, const vobject *m)
-{
+static int write_param(out_sink *sink, const vobject *m) {
     if (m->name) {
         const prop_info *row = prop_lookup(m->name);
-        if (row && (row->flags & PROP_INTERNAL))
-            return 0;
+        if (row && (row->flags & PROP_INTERNAL)) return 0;
         sink_put(sink, ';');
         sink_put_word(sink, m->name);
     } else {
         sink_put(sink, ';');
     }
-    if (m->kind == VALUE_NONE)
-        return 1;
+    if (m->kind == VALUE_NONE) return 1;
     sink_put(sink, '=');
     char *text = value_text(m);
     if (text) {
@@ -263,22 +226,19 @@ static int write_param(out_sink *sink, const vobject *m)
     return 1;
 }
 
-static int is_group_part(const vobject *m)
-{
+static int is_group_part(const vobject *m) {
     return m->name && name_equal(m->name, "Grouping") &&
            (m->kind == VALUE_TEXT || m->kind == VALUE_WIDE);
 }
 
 /* The first Grouping member that holds a group's name.  One without a
  * text (a parameter spelled GROUPING) is written as a parameter. */
-static const vobject *first_grouping(const vobject *node)
-{
+static const vobject *first_grouping(const vobject *node) {
     vobject_iter it;
     vobject_iter_init(&it, node);
     while (vobject_iter_more(&it)) {
         const vobject *m = vobject_iter_next(&it);
-        if (is_group_part(m))
-            return m;
+        if (is_group_part(m)) return m;
     }
     return NULL;
 }
@@ -286,16 +246,14 @@ static const vobject *first_grouping(const vobject *node)
 /* g1.g2...gk.NAME from the chain of Grouping members, outermost first.
  * The whole name is written, however long, so that it reads back the
  * same. */
-static void write_group_name(out_sink *sink, const vobject *prop)
-{
+static void write_group_name(out_sink *sink, const vobject *prop) {
     size_t n = 0, room = 0;
     const vobject **chain = NULL;
     for (const vobject *g = first_grouping(prop); g; g = first_grouping(g)) {
         if (n == room) {
             room = room ? room * 2 : 8;
             const vobject **bigger = realloc(chain, room * sizeof *chain);
-            if (!bigger)
-                break;
+            if (!bigger) break;
             chain = bigger;
         }
         chain[n++] = g;
@@ -315,21 +273,16 @@ static void write_group_name(out_sink *sink, const vobject *prop)
 /* The reader decodes a property's values as quoted-printable or base64
  * when any of its parameters is named so or has such a value (base64
  * first), so the writer encodes by the same rule. */
-static int param_says(const vobject *m, const char *encoding,
-                      const char *alias)
-{
-    if (m->name && (name_equal(m->name, encoding) ||
-                    (alias && name_equal(m->name, alias))))
+static int param_says(const vobject *m, const char *encoding, const char *alias) {
+    if (m->name && (name_equal(m->name, encoding) || (alias && name_equal(m->name, alias))))
         return 1;
     char *text = value_text(m);
-    int says = text && (name_equal(text, encoding) ||
-                        (alias && name_equal(text, alias)));
+    int says = text && (name_equal(text, encoding) || (alias && name_equal(text, alias)));
     free(text);
     return says;
 }
 
-static int is_begin_end(const char *word)
-{
+static int is_begin_end(const char *word) {
     return word && (name_equal(word, "BEGIN") || name_equal(word, "END"));
 }
 
@@ -337,29 +290,23 @@ static int is_begin_end(const char *word)
  * starts with a block name, or with a word longer than a block name can
  * be, which ends the input there.  Quoted-printable output ends the word
  * at every byte it writes as "=XX". */
-static int starts_block_word(const vobject *node, int qp)
-{
+static int starts_block_word(const vobject *node, int qp) {
     char *text = node ? value_text(node) : NULL;
-    if (!text)
-        return 0;
-    const unsigned char *word =
-        (const unsigned char *)text + strspn(text, " \t");
+    if (!text) return 0;
+    const unsigned char *word = (const unsigned char *)text + strspn(text, " \t");
     size_t n = 0, written = 0;
     for (; word[n]; n++) {
         unsigned char c = word[n];
-        if (strchr(" \t\r\n;:=", c) || (qp && (c < 0x20 || c > 0x7e)))
-            break;
+        if (strchr(" \t\r\n;:=", c) || (qp && (c < 0x20 || c > 0x7e))) break;
         /* The reader sees the word as written: with the backslashes that
          * write_text doubles. */
         written++;
-        if (!qp && c == '\\' && (word[n + 1] == '\\' || word[n + 1] == '\0'))
-            written++;
+        if (!qp && c == '\\' && (word[n + 1] == '\\' || word[n + 1] == '\0')) written++;
     }
     static const char *const blocks[] = {"VCARD", "VCALENDAR", "VEVENT", "VTODO"};
     int block = written > 31;
     for (size_t i = 0; i < 4 && !block; i++)
-        block = n == strlen(blocks[i]) &&
-                strncasecmp((const char *)word, blocks[i], n) == 0;
+        block = n == strlen(blocks[i]) && strncasecmp((const char *)word, blocks[i], n) == 0;
     free(text);
     return block;
 }
@@ -369,12 +316,9 @@ static int starts_block_word(const vobject *node, int qp)
  * would read back as a block line; a line end before the colon keeps the
  * parser reading a property, since it skips line ends between names and
  * punctuation. */
-static void put_colon(out_sink *sink, int after_begin_end, const vobject *first,
-                      int encoding)
-{
+static void put_colon(out_sink *sink, int after_begin_end, const vobject *first, int encoding) {
     /* Base64 output starts on the next line. */
-    if (after_begin_end && encoding != ENC_BASE64 &&
-        starts_block_word(first, encoding == ENC_QP))
+    if (after_begin_end && encoding != ENC_BASE64 && starts_block_word(first, encoding == ENC_QP))
         sink_put(sink, '\n');
     sink_put(sink, ':');
 }
@@ -383,18 +327,15 @@ static void put_colon(out_sink *sink, int after_begin_end, const vobject *first,
  * events and to-dos inside a calendar, the nesting the parser reads back.
  * Elsewhere such a member (a line that held only the name VCARD, say) is
  * written as a property, so that it cannot open or close a block. */
-static int nests_as_block(const vobject *parent, const vobject *prop)
-{
+static int nests_as_block(const vobject *parent, const vobject *prop) {
     return parent && parent->name && name_equal(parent->name, "VCALENDAR") &&
            (name_equal(prop->name, "VEVENT") || name_equal(prop->name, "VTODO"));
 }
 
-static void write_property(out_sink *sink, const vobject *parent,
-                           const vobject *prop)
-{
+static void write_property(out_sink *sink, const vobject *parent, const vobject *prop) {
     int qp = 0, base64 = 0, encoding = ENC_PLAIN;
-    int bare = 0;     /* the last word written is BEGIN or END */
-    int fields = 0;   /* number of field places written */
+    int bare = 0;   /* the last word written is BEGIN or END */
+    int fields = 0; /* number of field places written */
     const prop_info *row = NULL;
     if (prop->name) {
         row = prop_lookup(prop->name);
@@ -418,16 +359,12 @@ static void write_property(out_sink *sink, const vobject *parent,
             int skip = field || is_group_part(m);
             if (!skip && write_param(sink, m)) {
                 char *text = value_text(m);
-                bare = m->kind == VALUE_NONE ? is_begin_end(m->name)
-                                             : is_begin_end(text);
+                bare = m->kind == VALUE_NONE ? is_begin_end(m->name) : is_begin_end(text);
                 free(text);
-                if (param_says(m, "QUOTED-PRINTABLE", "QP"))
-                    qp = 1;
-                if (param_says(m, "BASE64", NULL))
-                    base64 = 1;
+                if (param_says(m, "QUOTED-PRINTABLE", "QP")) qp = 1;
+                if (param_says(m, "BASE64", NULL)) base64 = 1;
             }
-            if (field && has_line_end(m))
-                line_end = 1;
+            if (field && has_line_end(m)) line_end = 1;
         }
         /* A line end in a plain value would end the property's line. */
         if (line_end && !qp && !base64) {
@@ -446,20 +383,16 @@ static void write_property(out_sink *sink, const vobject *parent,
             int total = 0, count = 0;
             for (const char *const *f = row->fields; *f; f++) {
                 total++;
-                if (vobject_find_prop(prop, *f))
-                    count = total;
+                if (vobject_find_prop(prop, *f)) count = total;
             }
             /* An own value comes after every field place, where the
              * parser puts values beyond the last field. */
             fields = prop->kind != VALUE_NONE ? total : count;
-            put_colon(sink, bare, vobject_find_prop(prop, row->fields[0]),
-                      encoding);
+            put_colon(sink, bare, vobject_find_prop(prop, row->fields[0]), encoding);
             for (int i = 0; i < fields; i++) {
-                if (i > 0)
-                    sink_put(sink, ';');
+                if (i > 0) sink_put(sink, ';');
                 const vobject *m = vobject_find_prop(prop, row->fields[i]);
-                if (m)
-                    write_value(sink, m, 0, encoding);
+                if (m) write_value(sink, m, 0, encoding);
             }
         }
     }
@@ -475,76 +408,59 @@ static void write_property(out_sink *sink, const vobject *parent,
     sink_put(sink, '\n');
 }
 
-static void write_object(out_sink *sink, const vobject *obj)
-{
-    if (!obj || !is_block(obj))
-        return;
+static void write_object(out_sink *sink, const vobject *obj) {
+    if (!obj || !is_block(obj)) return;
     sink_puts(sink, "BEGIN:");
     sink_put_word(sink, obj->name);
     sink_put(sink, '\n');
     vobject_iter it;
     vobject_iter_init(&it, obj);
-    while (vobject_iter_more(&it))
-        write_property(sink, obj, vobject_iter_next(&it));
+    while (vobject_iter_more(&it)) write_property(sink, obj, vobject_iter_next(&it));
     sink_puts(sink, "END:");
     sink_put_word(sink, obj->name);
     sink_puts(sink, "\n\n");
 }
 
-void vobject_write(FILE *stream, const vobject *obj)
-{
-    if (!stream)
-        return;
+void vobject_write(FILE *stream, const vobject *obj) {
+    if (!stream) return;
     out_sink sink;
     sink_init_file(&sink, stream);
     write_object(&sink, obj);
 }
 
-void vobject_write_file(const char *path, const vobject *obj)
-{
+void vobject_write_file(const char *path, const vobject *obj) {
     FILE *f = path ? fopen(path, "w") : NULL;
-    if (!f)
-        return;
+    if (!f) return;
     vobject_write(f, obj);
     fclose(f);
 }
 
-void vobject_list_write_file(const char *path, const vobject *list)
-{
+void vobject_list_write_file(const char *path, const vobject *list) {
     FILE *f = path ? fopen(path, "w") : NULL;
-    if (!f)
-        return;
+    if (!f) return;
     out_sink sink;
     sink_init_file(&sink, f);
-    for (; list; list = list->next)
-        write_object(&sink, list);
+    for (; list; list = list->next) write_object(&sink, list);
     fclose(f);
 }
 
-static char *finish_mem(out_sink *sink, size_t *length)
-{
-    if (length)
-        *length = sink->length;
+static char *finish_mem(out_sink *sink, size_t *length) {
+    if (length) *length = sink->length;
     sink_putc(sink, '\0');
-    if (sink->flags & SINK_FAILED)
-        return NULL;
+    if (sink->flags & SINK_FAILED) return NULL;
     return sink->buffer;
 }
 
-char *vobject_write_mem(char *buffer, size_t *length, const vobject *obj)
-{
+char *vobject_write_mem(char *buffer, size_t *length, const vobject *obj) {
     out_sink sink;
     sink_init_mem(&sink, buffer, buffer && length ? *length : 0);
     write_object(&sink, obj);
     return finish_mem(&sink, length);
 }
 
-char *vobject_list_write_mem(char *buffer, size_t *length,
-                             const vobject *list)
-{
+char *vobject_list_write_mem(char *buffer, size_t *length, const vobject *list) {
     out_sink sink;
     sink_init_mem(&sink, buffer, buffer && length ? *length : 0);
-    for (; list; list = list->next)
-        write_object(&sink, list);
+    for (; list; list = list->next) write_object(&sink, list);
     return finish_mem(&sink, length);
 }

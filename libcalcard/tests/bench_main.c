@@ -16,15 +16,13 @@
 #define TODOS 4000
 #define PHOTO_BYTES (1024 * 1024)
 
-static double now_ms(void)
-{
+static double now_ms(void) {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-static int make(const char *path)
-{
+static int make(const char *path) {
     vobject *cal = vobject_new("VCALENDAR");
     vobject_add_prop_text(cal, "VERSION", "1.0");
     char text[160];
@@ -33,10 +31,8 @@ static int make(const char *path)
         snprintf(text, sizeof text, "2002%02d%02d", i % 12 + 1, i % 28 + 1);
         vobject_add_prop_text(todo, "DUE", text);
         vobject_add_prop_text(todo, "STATUS", i % 3 ? "NEEDS-ACTION" : "COMPLETED");
-        snprintf(text, sizeof text,
-                 "Item %d: buy milk; eggs and bread\nfrom the corner shop", i);
-        vobject_add_prop(vobject_add_prop_text(todo, "DESCRIPTION", text),
-                         "QUOTED-PRINTABLE");
+        snprintf(text, sizeof text, "Item %d: buy milk; eggs and bread\nfrom the corner shop", i);
+        vobject_add_prop(vobject_add_prop_text(todo, "DESCRIPTION", text), "QUOTED-PRINTABLE");
         snprintf(text, sizeof text, "%d", i % 5 + 1);
         vobject_add_prop_text(todo, "PRIORITY", text);
         snprintf(text, sizeof text, "%d", 1015000000 + i);
@@ -46,8 +42,7 @@ static int make(const char *path)
     vobject_add_prop_text(card, "VERSION", "2.1");
     vobject_add_prop_text(card, "FN", "John Doe");
     unsigned char *photo = malloc(PHOTO_BYTES);
-    if (!photo)
-        return 1;
+    if (!photo) return 1;
     unsigned seed = 1;
     for (int i = 0; i < PHOTO_BYTES; i++) {
         seed = seed * 1103515245u + 12345u;
@@ -63,8 +58,7 @@ static int make(const char *path)
     return 0;
 }
 
-static int run(const char *path)
-{
+static int run(const char *path) {
     double t0 = now_ms();
     vobject *list = vobject_parse_file(path);
     double t1 = now_ms();
@@ -91,12 +85,9 @@ static int run(const char *path)
     return 0;
 }
 
-int main(int argc, char **argv)
-{
-    if (argc == 3 && strcmp(argv[1], "make") == 0)
-        return make(argv[2]);
-    if (argc == 3 && strcmp(argv[1], "run") == 0)
-        return run(argv[2]);
+int main(int argc, char **argv) {
+    if (argc == 3 && strcmp(argv[1], "make") == 0) return make(argv[2]);
+    if (argc == 3 && strcmp(argv[1], "run") == 0) return run(argv[2]);
     fprintf(stderr, "Usage: calcard_bench make|run FILE\n");
     return 1;
 }

@@ -10,21 +10,16 @@
 #include "calcard.h"
 #include "fuzz/exercise.h"
 
-TEST(Corpus, EveryInputRunsClean)
-{
+TEST(Corpus, EveryInputRunsClean) {
     DIR *d = opendir(CALCARD_CORPUS);
     ASSERT_NE(d, nullptr) << CALCARD_CORPUS;
     int count = 0;
     while (struct dirent *e = readdir(d)) {
-        if (e->d_name[0] == '.')
-            continue;
-        std::ifstream f(std::string(CALCARD_CORPUS) + "/" + e->d_name,
-                        std::ios::binary);
-        std::string data((std::istreambuf_iterator<char>(f)),
-                         std::istreambuf_iterator<char>());
+        if (e->d_name[0] == '.') continue;
+        std::ifstream f(std::string(CALCARD_CORPUS) + "/" + e->d_name, std::ios::binary);
+        std::string data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         SCOPED_TRACE(e->d_name);
-        calcard_exercise(reinterpret_cast<const unsigned char *>(data.data()),
-                         data.size());
+        calcard_exercise(reinterpret_cast<const unsigned char *>(data.data()), data.size());
         count++;
     }
     closedir(d);

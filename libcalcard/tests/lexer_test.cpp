@@ -15,24 +15,21 @@ using namespace calcard_test;
 namespace {
 
 // Tokens as text: names of punctuation, ID(x) and STRING(x) with values.
-std::string tokens(const std::string &input, std::vector<int> modes = {},
-                   FILE *stream = nullptr, int max = 40)
-{
+std::string tokens(const std::string &input, std::vector<int> modes = {}, FILE *stream = nullptr,
+                   int max = 40) {
     if (stream)
         lex_init(nullptr, 0, stream);
     else
         lex_init(input.data(), input.size(), nullptr);
     lex_line = 1;
-    for (int m : modes)
-        lex_push_mode(m);
+    for (int m : modes) lex_push_mode(m);
     std::string out;
     for (int i = 0; i < max; i++) {
         int t = lex_next_token();
         char *v = lex_token_value();
         std::string value = v ? v : "";
         free(v);
-        if (!out.empty())
-            out += ' ';
+        if (!out.empty()) out += ' ';
         switch (t) {
         case 0: out += "EOF"; break;
         case EQ: out += "EQ"; break;
@@ -51,8 +48,7 @@ std::string tokens(const std::string &input, std::vector<int> modes = {},
         case STRING: out += v ? "STRING(" + value + ")" : "STRING"; break;
         default: out += "?" + std::to_string(t); break;
         }
-        if (t == 0)
-            break;
+        if (t == 0) break;
     }
     lex_free();
     return out;
@@ -61,10 +57,9 @@ std::string tokens(const std::string &input, std::vector<int> modes = {},
 const std::vector<int> values = {MODE_VCARD, MODE_VALUES};
 const std::vector<int> qp = {MODE_VCARD, MODE_QUOTED_PRINTABLE, MODE_VALUES};
 
-}  // namespace
+} // namespace
 
-TEST(Lexer, TokenCodes)
-{
+TEST(Lexer, TokenCodes) {
     // The grammar's numbers, shared with peers of the original parser.
     EXPECT_EQ(EQ, 257);
     EXPECT_EQ(COLON, 258);
@@ -76,8 +71,7 @@ TEST(Lexer, TokenCodes)
     EXPECT_EQ(STRING, 274);
 }
 
-TEST(Lexer, NameMode)
-{
+TEST(Lexer, NameMode) {
     struct {
         const char *in, *out;
     } cases[] = {
@@ -97,19 +91,16 @@ TEST(Lexer, NameMode)
         {"EXT ADD:", "ID(EXT ADD) COLON EOF"},
         {"a.b.c;", "ID(a.b.c) SEMI EOF"},
     };
-    for (auto &c : cases)
-        EXPECT_EQ(tokens(c.in), c.out) << c.in;
+    for (auto &c : cases) EXPECT_EQ(tokens(c.in), c.out) << c.in;
 }
 
-TEST(Lexer, BlockNameLength)
-{
+TEST(Lexer, BlockNameLength) {
     std::string w31(31, 'x'), w32(32, 'x');
     EXPECT_EQ(tokens("BEGIN:" + w31 + "\n"), "ID(BEGIN) COLON ID(" + w31 + ") EOF");
     EXPECT_EQ(tokens("BEGIN:" + w32 + "\n"), "EOF");
 }
 
-TEST(Lexer, ValueModeIsEnteredAfterTheColon)
-{
+TEST(Lexer, ValueModeIsEnteredAfterTheColon) {
     // What the parser sees for BEGIN:VJOURNAL once it has taken the colon.
     lex_init("BEGIN:VJOURNAL\n", 15, nullptr);
     EXPECT_EQ(lex_next_token(), ID);
@@ -124,13 +115,12 @@ TEST(Lexer, ValueModeIsEnteredAfterTheColon)
     lex_free();
 }
 
-TEST(Lexer, LineEnds)
-{
+TEST(Lexer, LineEnds) {
     struct {
         const char *in;
         int lines;
     } cases[] = {
-        {"a\r\nb", 2}, {"a\n\rb", 2}, {"a\rb", 2},       {"a\nb", 2},
+        {"a\r\nb", 2},     {"a\n\rb", 2},     {"a\rb", 2},   {"a\nb", 2},
         {"a\n\r\n\rb", 3}, {"a\r\n\r\nb", 3}, {"a\r\rb", 3}, {"a\n\nb", 3},
     };
     for (auto &c : cases) {
@@ -151,8 +141,7 @@ TEST(Lexer, LineEnds)
     EXPECT_EQ(tokens("x\n\r\n\r\r\n", values), "STRING(x) LINESEP EOF");
 }
 
-TEST(Lexer, PlainValues)
-{
+TEST(Lexer, PlainValues) {
     struct {
         const char *in, *out;
     } cases[] = {
@@ -170,21 +159,21 @@ TEST(Lexer, PlainValues)
         // Cut off by the end of the input: no value.
         {"abc", "EOF"},
     };
-    for (auto &c : cases)
-        EXPECT_EQ(tokens(c.in, values), c.out) << c.in;
+    for (auto &c : cases) EXPECT_EQ(tokens(c.in, values), c.out) << c.in;
 }
 
-TEST(Lexer, StreamInputKeepsHighBytes)
-{
+TEST(Lexer, StreamInputKeepsHighBytes) {
     FILE *f = tmpfile();
-    fputs("\xff" "a\xfe\n", f);
+    fputs("\xff"
+          "a\xfe\n",
+          f);
     rewind(f);
-    EXPECT_EQ(tokens("", values, f), "STRING(\xff" "a\xfe) LINESEP EOF");
+    EXPECT_EQ(tokens("", values, f), "STRING(\xff"
+                                     "a\xfe) LINESEP EOF");
     fclose(f);
 }
 
-TEST(Lexer, QuotedPrintable)
-{
+TEST(Lexer, QuotedPrintable) {
     struct {
         const char *in, *out;
     } cases[] = {
@@ -203,12 +192,10 @@ TEST(Lexer, QuotedPrintable)
         {"=4\n", "STRING(=4) LINESEP EOF"},
         {"", "EOF"},
     };
-    for (auto &c : cases)
-        EXPECT_EQ(tokens(c.in, qp), c.out) << c.in;
+    for (auto &c : cases) EXPECT_EQ(tokens(c.in, qp), c.out) << c.in;
 }
 
-TEST(Lexer, SoftBreaksAreCounted)
-{
+TEST(Lexer, SoftBreaksAreCounted) {
     std::string in = "a=\nb=\nc\nX";
     lex_init(in.data(), in.size(), nullptr);
     lex_line = 1;
@@ -221,14 +208,12 @@ TEST(Lexer, SoftBreaksAreCounted)
     lex_free();
 }
 
-TEST(Lexer, ModeStack)
-{
+TEST(Lexer, ModeStack) {
     messages().clear();
     vobject_set_error_handler(collect_message);
     lex_init("", 0, nullptr);
     lex_line = 3;
-    for (int i = 0; i < 9; i++)
-        lex_push_mode(MODE_VCARD);
+    for (int i = 0; i < 9; i++) lex_push_mode(MODE_VCARD);
     EXPECT_TRUE(messages().empty());
     lex_push_mode(MODE_VALUES);
     ASSERT_EQ(messages().size(), 1u);

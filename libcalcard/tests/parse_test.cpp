@@ -14,17 +14,15 @@ namespace {
 struct Case {
     const char *name;
     std::string in;
-    std::string tree;  // dump of the result, or "NULL"
+    std::string tree; // dump of the result, or "NULL"
     std::vector<std::string> msgs;
 };
 
-std::string card(const std::string &body)
-{
+std::string card(const std::string &body) {
     return "BEGIN:VCARD\r\n" + body + "END:VCARD\r\n";
 }
 
-void run(const std::vector<Case> &cases)
-{
+void run(const std::vector<Case> &cases) {
     for (const auto &c : cases) {
         EXPECT_EQ(parse_dump(c.in), c.tree) << c.name;
         EXPECT_EQ(messages(), c.msgs) << c.name;
@@ -32,26 +30,25 @@ void run(const std::vector<Case> &cases)
     }
 }
 
-}  // namespace
+} // namespace
 
-TEST(Parse, Structure)
-{
+TEST(Parse, Structure) {
     run({
         {"calendar with a to-do",
-         crlf({"BEGIN:VCALENDAR", "VERSION:1.0", "BEGIN:VTODO", "SUMMARY:Call",
-               "END:VTODO", "END:VCALENDAR"}),
+         crlf({"BEGIN:VCALENDAR", "VERSION:1.0", "BEGIN:VTODO", "SUMMARY:Call", "END:VTODO",
+               "END:VCALENDAR"}),
          "VCALENDAR\n    VERSION=\"1.0\"\n    VTODO\n        SUMMARY=\"Call\"\n",
          {}},
         {"event and to-do with properties between them",
-         crlf({"BEGIN:VCALENDAR", "PRODID:x", "BEGIN:VEVENT", "DTSTART:1",
-               "END:VEVENT", "TZ:+01", "BEGIN:VTODO", "END:VTODO", "DAYLIGHT:F",
-               "END:VCALENDAR"}),
+         crlf({"BEGIN:VCALENDAR", "PRODID:x", "BEGIN:VEVENT", "DTSTART:1", "END:VEVENT", "TZ:+01",
+               "BEGIN:VTODO", "END:VTODO", "DAYLIGHT:F", "END:VCALENDAR"}),
          "VCALENDAR\n    PRODID=\"x\"\n    VEVENT\n        DTSTART=\"1\"\n"
          "    TZ=\"+01\"\n    VTODO\n    DAYLIGHT=\"F\"\n",
          {}},
         {"empty blocks and two top-level objects",
          "BEGIN:VCARD\nEND:VCARD\nBEGIN:VCALENDAR\nEND:VCALENDAR\n",
-         "VCARD\nVCALENDAR\n", {}},
+         "VCARD\nVCALENDAR\n",
+         {}},
         {"lower-case block lines and names take the table's spelling",
          "begin:vcard\ntel;home;type=work:1\nx-own:2\nend:vcard\n",
          "VCARD\n    TEL=\"1\"\n        HOME\n        type=\"WORK\"\n"
@@ -59,11 +56,14 @@ TEST(Parse, Structure)
          {}},
         {"properties named for blocks",
          card("VCARD\r\nBEGIN\r\n:VTODO\r\n"),
-         "VCARD\n    VCARD\n    BEGIN=\"VTODO\"\n", {"parse error at line 3"}},
+         "VCARD\n    VCARD\n    BEGIN=\"VTODO\"\n",
+         {"parse error at line 3"}},
         {"property named BEGIN with an unknown block name",
          card("BEGIN:VJOURNAL\r\n"),
-         "VCARD\n    BEGIN=\"VJOURNAL\"\n", {}},
-        {"groups", card("home.work.tel:1\r\n"),
+         "VCARD\n    BEGIN=\"VJOURNAL\"\n",
+         {}},
+        {"groups",
+         card("home.work.tel:1\r\n"),
          "VCARD\n    TEL=\"1\"\n        Grouping=\"WORK\"\n"
          "            Grouping=\"HOME\"\n",
          {}},
@@ -75,41 +75,41 @@ TEST(Parse, Structure)
          {}},
         {"values joined, empty ones dropped, blanks-only kept as empty",
          card("NOTE:A;;B\r\nFN:   \r\nDESCRIPTION:\r\nX:;\r\n"),
-         "VCARD\n    NOTE=\"A;B\"\n    FN=\"\"\n    DESCRIPTION\n    X\n", {}},
+         "VCARD\n    NOTE=\"A;B\"\n    FN=\"\"\n    DESCRIPTION\n    X\n",
+         {}},
         {"text after the last END that ends the input",
-         card("") + "\r\n  -- trailer\r\n", "VCARD\n", {}},
+         card("") + "\r\n  -- trailer\r\n",
+         "VCARD\n",
+         {}},
     });
 }
 
-TEST(Parse, LineEndsAndFolding)
-{
+TEST(Parse, LineEndsAndFolding) {
     const std::string tree = "VCARD\n    NOTE=\"a b\"\n    FN=\"x\"\n";
     run({
         {"CR LF", "BEGIN:VCARD\r\nNOTE:a\r\n b\r\nFN:x\r\nEND:VCARD\r\n", tree, {}},
         {"LF", "BEGIN:VCARD\nNOTE:a\n b\nFN:x\nEND:VCARD\n", tree, {}},
         {"CR", "BEGIN:VCARD\rNOTE:a\r b\rFN:x\rEND:VCARD\r", tree, {}},
         {"LF CR", "BEGIN:VCARD\n\rNOTE:a\n\r b\n\rFN:x\n\rEND:VCARD\n\r", tree, {}},
-        {"tab fold and blank lines",
-         "BEGIN:VCARD\n\nNOTE:a\n\tb\n\n\nFN:x\nEND:VCARD\n", tree, {}},
-        {"no line end after END", "BEGIN:VCARD\nNOTE:a\n b\nFN:x\nEND:VCARD",
-         tree, {}},
+        {"tab fold and blank lines", "BEGIN:VCARD\n\nNOTE:a\n\tb\n\n\nFN:x\nEND:VCARD\n", tree, {}},
+        {"no line end after END", "BEGIN:VCARD\nNOTE:a\n b\nFN:x\nEND:VCARD", tree, {}},
     });
 }
 
-TEST(Parse, Escapes)
-{
+TEST(Parse, Escapes) {
     run({
         {"backslash line end and doubled backslash",
          card("NOTE:a\\\r\nb\\\\c\r\n"),
-         "VCARD\n    NOTE=\"a\n             b\\c\"\n", {}},
+         "VCARD\n    NOTE=\"a\n             b\\c\"\n",
+         {}},
         {"escaped semicolon keeps both characters and one value",
          card("N:a\\;b;c\r\n"),
-         "VCARD\n    N\n        F=\"a\\;b\"\n        G=\"c\"\n", {}},
+         "VCARD\n    N\n        F=\"a\\;b\"\n        G=\"c\"\n",
+         {}},
     });
 }
 
-TEST(Parse, QuotedPrintable)
-{
+TEST(Parse, QuotedPrintable) {
     run({
         {"escapes and soft breaks",
          card("NOTE;QUOTED-PRINTABLE:=41=42 c=\r\nd=0A=0De\r\n"),
@@ -132,12 +132,12 @@ TEST(Parse, QuotedPrintable)
          {}},
         {"the next property is plain again",
          card("NOTE;QP:=41\r\nFN:=41\r\n"),
-         "VCARD\n    NOTE=\"A\"\n        QUOTED-PRINTABLE\n    FN=\"=41\"\n", {}},
+         "VCARD\n    NOTE=\"A\"\n        QUOTED-PRINTABLE\n    FN=\"=41\"\n",
+         {}},
     });
 }
 
-TEST(Parse, Base64)
-{
+TEST(Parse, Base64) {
     run({
         {"on the same line",
          card("PHOTO;BASE64:QUJD\r\n\r\nFN:x\r\n"),
@@ -150,14 +150,18 @@ TEST(Parse, Base64)
          "VCARD\n    PHOTO=[raw data]\n        ENCODING=\"BASE64\"\n"
          "        TYPE=\"GIF\"\n        DATASIZE=5\n    FN=\"x\"\n",
          {}},
-        {"padding", card("X;BASE64:QUI=\r\n\r\n"),
-         "VCARD\n    X=[raw data]\n        BASE64\n        DATASIZE=2\n", {}},
+        {"padding",
+         card("X;BASE64:QUI=\r\n\r\n"),
+         "VCARD\n    X=[raw data]\n        BASE64\n        DATASIZE=2\n",
+         {}},
         {"stray character drops the value up to the blank line",
          card("X;BASE64:QU*JD\r\nQUJD\r\n\r\nFN:x\r\n"),
-         "VCARD\n    X\n        BASE64\n    FN=\"x\"\n", {}},
+         "VCARD\n    X\n        BASE64\n    FN=\"x\"\n",
+         {}},
         {"an empty base64 property before a plain one",
          card("X;BASE64:\r\nFN:x\r\n"),
-         "VCARD\n    X\n        BASE64\n    FN=\"x\"\n", {}},
+         "VCARD\n    X\n        BASE64\n    FN=\"x\"\n",
+         {}},
         {"two encodings choose base64 and leave no mode behind",
          card("X;BASE64;QUOTED-PRINTABLE:QUJD\r\n\r\nFN:=41\r\n"),
          "VCARD\n    X=[raw data]\n        BASE64\n        QUOTED-PRINTABLE\n"
@@ -165,20 +169,23 @@ TEST(Parse, Base64)
          {}},
         {"a DATASIZE parameter gives way to the data's own size",
          card("X;DATASIZE=7;BASE64:QUJD\r\n\r\n"),
-         "VCARD\n    X=[raw data]\n        DATASIZE=3\n        BASE64\n", {}},
-        {"input ends inside the data", "BEGIN:VCARD\r\nX;BASE64:QUJD\r\n",
-         "NULL", {"parse error at line 3"}},
+         "VCARD\n    X=[raw data]\n        DATASIZE=3\n        BASE64\n",
+         {}},
+        {"input ends inside the data",
+         "BEGIN:VCARD\r\nX;BASE64:QUJD\r\n",
+         "NULL",
+         {"parse error at line 3"}},
     });
 }
 
-TEST(Parse, ErrorsAndRecovery)
-{
+TEST(Parse, ErrorsAndRecovery) {
     run({
         {"empty input", "", "NULL", {"parse error at line 1"}},
-        {"text before the first BEGIN", "FN:x\nBEGIN:VCARD\nEND:VCARD\n", "NULL",
+        {"text before the first BEGIN",
+         "FN:x\nBEGIN:VCARD\nEND:VCARD\n",
+         "NULL",
          {"parse error at line 1"}},
-        {"VCARD without END", "BEGIN:VCARD\nFN:x\n", "NULL",
-         {"parse error at line 3"}},
+        {"VCARD without END", "BEGIN:VCARD\nFN:x\n", "NULL", {"parse error at line 3"}},
         {"a name alone on a line stays as a property without value",
          "BEGIN:VCARD\nFN:a\nLONELY\nTEL:1\nEND:VCARD\n",
          "VCARD\n    FN=\"a\"\n    LONELY\n    TEL=\"1\"\n",
@@ -188,39 +195,38 @@ TEST(Parse, ErrorsAndRecovery)
          "VCARD\n    X\n        BASE64\n    y=\"abc\"\n    NOTE=\"hello\"\n",
          {"parse error at line 2"}},
         {"an error inside a to-do keeps the calendar",
-         crlf({"BEGIN:VCALENDAR", "BEGIN:VTODO", "=bad", "DUE:1", "END:VTODO",
-               "END:VCALENDAR"}),
+         crlf({"BEGIN:VCALENDAR", "BEGIN:VTODO", "=bad", "DUE:1", "END:VTODO", "END:VCALENDAR"}),
          "VCALENDAR\n    VTODO\n        bad\n        DUE=\"1\"\n",
          {"parse error at line 3"}},
         // The inner END closes the outer card; the second END comes while
         // the parser still recovers, so it is not reported again.
         {"a nested card fails the whole text",
-         "BEGIN:VCARD\nBEGIN:VCARD\nEND:VCARD\nEND:VCARD\n", "NULL",
+         "BEGIN:VCARD\nBEGIN:VCARD\nEND:VCARD\nEND:VCARD\n",
+         "NULL",
          {"parse error at line 2"}},
-        {"letters after the last END", card("") + "trailing\r\n", "NULL",
+        {"letters after the last END",
+         card("") + "trailing\r\n",
+         "NULL",
          {"parse error at line 3"}},
-        {"a colon after the last END", card("") + ":\r\n", "NULL",
-         {"parse error at line 3"}},
+        {"a colon after the last END", card("") + ":\r\n", "NULL", {"parse error at line 3"}},
         {"completed objects of a failed text are dropped",
-         "BEGIN:VCARD\nEND:VCARD\nBEGIN:VCALENDAR\nBEGIN:VTODO\nX:1\n", "NULL",
+         "BEGIN:VCARD\nEND:VCARD\nBEGIN:VCALENDAR\nBEGIN:VTODO\nX:1\n",
+         "NULL",
          {"parse error at line 6"}},
     });
 }
 
-TEST(Parse, StackLimits)
-{
+TEST(Parse, StackLimits) {
     // Every property of a block takes one place of the parser's stack of
     // at most 10000 entries; every top-level object two.
     auto props = [](int n) {
         std::string s = "BEGIN:VCARD\n";
-        for (int i = 0; i < n; i++)
-            s += "X:1\n";
+        for (int i = 0; i < n; i++) s += "X:1\n";
         return s + "END:VCARD\n";
     };
     auto objects = [](int n) {
         std::string s;
-        for (int i = 0; i < n; i++)
-            s += "BEGIN:VCARD\nEND:VCARD\n";
+        for (int i = 0; i < n; i++) s += "BEGIN:VCARD\nEND:VCARD\n";
         return s;
     };
     messages().clear();
@@ -229,7 +235,7 @@ TEST(Parse, StackLimits)
         std::string text;
         bool ok;
     } cases[] = {
-        {props(199), true}, {props(1000), true}, {props(9900), true},
+        {props(199), true},    {props(1000), true},   {props(9900), true},
         {props(10100), false}, {objects(4900), true}, {objects(5100), false},
     };
     for (auto &c : cases) {
@@ -249,15 +255,13 @@ TEST(Parse, StackLimits)
     vobject_clear_names();
 }
 
-TEST(Parse, JoiningManyValuesIsLinear)
-{
+TEST(Parse, JoiningManyValuesIsLinear) {
     // Every value takes three places of the parser's stack, so a line holds
     // at most some 3300 values; long ones.  Quadratic joining would convert
     // more than a thousand million units here.
     const std::string value(300, 'v');
     std::string line = "NOTE:";
-    for (int i = 0; i < 3000; i++)
-        line += value + ";";
+    for (int i = 0; i < 3000; i++) line += value + ";";
     std::string text = card(line + "\r\n");
     vobject *list = vobject_parse_buffer(text.data(), text.size());
     ASSERT_NE(list, nullptr);
@@ -267,8 +271,7 @@ TEST(Parse, JoiningManyValuesIsLinear)
     vobject_clear_names();
 }
 
-TEST(Parse, EmptyValueReadsAsNoText)
-{
+TEST(Parse, EmptyValueReadsAsNoText) {
     std::string text = card("DESCRIPTION:\r\n");
     vobject *list = vobject_parse_buffer(text.data(), text.size());
     vobject *d = vobject_find_prop(list, "DESCRIPTION");
@@ -280,12 +283,11 @@ TEST(Parse, EmptyValueReadsAsNoText)
     vobject_clear_names();
 }
 
-TEST(Parse, Stream)
-{
+TEST(Parse, Stream) {
     FILE *f = tmpfile();
     fputs("junk", f);
     long start = ftell(f);
-    fputs("BEGIN:VCARD\nFN:x\n", f);  // no END: fails
+    fputs("BEGIN:VCARD\nFN:x\n", f); // no END: fails
     fseek(f, start, SEEK_SET);
     EXPECT_EQ(vobject_parse_stream(f), nullptr);
     EXPECT_EQ(ftell(f), start);
@@ -313,14 +315,12 @@ TEST(Parse, Stream)
     vobject_clear_names();
 }
 
-TEST(Parse, File)
-{
+TEST(Parse, File) {
     messages().clear();
     vobject_set_error_handler(collect_message);
     EXPECT_EQ(vobject_parse_file("/nonexistent/calcard/x.vcs"), nullptr);
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0],
-              "can't open file '/nonexistent/calcard/x.vcs' for reading\n");
+    EXPECT_EQ(messages()[0], "can't open file '/nonexistent/calcard/x.vcs' for reading\n");
     // Long paths are cut to 255 characters.
     messages().clear();
     std::string path = "/nonexistent/" + std::string(400, 'p');

@@ -8,13 +8,11 @@
 
 #include "calcard.h"
 
-static void qp_text(vobject *obj, const char *name, const char *text)
-{
+static void qp_text(vobject *obj, const char *name, const char *text) {
     vobject_add_prop(vobject_add_prop_text(obj, name, text), "QUOTED-PRINTABLE");
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc != 3) {
         fprintf(stderr, "Usage: calcard_peer_write TODO.vcs CARD.vcf\n");
         return 1;

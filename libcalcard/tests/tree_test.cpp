@@ -10,20 +10,17 @@ using namespace calcard_test;
 
 namespace {
 
-std::vector<std::string> ring_names(const vobject *obj)
-{
+std::vector<std::string> ring_names(const vobject *obj) {
     std::vector<std::string> names;
     vobject_iter it;
     vobject_iter_init(&it, obj);
-    while (vobject_iter_more(&it))
-        names.push_back(vobject_name(vobject_iter_next(&it)));
+    while (vobject_iter_more(&it)) names.push_back(vobject_name(vobject_iter_next(&it)));
     return names;
 }
 
-}  // namespace
+} // namespace
 
-TEST(Tree, RingKeepsOrderAndIteratesOnce)
-{
+TEST(Tree, RingKeepsOrderAndIteratesOnce) {
     vobject *o = vobject_new("VCARD");
     vobject_iter it;
     vobject_iter_init(&it, o);
@@ -41,8 +38,7 @@ TEST(Tree, RingKeepsOrderAndIteratesOnce)
     vobject *last = c;
     vobject_iter_init_link(&it, &last);
     std::vector<std::string> names;
-    while (vobject_iter_more(&it))
-        names.push_back(vobject_name(vobject_iter_next(&it)));
+    while (vobject_iter_more(&it)) names.push_back(vobject_name(vobject_iter_next(&it)));
     EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "C"}));
     EXPECT_EQ(vobject_iter_next(&it), nullptr);
     vobject *none = nullptr;
@@ -54,8 +50,7 @@ TEST(Tree, RingKeepsOrderAndIteratesOnce)
     vobject_clear_names();
 }
 
-TEST(Tree, NamesAreSharedAndCounted)
-{
+TEST(Tree, NamesAreSharedAndCounted) {
     vobject *a = vobject_new("VCALENDAR");
     vobject *b = vobject_new("VCALENDAR");
     EXPECT_EQ(vobject_name(a), vobject_name(b));
@@ -73,8 +68,7 @@ TEST(Tree, NamesAreSharedAndCounted)
     name_release("never interned");
 }
 
-TEST(Tree, SpellingsInOneBucketShareAnEntry)
-{
+TEST(Tree, SpellingsInOneBucketShareAnEntry) {
     // The first byte adds nothing to the hash, so tel and Tel meet; TEL
     // lands elsewhere and becomes an entry of its own.
     const char *lower = name_intern("tel");
@@ -94,14 +88,12 @@ TEST(Tree, SpellingsInOneBucketShareAnEntry)
     vobject_clear_names();
 }
 
-TEST(Tree, CanonicalNames)
-{
+TEST(Tree, CanonicalNames) {
     struct {
         const char *in, *out;
     } cases[] = {
-        {"tel", "TEL"},         {"qp", "QUOTED-PRINTABLE"},
-        {"cid", "CONTENT-ID"},  {"x-mine", "x-mine"},
-        {"grouping", "Grouping"}, {"ext add", "EXT ADD"},
+        {"tel", "TEL"},         {"qp", "QUOTED-PRINTABLE"}, {"cid", "CONTENT-ID"},
+        {"x-mine", "x-mine"},   {"grouping", "Grouping"},   {"ext add", "EXT ADD"},
         {"ibmmail", "IBMMail"},
     };
     for (auto &c : cases) {
@@ -119,8 +111,7 @@ TEST(Tree, CanonicalNames)
     vobject_clear_names();
 }
 
-TEST(Tree, GroupProperty)
-{
+TEST(Tree, GroupProperty) {
     vobject *card = vobject_new("VCARD");
     vobject *tel = vobject_add_group_prop(card, "home.work.tel");
     EXPECT_STREQ(vobject_name(tel), "TEL");
@@ -135,8 +126,7 @@ TEST(Tree, GroupProperty)
     vobject_clear_names();
 }
 
-TEST(Tree, WideStrings)
-{
+TEST(Tree, WideStrings) {
     size_t size = 0;
     uint32_t *w = text_to_wide("a\r\nb", &size);
     const uint32_t expect[] = {0x61, 0x2029, 0x2028, 0x62, 0};
@@ -157,8 +147,7 @@ TEST(Tree, WideStrings)
     free(t);
 }
 
-TEST(Tree, GettersCheckTheKind)
-{
+TEST(Tree, GettersCheckTheKind) {
     vobject *p = vobject_new("DESCRIPTION");
     EXPECT_EQ(vobject_kind(p), VALUE_NONE);
     EXPECT_EQ(vobject_wide(p), nullptr);
@@ -175,10 +164,9 @@ TEST(Tree, GettersCheckTheKind)
     vobject_clear_names();
 }
 
-TEST(Tree, RawValuesAndTheirSize)
-{
+TEST(Tree, RawValuesAndTheirSize) {
     vobject *p = vobject_new("PHOTO");
-    vobject_set_raw(p, "hello", 0);  // a text, copied up to its NUL
+    vobject_set_raw(p, "hello", 0); // a text, copied up to its NUL
     EXPECT_EQ(vobject_ulong(vobject_find_prop(p, "DATASIZE")), 5ul);
     EXPECT_EQ(memcmp(vobject_raw(p), "hello", 5), 0);
     // A second block replaces the first and its size; one DATASIZE stays.
@@ -196,8 +184,7 @@ TEST(Tree, RawValuesAndTheirSize)
     vobject_clear_names();
 }
 
-TEST(Tree, ListAppend)
-{
+TEST(Tree, ListAppend) {
     vobject *head = nullptr;
     vobject_list_append(&head, vobject_new("VCARD"));
     vobject_list_append(&head, vobject_new("VCALENDAR"));
@@ -208,8 +195,7 @@ TEST(Tree, ListAppend)
     vobject_clear_names();
 }
 
-TEST(Dump, Format)
-{
+TEST(Dump, Format) {
     vobject *o = vobject_new("VTODO");
     vobject_add_prop_text(o, "DESCRIPTION", "a\nb");
     vobject_set_uint(vobject_add_prop(o, "N1"), 5);
@@ -237,8 +223,7 @@ TEST(Dump, Format)
     vobject_clear_names();
 }
 
-TEST(Dump, NullObject)
-{
+TEST(Dump, NullObject) {
     char *text = nullptr;
     size_t size = 0;
     FILE *f = open_memstream(&text, &size);
@@ -248,8 +233,7 @@ TEST(Dump, NullObject)
     free(text);
 }
 
-TEST(Dump, FilesAreWrittenOrSkipped)
-{
+TEST(Dump, FilesAreWrittenOrSkipped) {
     char dir[] = "/tmp/calcard-dump-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string path = std::string(dir) + "/dump.txt";
@@ -272,8 +256,7 @@ namespace {
 
 // Runs fn on a thread with a small stack: unbounded recursion over a deep
 // tree would overflow it.
-void on_small_stack(void (*fn)(void *), void *arg)
-{
+void on_small_stack(void (*fn)(void *), void *arg) {
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, 256 * 1024);
@@ -282,30 +265,28 @@ void on_small_stack(void (*fn)(void *), void *arg)
         void *arg;
     } c{fn, arg};
     pthread_t t;
-    ASSERT_EQ(pthread_create(&t, &attr,
-                             [](void *p) -> void * {
-                                 auto *c = static_cast<call *>(p);
-                                 c->fn(c->arg);
-                                 return nullptr;
-                             },
-                             &c),
+    ASSERT_EQ(pthread_create(
+                  &t, &attr,
+                  [](void *p) -> void * {
+                      auto *c = static_cast<call *>(p);
+                      c->fn(c->arg);
+                      return nullptr;
+                  },
+                  &c),
               0);
     pthread_join(t, nullptr);
     pthread_attr_destroy(&attr);
 }
 
-std::string dotted(size_t dots)
-{
+std::string dotted(size_t dots) {
     std::string name;
-    for (size_t i = 0; i < dots; i++)
-        name += "g.";
+    for (size_t i = 0; i < dots; i++) name += "g.";
     return name + "TEL";
 }
 
-}  // namespace
+} // namespace
 
-TEST(Tree, DeepGroupChainsWithoutRecursion)
-{
+TEST(Tree, DeepGroupChainsWithoutRecursion) {
     static std::string big;
     big = "BEGIN:VCARD\r\n" + dotted(200000) + ":1\r\nEND:VCARD\r\n";
     on_small_stack(

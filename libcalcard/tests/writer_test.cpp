@@ -12,8 +12,7 @@ using namespace calcard_test;
 namespace {
 
 // The to-do application's VTODO for one item.
-vobject *todo_calendar(const char *due, const char *summary, const char *note)
-{
+vobject *todo_calendar(const char *due, const char *summary, const char *note) {
     vobject *cal = vobject_new("VCALENDAR");
     vobject_add_prop_text(cal, "VERSION", "1.0");
     vobject *todo = vobject_add_prop(cal, "VTODO");
@@ -33,28 +32,24 @@ vobject *todo_calendar(const char *due, const char *summary, const char *note)
 }
 
 // A property P of a card, built by fn, written alone.
-std::string card_line(void (*fn)(vobject *card))
-{
+std::string card_line(void (*fn)(vobject *card)) {
     vobject *card = vobject_new("VCARD");
     fn(card);
     std::string s = write_mem(card);
     vobject_free(card);
     vobject_clear_names();
     const std::string head = "BEGIN:VCARD\r\n", tail = "END:VCARD\r\n\r\n";
-    if (s.compare(0, head.size(), head) || s.size() < head.size() + tail.size())
-        return "bad: " + s;
+    if (s.compare(0, head.size(), head) || s.size() < head.size() + tail.size()) return "bad: " + s;
     return s.substr(head.size(), s.size() - head.size() - tail.size());
 }
 
-}  // namespace
+} // namespace
 
-TEST(Writer, ToDoExampleItem)
-{
+TEST(Writer, ToDoExampleItem) {
     vobject *cal = todo_calendar("20020517", "Buy milk", nullptr);
     EXPECT_EQ(write_mem(cal),
-              crlf({"BEGIN:VCALENDAR", "VERSION:1.0", "BEGIN:VTODO",
-                    "DUE:20020517", "STATUS:NEEDS-ACTION",
-                    "DESCRIPTION;QUOTED-PRINTABLE:Buy milk", "PRIORITY:2",
+              crlf({"BEGIN:VCALENDAR", "VERSION:1.0", "BEGIN:VTODO", "DUE:20020517",
+                    "STATUS:NEEDS-ACTION", "DESCRIPTION;QUOTED-PRINTABLE:Buy milk", "PRIORITY:2",
                     "UID:1015000000", "END:VTODO", "", "END:VCALENDAR", ""}));
     // The same bytes on a stream and in a file.
     char *text = nullptr;
@@ -68,8 +63,7 @@ TEST(Writer, ToDoExampleItem)
     vobject_clear_names();
 }
 
-TEST(Writer, QuotedPrintableDescriptionWithLineBreak)
-{
+TEST(Writer, QuotedPrintableDescriptionWithLineBreak) {
     vobject *cal = todo_calendar("20020517", "milk; eggs\nand =", "n");
     std::string s = write_mem(cal);
     EXPECT_NE(s.find("\r\nATTACH;QUOTED-PRINTABLE:n\r\n"), std::string::npos);
@@ -80,8 +74,7 @@ TEST(Writer, QuotedPrintableDescriptionWithLineBreak)
     vobject_clear_names();
 }
 
-TEST(Writer, LonePropertyWritesNothing)
-{
+TEST(Writer, LonePropertyWritesNothing) {
     vobject *p = vobject_new("TEL");
     vobject_add_prop_text(p, "X", "1");
     EXPECT_EQ(write_mem(p), "");
@@ -89,8 +82,7 @@ TEST(Writer, LonePropertyWritesNothing)
     vobject_clear_names();
 }
 
-TEST(Writer, Lines)
-{
+TEST(Writer, Lines) {
     struct {
         void (*build)(vobject *);
         const char *lines;
@@ -137,8 +129,7 @@ TEST(Writer, Lines)
              vobject_set_text(vobject_add_prop(x, "TYPE"), "BASE64");
          },
          "X;TYPE=BASE64:\r\n    QUJD\r\n\r\n\r\n"},
-        {[](vobject *c) { vobject_set_ulong(vobject_add_prop(c, "X"), 7); },
-         "X:7\r\n"},
+        {[](vobject *c) { vobject_set_ulong(vobject_add_prop(c, "X"), 7); }, "X:7\r\n"},
         {[](vobject *c) {
              vobject *p = vobject_add_prop_text(c, "NOTE", std::string(80, 'a').c_str());
              vobject_add_prop(p, "QP");
@@ -187,22 +178,16 @@ TEST(Writer, Lines)
              vobject_add_prop(vobject_add_prop_text(c, "X", "1"), "Grouping");
          },
          "X;Grouping:1\r\n"},
-        {[](vobject *c) {
-             vobject_add_prop(vobject_add_prop_text(c, "X", "vtodo"), "END");
-         },
+        {[](vobject *c) { vobject_add_prop(vobject_add_prop_text(c, "X", "vtodo"), "END"); },
          "X;END\r\n:vtodo\r\n"},
         {[](vobject *c) {
              vobject *x = vobject_add_prop_text(c, "X", "vcard");
              vobject_set_text(vobject_add_prop(x, "P"), "end");
          },
          "X;P=end\r\n:vcard\r\n"},
-        {[](vobject *c) { vobject_add_prop_text(c, "END", "vcard x"); },
-         "END\r\n:vcard x\r\n"},
-        {[](vobject *c) { vobject_add_prop_text(c, "BEGIN", "VJOURNAL"); },
-         "BEGIN:VJOURNAL\r\n"},
-        {[](vobject *c) {
-             vobject_add_prop_text(c, "BEGIN", std::string(32, 'x').c_str());
-         },
+        {[](vobject *c) { vobject_add_prop_text(c, "END", "vcard x"); }, "END\r\n:vcard x\r\n"},
+        {[](vobject *c) { vobject_add_prop_text(c, "BEGIN", "VJOURNAL"); }, "BEGIN:VJOURNAL\r\n"},
+        {[](vobject *c) { vobject_add_prop_text(c, "BEGIN", std::string(32, 'x').c_str()); },
          "BEGIN\r\n:xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\r\n"},
         {[](vobject *c) {
              // 28 characters, 32 once the backslashes are doubled.
@@ -210,12 +195,10 @@ TEST(Writer, Lines)
          },
          "END\r\n:xxxxxxxxxxxxxxxxxxxxxxxx\\\\\\\\\\\\\\\\\r\n"},
     };
-    for (auto &c : cases)
-        EXPECT_EQ(card_line(c.build), c.lines);
+    for (auto &c : cases) EXPECT_EQ(card_line(c.build), c.lines);
 }
 
-TEST(Writer, CallersBufferAndOwnBuffer)
-{
+TEST(Writer, CallersBufferAndOwnBuffer) {
     vobject *cal = todo_calendar("1", nullptr, nullptr);
     std::string text = write_mem(cal);
     // A buffer of L bytes takes L - 2 bytes of text and the NUL.
@@ -250,8 +233,7 @@ TEST(Writer, CallersBufferAndOwnBuffer)
     vobject_clear_names();
 }
 
-TEST(Writer, Files)
-{
+TEST(Writer, Files) {
     char dir[] = "/tmp/calcard-write-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string one = std::string(dir) + "/one.vcs";
@@ -277,20 +259,18 @@ TEST(Writer, Files)
 }
 
 // Parse, write, parse again: the same tree.
-TEST(RoundTrip, ParseWriteParse)
-{
+TEST(RoundTrip, ParseWriteParse) {
     const std::string big(5000, 'x');
     std::vector<std::string> inputs = {
         crlf({"BEGIN:VCALENDAR", "VERSION:1.0", "BEGIN:VEVENT", "DTSTART:20020517T100000",
               "SUMMARY:Meet", "END:VEVENT", "BEGIN:VTODO", "DUE:20020517",
-              "DESCRIPTION;QUOTED-PRINTABLE:milk; eggs=0Abread=3D", "PRIORITY:2",
-              "END:VTODO", "END:VCALENDAR"}),
+              "DESCRIPTION;QUOTED-PRINTABLE:milk; eggs=0Abread=3D", "PRIORITY:2", "END:VTODO",
+              "END:VCALENDAR"}),
         crlf({"BEGIN:VCARD", "VERSION:2.1", "N:Doe;John;;Dr.;Jr.;X;Y", "FN:John Doe",
-              "ADR;HOME:;;Main St. 1;Town;;12345;Land",
-              "home.work.TEL;PREF;VOICE:+1 555", "ORG:Acme;Sales",
-              "NOTE;ENCODING=QUOTED-PRINTABLE:line one=0D=0Aline two",
-              "PHOTO;ENCODING=BASE64;TYPE=GIF:", "    R0lGODdh", "",
-              "X-LONG;QP:" + big, "EMAIL;INTERNET:a@b", "END:VCARD"}),
+              "ADR;HOME:;;Main St. 1;Town;;12345;Land", "home.work.TEL;PREF;VOICE:+1 555",
+              "ORG:Acme;Sales", "NOTE;ENCODING=QUOTED-PRINTABLE:line one=0D=0Aline two",
+              "PHOTO;ENCODING=BASE64;TYPE=GIF:", "    R0lGODdh", "", "X-LONG;QP:" + big,
+              "EMAIL;INTERNET:a@b", "END:VCARD"}),
         "BEGIN:VCARD\nNOTE:folded\n line\nKEY;BASE64:AAEC/w==\n\nEND:VCARD\n"
         "BEGIN:VCARD\nEND:VCARD\n",
     };
@@ -309,11 +289,9 @@ TEST(RoundTrip, ParseWriteParse)
     }
 }
 
-TEST(RoundTrip, BuiltTreeValuesComeBack)
-{
+TEST(RoundTrip, BuiltTreeValuesComeBack) {
     std::string bytes;
-    for (int i = 0; i < 1000; i++)
-        bytes += (char)(i * 7);
+    for (int i = 0; i < 1000; i++) bytes += (char)(i * 7);
     vobject *card = vobject_new("VCARD");
     vobject_add_prop_text(card, "NOTE", "milk; eggs\nand \xe9 = fine");
     vobject_add_prop_text(card, "X-PATH", "C:\\dir\\\\x\\");
@@ -327,8 +305,7 @@ TEST(RoundTrip, BuiltTreeValuesComeBack)
     ASSERT_NE(back, nullptr) << text;
     EXPECT_EQ(wide_text(vobject_find_prop(back, "NOTE")), "milk; eggs\nand \xe9 = fine");
     EXPECT_EQ(wide_text(vobject_find_prop(back, "X-PATH")), "C:\\dir\\\\x\\");
-    EXPECT_EQ(wide_text(vobject_find_prop(vobject_find_prop(back, "N"), "F")),
-              "Doe\nSmith");
+    EXPECT_EQ(wide_text(vobject_find_prop(vobject_find_prop(back, "N"), "F")), "Doe\nSmith");
     vobject *p = vobject_find_prop(back, "PHOTO");
     ASSERT_EQ(vobject_kind(p), VALUE_RAW);
     EXPECT_EQ(vobject_ulong(vobject_find_prop(p, "DATASIZE")), bytes.size());

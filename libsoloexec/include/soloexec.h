@@ -62,8 +62,7 @@ int rerun(char **argv);
  * the program was started with.  callback may be NULL.
  * Returns 0; -1 when argv[0] cannot be examined or the queue's pipe cannot
  * be made (then no callback runs and no handler is installed). */
-int soloexec_callback(int argc, char **argv, soloexec_arg_callback callback,
-                      void *data);
+int soloexec_callback(int argc, char **argv, soloexec_arg_callback callback, void *data);
 
 /* A descriptor that becomes readable when hand-overs are waiting; -1 before
  * the first successful soloexec_callback().  Close-on-exec, owned by the

@@ -6,16 +6,13 @@
 
 #include <string.h>
 
-long build_block(char *const *argv, char *buf, size_t *words, size_t *bytes)
-{
+long build_block(char *const *argv, char *buf, size_t *words, size_t *bytes) {
     size_t n = 0, total = 1; /* the final NUL */
 
-    for (; argv[n]; n++)
-        total += strlen(argv[n]) + 1;
+    for (; argv[n]; n++) total += strlen(argv[n]) + 1;
     *words = n;
     *bytes = total;
-    if (n > SOLOEXEC_WORDS_MAX || total > SOLOEXEC_BLOCK_MAX)
-        return -1;
+    if (n > SOLOEXEC_WORDS_MAX || total > SOLOEXEC_BLOCK_MAX) return -1;
 
     char *p = buf;
     for (size_t i = 0; i < n; i++) {
@@ -27,8 +24,7 @@ long build_block(char *const *argv, char *buf, size_t *words, size_t *bytes)
     return (long)(p - buf);
 }
 
-int split_block(char *buf, size_t len, char **argv)
-{
+int split_block(char *buf, size_t len, char **argv) {
     /* Whatever was read ends here, even a block cut short or not ours. */
     buf[len] = '\0';
     char *p = buf, *end = buf + len;

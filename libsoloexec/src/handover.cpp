@@ -7,15 +7,13 @@
 #include <string.h>
 #include <unistd.h>
 
-int rearg_process(pid_t pid, char *const *argv, bool *too_long)
-{
+int rearg_process(pid_t pid, char *const *argv, bool *too_long) {
     char path[SOLOEXEC_PATH_SIZE];
     char block[SOLOEXEC_BLOCK_MAX];
     size_t words, bytes;
     bool refused;
 
-    if (too_long)
-        *too_long = false;
+    if (too_long) *too_long = false;
     soloexec_filename(path, sizeof path, argv[0], "arg");
 
     /* kill(0) and kill(-1) reach whole process groups, and init is never
@@ -28,13 +26,12 @@ int rearg_process(pid_t pid, char *const *argv, bool *too_long)
     long len = build_block(argv, block, &words, &bytes);
     if (len < 0) {
         if (words > SOLOEXEC_WORDS_MAX)
-            say("soloexec: rearg_process: %s: %zu words, at most %d\n", path,
-                words, (int)SOLOEXEC_WORDS_MAX);
+            say("soloexec: rearg_process: %s: %zu words, at most %d\n", path, words,
+                (int)SOLOEXEC_WORDS_MAX);
         else
-            say("soloexec: rearg_process: %s: %zu bytes, at most %d\n", path,
-                bytes, (int)SOLOEXEC_BLOCK_MAX);
-        if (too_long)
-            *too_long = true;
+            say("soloexec: rearg_process: %s: %zu bytes, at most %d\n", path, bytes,
+                (int)SOLOEXEC_BLOCK_MAX);
+        if (too_long) *too_long = true;
         errno = E2BIG;
         return -1;
     }

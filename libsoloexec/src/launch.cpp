@@ -22,19 +22,16 @@ const int LOCK_BUSY = -2;
 
 /* Opens and locks the pid file.  Returns the descriptor, -1 (errno from the
  * failed open: no instance was ever started) or LOCK_BUSY. */
-int lock_pid_file(const char *path, bool wait)
-{
+int lock_pid_file(const char *path, bool wait) {
     for (int tries = 0;; tries++) {
         bool refused;
         int fd = open_own_file(path, O_RDONLY, &refused);
         if (fd < 0) {
-            if (refused)
-                say_refused("rerun", path);
+            if (refused) say_refused("rerun", path);
             return -1;
         }
         int r;
-        do
-            r = flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+        do r = flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
         while (r < 0 && errno == EINTR);
         if (r < 0 && !wait && errno == EWOULDBLOCK) {
             close(fd);
@@ -56,26 +53,21 @@ int lock_pid_file(const char *path, bool wait)
 }
 
 /* The pid as "%d\n" reads it; anything that is not a number is 0. */
-int read_pid(int fd)
-{
+int read_pid(int fd) {
     char text[32];
     ssize_t n;
-    do
-        n = read(fd, text, sizeof text - 1);
+    do n = read(fd, text, sizeof text - 1);
     while (n < 0 && errno == EINTR);
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     text[n] = '\0';
     char *end;
     errno = 0;
     long v = strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || v > INT_MAX || v < INT_MIN)
-        return 0;
+    if (end == text || errno == ERANGE || v > INT_MAX || v < INT_MIN) return 0;
     return (int)v;
 }
 
-int rerun_checked(char *const *argv, bool *too_long)
-{
+int rerun_checked(char *const *argv, bool *too_long) {
     struct stat st;
     char pid_path[SOLOEXEC_PATH_SIZE];
 
@@ -86,10 +78,8 @@ int rerun_checked(char *const *argv, bool *too_long)
     }
     soloexec_filename(pid_path, sizeof pid_path, argv[0], "pid");
     int fd = lock_pid_file(pid_path, argv[1] != nullptr);
-    if (fd == LOCK_BUSY)
-        return 0;
-    if (fd < 0)
-        return -1;
+    if (fd == LOCK_BUSY) return 0;
+    if (fd < 0) return -1;
 
     int result = -1;
     int pid = read_pid(fd);
@@ -121,8 +111,7 @@ int rerun_checked(char *const *argv, bool *too_long)
 
 } // namespace
 
-int execonev(const char *path, char *const *argv)
-{
+int execonev(const char *path, char *const *argv) {
     struct stat st;
     char pid_path[SOLOEXEC_PATH_SIZE];
     char text[16];
@@ -150,8 +139,7 @@ int execonev(const char *path, char *const *argv)
     return -1;
 }
 
-int run(char *const *argv)
-{
+int run(char *const *argv) {
     struct stat st;
 
     if (stat(argv[0], &st) < 0) {
@@ -159,8 +147,7 @@ int run(char *const *argv)
         return -1;
     }
     pid_t pid = fork();
-    if (pid != 0)
-        return pid; /* the child's pid, or -1 */
+    if (pid != 0) return pid; /* the child's pid, or -1 */
 
     /* Launchers ignore SIGCHLD and may block signals; neither belongs to
      * the program started, which may well wait for children of its own. */
@@ -179,8 +166,7 @@ int run(char *const *argv)
     _exit(1);
 }
 
-SOLOEXEC_PUBLIC int rerun(char **argv)
-{
+SOLOEXEC_PUBLIC int rerun(char **argv) {
     bool too_long;
     if (!argv || !argv[0]) {
         errno = EINVAL;
@@ -189,8 +175,7 @@ SOLOEXEC_PUBLIC int rerun(char **argv)
     return rerun_checked(argv, &too_long);
 }
 
-SOLOEXEC_PUBLIC int rerun_or_run(char **argv)
-{
+SOLOEXEC_PUBLIC int rerun_or_run(char **argv) {
     bool too_long;
     if (!argv || !argv[0]) {
         errno = EINVAL;
@@ -199,7 +184,6 @@ SOLOEXEC_PUBLIC int rerun_or_run(char **argv)
     int r = rerun_checked(argv, &too_long);
     /* A command line too big to hand over is not a reason to start a
      * second instance beside the one that runs. */
-    if (r != -1 || too_long)
-        return r;
+    if (r != -1 || too_long) return r;
     return run(argv);
 }

@@ -7,8 +7,7 @@
 
 /* Callers report errno after a message (the tool's last line names the
  * reason of the failed step), so writing one must not change it. */
-void say(const char *format, ...)
-{
+void say(const char *format, ...) {
     int saved = errno;
     va_list ap;
     va_start(ap, format);
@@ -17,8 +16,6 @@ void say(const char *format, ...)
     errno = saved;
 }
 
-void say_refused(const char *func, const char *path)
-{
-    say("soloexec: %s: refusing %s: not a regular file owned by this user\n",
-        func, path);
+void say_refused(const char *func, const char *path) {
+    say("soloexec: %s: refusing %s: not a regular file owned by this user\n", func, path);
 }

@@ -8,32 +8,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char *path_tail(const char *path)
-{
+const char *path_tail(const char *path) {
     const char *slash = strrchr(path, '/');
     return slash ? slash + 1 : path;
 }
 
-int link_target(const char *path, char *target)
-{
+int link_target(const char *path, char *target) {
     ssize_t n = readlink(path, target, SOLOEXEC_LINK_MAX);
-    if (n < 0)
-        return -1;
+    if (n < 0) return -1;
     target[n] = '\0';
     return 0;
 }
 
-void copy_name(char *out, size_t size, const char *src)
-{
+void copy_name(char *out, size_t size, const char *src) {
     size_t n = strlen(src);
-    if (n >= size)
-        n = size - 1;
+    if (n >= size) n = size - 1;
     memcpy(out, src, n);
     out[n] = '\0';
 }
 
-int readlink_basename(const char *path, char *out, size_t size)
-{
+int readlink_basename(const char *path, char *out, size_t size) {
     struct stat st;
     char target[SOLOEXEC_LINK_MAX + 1];
 
@@ -53,8 +47,7 @@ int readlink_basename(const char *path, char *out, size_t size)
     return 0;
 }
 
-int soloexec_filename(char *out, size_t size, const char *path, const char *ext)
-{
+int soloexec_filename(char *out, size_t size, const char *path, const char *ext) {
     struct stat st;
     char target[SOLOEXEC_LINK_MAX + 1];
     char name[SOLOEXEC_NAME_MAX + 1];
@@ -64,8 +57,7 @@ int soloexec_filename(char *out, size_t size, const char *path, const char *ext)
         say("soloexec: soloexec_filename lstat %s: %s\n", path, strerror(errno));
     } else if (S_ISLNK(st.st_mode)) {
         if (link_target(path, target) < 0)
-            say("soloexec: soloexec_filename readlink %s: %s\n", path,
-                strerror(errno));
+            say("soloexec: soloexec_filename readlink %s: %s\n", path, strerror(errno));
         else
             named = target;
     }

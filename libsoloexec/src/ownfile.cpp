@@ -10,20 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int open_own_file(const char *path, int flags, bool *refused)
-{
+int open_own_file(const char *path, int flags, bool *refused) {
     struct stat st;
 
     *refused = false;
     /* O_NONBLOCK only keeps a planted fifo from hanging the open; regular
      * files ignore it. */
-    int fd = open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                  0666);
+    int fd = open(path, flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         /* With O_NOFOLLOW, ELOOP means the name itself is a link; ENXIO
          * comes from a fifo without reader or a socket. */
-        if (errno == ELOOP || errno == ENXIO)
-            *refused = true;
+        if (errno == ELOOP || errno == ENXIO) *refused = true;
         return -1;
     }
     if (fstat(fd, &st) < 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
@@ -35,14 +32,12 @@ int open_own_file(const char *path, int flags, bool *refused)
     return fd;
 }
 
-int replace_content(int fd, const char *bytes, size_t len)
-{
+int replace_content(int fd, const char *bytes, size_t len) {
     size_t done = 0;
     while (done < len) {
         ssize_t n = pwrite(fd, bytes + done, len - done, (off_t)done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return -1;
         }
         if (n == 0) {

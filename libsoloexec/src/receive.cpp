@@ -48,29 +48,25 @@ pid_t owner_pid;
 int pipe_fds[2] = {-1, -1};
 pid_t pipe_pid;
 
-void wake_main_loop()
-{
+void wake_main_loop() {
     char byte = 0;
     /* A full pipe already wakes the loop; nothing else can go wrong. */
     ssize_t n = write(pipe_fds[1], &byte, 1);
     (void)n;
 }
 
-void block_usr1(sigset_t *old)
-{
+void block_usr1(sigset_t *old) {
     sigset_t usr1;
     sigemptyset(&usr1);
     sigaddset(&usr1, SIGUSR1);
     sigprocmask(SIG_BLOCK, &usr1, old);
 }
 
-void restore_mask(const sigset_t *old)
-{
+void restore_mask(const sigset_t *old) {
     sigprocmask(SIG_SETMASK, old, nullptr);
 }
 
-void fill_slot(Slot *s)
-{
+void fill_slot(Slot *s) {
     bool refused;
 
     memcpy(s->path, arg_path, sizeof s->path);
@@ -84,12 +80,9 @@ void fill_slot(Slot *s)
     }
     while (s->len < SOLOEXEC_BLOCK_MAX) {
         ssize_t n = read(fd, s->bytes + s->len, SOLOEXEC_BLOCK_MAX - s->len);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            s->err = errno;
-        if (n <= 0)
-            break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) s->err = errno;
+        if (n <= 0) break;
         s->len += (size_t)n;
     }
     close(fd);
@@ -97,8 +90,7 @@ void fill_slot(Slot *s)
 }
 
 /* Registration of argv[0]'s program name into name; -1 with a message. */
-int own_name(const char *path, char *name, size_t size)
-{
+int own_name(const char *path, char *name, size_t size) {
     struct stat st;
     char target[SOLOEXEC_LINK_MAX + 1];
     const char *named = path;
@@ -109,8 +101,7 @@ int own_name(const char *path, char *name, size_t size)
     }
     if (S_ISLNK(st.st_mode)) {
         if (link_target(path, target) < 0) {
-            say("soloexec: soloexec_callback readlink %s: %s\n", path,
-                strerror(errno));
+            say("soloexec: soloexec_callback readlink %s: %s\n", path, strerror(errno));
             return -1;
         }
         named = target;
@@ -121,10 +112,8 @@ int own_name(const char *path, char *name, size_t size)
 
 } // namespace
 
-void soloexec_signal_handler(int sig)
-{
-    if (sig != SIGUSR1)
-        return;
+void soloexec_signal_handler(int sig) {
+    if (sig != SIGUSR1) return;
     int saved = errno;
     /* A child of run() between fork and exec still has this handler; what
      * reaches it is not a hand-over to us, and the pipe is shared. */
@@ -141,18 +130,15 @@ void soloexec_signal_handler(int sig)
     errno = saved;
 }
 
-SOLOEXEC_PUBLIC int soloexec_callback(int argc, char **argv,
-                                      soloexec_arg_callback callback,
-                                      void *data)
-{
+SOLOEXEC_PUBLIC int soloexec_callback(int argc, char **argv, soloexec_arg_callback callback,
+                                      void *data) {
     char name[SOLOEXEC_NAME_MAX + 1];
 
     if (!argv || !argv[0]) {
         errno = EINVAL;
         return -1;
     }
-    if (own_name(argv[0], name, sizeof name) < 0)
-        return -1;
+    if (own_name(argv[0], name, sizeof name) < 0) return -1;
 
     /* A forked child that registers must not share its parent's pipe. */
     if (pipe_fds[0] >= 0 && pipe_pid != getpid()) {
@@ -184,22 +170,18 @@ SOLOEXEC_PUBLIC int soloexec_callback(int argc, char **argv,
     sigaction(SIGUSR1, &sa, nullptr);
     restore_mask(&old);
 
-    if (callback)
-        callback(argc, argv, data);
+    if (callback) callback(argc, argv, data);
     return 0;
 }
 
-SOLOEXEC_PUBLIC int soloexec_fd(void)
-{
+SOLOEXEC_PUBLIC int soloexec_fd(void) {
     return pipe_pid == getpid() ? pipe_fds[0] : -1;
 }
 
-SOLOEXEC_PUBLIC int soloexec_dispatch(void)
-{
+SOLOEXEC_PUBLIC int soloexec_dispatch(void) {
     int called = 0;
 
-    if (soloexec_fd() < 0)
-        return 0;
+    if (soloexec_fd() < 0) return 0;
     char drain[64];
     while (read(pipe_fds[0], drain, sizeof drain) > 0) {
     }
@@ -224,22 +206,16 @@ SOLOEXEC_PUBLIC int soloexec_dispatch(void)
         restore_mask(&old);
 
         if (empty) {
-            if (dropped)
-                say("soloexec: soloexec_signal_handler: %u hand-overs dropped\n",
-                    dropped);
+            if (dropped) say("soloexec: soloexec_signal_handler: %u hand-overs dropped\n", dropped);
             return called;
         }
         switch (got.outcome) {
-        case OPEN_REFUSED:
-            say_refused("soloexec_signal_handler", got.path);
-            continue;
+        case OPEN_REFUSED: say_refused("soloexec_signal_handler", got.path); continue;
         case OPEN_FAILED:
-            say("soloexec: soloexec_signal_handler: fopen %s: %s\n", got.path,
-                strerror(got.err));
+            say("soloexec: soloexec_signal_handler: fopen %s: %s\n", got.path, strerror(got.err));
             continue;
         case READ_EMPTY:
-            say("soloexec: soloexec_signal_handler: fread %s: %s\n", got.path,
-                strerror(got.err));
+            say("soloexec: soloexec_signal_handler: fread %s: %s\n", got.path, strerror(got.err));
             continue;
         }
         char *words[SOLOEXEC_WORDS_MAX + 1];

@@ -25,17 +25,14 @@ struct BlockCase {
     size_t words_counted, bytes_counted;
 };
 
-std::vector<char *> vec(std::vector<std::string> &w)
-{
+std::vector<char *> vec(std::vector<std::string> &w) {
     std::vector<char *> v;
-    for (auto &s : w)
-        v.push_back(&s[0]);
+    for (auto &s : w) v.push_back(&s[0]);
     v.push_back(nullptr);
     return v;
 }
 
-TEST(Block, LayoutAndLimits)
-{
+TEST(Block, LayoutAndLimits) {
     const std::string a4092(4092, 'a');
     std::vector<BlockCase> cases = {
         {{"/bin/x"}, 8, 1, 8},
@@ -56,18 +53,15 @@ TEST(Block, LayoutAndLimits)
         EXPECT_EQ(len, c.length);
         EXPECT_EQ(words, c.words_counted);
         EXPECT_EQ(bytes, c.bytes_counted);
-        if (len < 0)
-            continue;
+        if (len < 0) continue;
         std::string expect;
-        for (auto &w : c.words)
-            expect += w + '\0';
+        for (auto &w : c.words) expect += w + '\0';
         expect += '\0';
         EXPECT_EQ(std::string(buf, (size_t)len), expect);
     }
 }
 
-TEST(Block, SplitEndsAtEmptyWordOrEndAndNeverPast99)
-{
+TEST(Block, SplitEndsAtEmptyWordOrEndAndNeverPast99) {
     struct Case {
         std::string bytes;
         std::vector<std::string> words;
@@ -76,8 +70,7 @@ TEST(Block, SplitEndsAtEmptyWordOrEndAndNeverPast99)
     std::vector<std::string> first99;
     for (int i = 0; i < 150; i++) {
         many += std::to_string(i) + '\0';
-        if (i < 99)
-            first99.push_back(std::to_string(i));
+        if (i < 99) first99.push_back(std::to_string(i));
     }
     std::vector<Case> cases = {
         {std::string("/p\0a\0b\0\0", 8), {"/p", "a", "b"}},
@@ -94,31 +87,27 @@ TEST(Block, SplitEndsAtEmptyWordOrEndAndNeverPast99)
         char *argv[SOLOEXEC_WORDS_MAX + 1];
         int argc = split_block(buf.data(), c.bytes.size(), argv);
         ASSERT_EQ(argc, (int)c.words.size());
-        for (int i = 0; i < argc; i++)
-            EXPECT_EQ(argv[i], c.words[i]);
+        for (int i = 0; i < argc; i++) EXPECT_EQ(argv[i], c.words[i]);
         EXPECT_EQ(argv[argc], nullptr);
     }
 }
 
 class Dir : public TempDirTest {
-protected:
-    std::string touch(const std::string &name)
-    {
+  protected:
+    std::string touch(const std::string &name) {
         std::string p = dir + "/" + name;
         int fd = open(p.c_str(), O_WRONLY | O_CREAT, 0755);
         close(fd);
         return p;
     }
-    std::string link(const std::string &target, const std::string &name)
-    {
+    std::string link(const std::string &target, const std::string &name) {
         std::string p = dir + "/" + name;
         EXPECT_EQ(symlink(target.c_str(), p.c_str()), 0);
         return p;
     }
 };
 
-TEST_F(Dir, FileNamesFollowOneLinkLevel)
-{
+TEST_F(Dir, FileNamesFollowOneLinkLevel) {
     std::string prog = touch("todolist");
     std::string alias = link(prog, "todo");
     std::string relative = link("../bin/editor", "ed");
@@ -127,12 +116,9 @@ TEST_F(Dir, FileNamesFollowOneLinkLevel)
     struct {
         std::string path, pid_file;
     } cases[] = {
-        {prog, "/tmp/todolist.pid"},
-        {alias, "/tmp/todolist.pid"},
-        {relative, "/tmp/editor.pid"},
-        {chain, "/tmp/todo.pid"},
-        {bare_target, "/tmp/wren.pid"},
-        {"todolist", "/tmp/todolist.pid"},
+        {prog, "/tmp/todolist.pid"},    {alias, "/tmp/todolist.pid"},
+        {relative, "/tmp/editor.pid"},  {chain, "/tmp/todo.pid"},
+        {bare_target, "/tmp/wren.pid"}, {"todolist", "/tmp/todolist.pid"},
     };
     for (auto &c : cases) {
         char out[SOLOEXEC_PATH_SIZE];
@@ -148,13 +134,12 @@ TEST_F(Dir, FileNamesFollowOneLinkLevel)
     std::string missing = dir + "/gone/x";
     CaptureStderr();
     soloexec_filename(out, sizeof out, missing.c_str(), "arg");
-    EXPECT_EQ(GetCapturedStderr(), "soloexec: soloexec_filename lstat " + missing +
-                                       ": No such file or directory\n");
+    EXPECT_EQ(GetCapturedStderr(),
+              "soloexec: soloexec_filename lstat " + missing + ": No such file or directory\n");
     EXPECT_STREQ(out, "/tmp/x.arg");
 }
 
-TEST_F(Dir, NameTooLongIsCut)
-{
+TEST_F(Dir, NameTooLongIsCut) {
     std::string target(600, 'n');
     std::string p = link(target, "long");
     char out[SOLOEXEC_PATH_SIZE];
@@ -162,8 +147,7 @@ TEST_F(Dir, NameTooLongIsCut)
     EXPECT_EQ(out, "/tmp/" + std::string(255, 'n') + ".pid");
 }
 
-TEST_F(Dir, ReadlinkBasename)
-{
+TEST_F(Dir, ReadlinkBasename) {
     std::string prog = touch("lark");
     std::string alias = link(prog, "alias");
     char out[255] = "untouched";
@@ -184,8 +168,7 @@ TEST_F(Dir, ReadlinkBasename)
     EXPECT_EQ(std::string(out), std::string(254, 'q'));
 }
 
-TEST_F(Dir, OwnFileRefusesWhatIsNotOurs)
-{
+TEST_F(Dir, OwnFileRefusesWhatIsNotOurs) {
     std::string ours = touch("ours");
     std::string victim = touch("victim");
     std::string lnk = link(victim, "lnk");
@@ -236,8 +219,7 @@ TEST_F(Dir, OwnFileRefusesWhatIsNotOurs)
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
-TEST_F(Dir, ReplaceContentNeverLeavesOldBytes)
-{
+TEST_F(Dir, ReplaceContentNeverLeavesOldBytes) {
     std::string p = touch("pid");
     int fd = open(p.c_str(), O_RDWR);
     ASSERT_EQ(replace_content(fd, "123456\n", 7), 0);

@@ -38,35 +38,27 @@ static int ack_fd = -1;
 static bool quit;
 static int depth;
 
-static void log_line(const std::string &line)
-{
-    if (!log_path)
-        return;
+static void log_line(const std::string &line) {
+    if (!log_path) return;
     int fd = open(log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     std::string l = line + "\n";
-    if (write(fd, l.data(), l.size()) < 0)
-        perror("probe: log");
+    if (write(fd, l.data(), l.size()) < 0) perror("probe: log");
     close(fd);
 }
 
-static std::string open_fds(bool only_inheritable)
-{
+static std::string open_fds(bool only_inheritable) {
     std::string out;
     for (int fd = 3; fd < 256; fd++) {
         int flags = fcntl(fd, F_GETFD);
-        if (flags < 0 || (only_inheritable && (flags & FD_CLOEXEC)))
-            continue;
-        if (!out.empty())
-            out += ",";
+        if (flags < 0 || (only_inheritable && (flags & FD_CLOEXEC))) continue;
+        if (!out.empty()) out += ",";
         out += std::to_string(fd);
     }
     return out;
 }
 
-static void busy(int seconds)
-{
+static void busy(int seconds) {
     struct timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_sec += seconds;
@@ -74,19 +66,15 @@ static void busy(int seconds)
     }
 }
 
-static int on_args(int argc, char **argv, void *)
-{
+static int on_args(int argc, char **argv, void *) {
     depth++;
     sigset_t now;
     sigprocmask(SIG_BLOCK, nullptr, &now);
-    std::string line = "call pid=" + std::to_string(getpid()) +
-                       " argc=" + std::to_string(argc) +
+    std::string line = "call pid=" + std::to_string(getpid()) + " argc=" + std::to_string(argc) +
                        " usr1=" + (sigismember(&now, SIGUSR1) ? "blocked" : "free") +
                        " depth=" + std::to_string(depth);
-    for (int i = 0; i < argc; i++)
-        line += std::string(" [") + argv[i] + "]";
-    if (argv[argc] != nullptr)
-        line += " UNTERMINATED";
+    for (int i = 0; i < argc; i++) line += std::string(" [") + argv[i] + "]";
+    if (argv[argc] != nullptr) line += " UNTERMINATED";
     log_line(line);
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--quit"))
@@ -101,14 +89,12 @@ static int on_args(int argc, char **argv, void *)
             break;
         }
     }
-    if (ack_fd >= 0 && write(ack_fd, "\n", 1) < 0)
-        perror("probe: ack");
+    if (ack_fd >= 0 && write(ack_fd, "\n", 1) < 0) perror("probe: ack");
     depth--;
     return 0;
 }
 
-static int send(const char *op, char **argv)
-{
+static int send(const char *op, char **argv) {
     bool plain_rerun = !strcmp(op, "rerun");
     unsetenv("SOLOEXEC_PROBE_SEND"); // what it starts is an instance
     signal(SIGCHLD, SIG_IGN);
@@ -124,10 +110,8 @@ static int send(const char *op, char **argv)
     return r == -1;
 }
 
-int main(int argc, char **argv)
-{
-    if (const char *op = getenv("SOLOEXEC_PROBE_SEND"))
-        return argc < 2 ? 2 : send(op, argv + 1);
+int main(int argc, char **argv) {
+    if (const char *op = getenv("SOLOEXEC_PROBE_SEND")) return argc < 2 ? 2 : send(op, argv + 1);
 
     log_path = getenv("SOLOEXEC_PROBE_LOG");
     const char *t = getenv("SOLOEXEC_PROBE_TIMEOUT");
@@ -139,29 +123,24 @@ int main(int argc, char **argv)
     sigprocmask(SIG_BLOCK, nullptr, &mask);
     bool blocked = false;
     for (int s = 1; s < NSIG; s++)
-        if (sigismember(&mask, s) == 1)
-            blocked = true;
+        if (sigismember(&mask, s) == 1) blocked = true;
     std::string inherited = open_fds(false);
-    log_line("start pid=" + std::to_string(getpid()) + " sigchld=" +
-             (old_chld.sa_handler == SIG_IGN ? "ignored" : "default") +
+    log_line("start pid=" + std::to_string(getpid()) +
+             " sigchld=" + (old_chld.sa_handler == SIG_IGN ? "ignored" : "default") +
              " mask=" + (blocked ? "blocked" : "empty") + " fds=" + inherited);
     std::string inheritable_before = open_fds(true);
 
-    if (const char *ack = getenv("SOLOEXEC_PROBE_ACK"))
-        ack_fd = open(ack, O_WRONLY | O_CLOEXEC);
-    if (soloexec_callback(argc, argv, on_args, nullptr) < 0)
-        return 2;
+    if (const char *ack = getenv("SOLOEXEC_PROBE_ACK")) ack_fd = open(ack, O_WRONLY | O_CLOEXEC);
+    if (soloexec_callback(argc, argv, on_args, nullptr) < 0) return 2;
     std::string inheritable_after = open_fds(true);
-    log_line("leaked=" + (inheritable_after == inheritable_before
-                              ? std::string()
-                              : inheritable_after));
+    log_line("leaked=" +
+             (inheritable_after == inheritable_before ? std::string() : inheritable_after));
 
     struct timespec start, now;
     clock_gettime(CLOCK_MONOTONIC, &start);
     while (!quit) {
         struct pollfd p = {soloexec_fd(), POLLIN, 0};
-        if (poll(&p, 1, 100) > 0)
-            soloexec_dispatch();
+        if (poll(&p, 1, 100) > 0) soloexec_dispatch();
         clock_gettime(CLOCK_MONOTONIC, &now);
         if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >
             timeout_ms)

@@ -4,13 +4,12 @@
 #include <FL/Fl.H>
 #include <FL/x.H>
 
-void click_bell(void)
-{
-  fl_open_display();
-  XKeyboardControl control;
-  control.bell_pitch = 440;
-  control.bell_duration = 5;
-  XChangeKeyboardControl(fl_display, KBBellPitch | KBBellDuration, &control);
-  XBell(fl_display, 100);
-  XFlush(fl_display);
+void click_bell(void) {
+    fl_open_display();
+    XKeyboardControl control;
+    control.bell_pitch = 440;
+    control.bell_duration = 5;
+    XChangeKeyboardControl(fl_display, KBBellPitch | KBBellDuration, &control);
+    XBell(fl_display, 100);
+    XFlush(fl_display);
 }

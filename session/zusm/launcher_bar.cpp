@@ -20,65 +20,55 @@ extern int fl_disable_transient_for;
 namespace {
 
 const Launch_Record records[] = {
-    {"Contacts", "~/.wmx/.contacts"},   {"To Do", "~/.wmx/.to-do"},
-    {"Schedule", "~/.wmx/.schedule"},   {"Notes", "~/.wmx/.notes"},
+    {"Contacts", "~/.wmx/.contacts"},     {"To Do", "~/.wmx/.to-do"},
+    {"Schedule", "~/.wmx/.schedule"},     {"Notes", "~/.wmx/.notes"},
     {"Calculator", "~/.wmx/.calculator"}, {"Keyboard", "~/.wmx/.keyboard"},
 };
 const char *const labels[] = {"Zu", "Co", "To", "Pl", "Me", "Ca", "Ke"};
 
-void draw_nothing(int, int, int, int, Fl_Color)
-{
-}
+void draw_nothing(int, int, int, int, Fl_Color) {}
 
-void launch_button(Fl_Widget *, void *data)
-{
-  click_bell();
-  const Launch_Record *record = static_cast<const Launch_Record *>(data);
-  if (!record) {
-    open_launch_menu();
-    return;
-  }
-  show_notice(record->name);
-  char path[1024];
-  fl_filename_expand(path, sizeof path, record->path);
-  char *argv[] = {path, nullptr};
-  rerun_or_run(argv);
+void launch_button(Fl_Widget *, void *data) {
+    click_bell();
+    const Launch_Record *record = static_cast<const Launch_Record *>(data);
+    if (!record) {
+        open_launch_menu();
+        return;
+    }
+    show_notice(record->name);
+    char path[1024];
+    fl_filename_expand(path, sizeof path, record->path);
+    char *argv[] = {path, nullptr};
+    rerun_or_run(argv);
 }
 
 // Escape and the window manager's close request would end the toolkit loop
 // and with it the session: the bar stays.
-void ignore_close(Fl_Widget *, void *)
-{
-}
+void ignore_close(Fl_Widget *, void *) {}
 
 } // namespace
 
-Launcher_Bar::Launcher_Bar()
-{
-  execling("/usr/bin/zuwm", "-cursor", "255");
-  run_startup_list();
-  Fl::set_boxtype(FL_FREE_BOXTYPE, draw_nothing, 0, 0, 0, 0);
-  plain_label_register();
+Launcher_Bar::Launcher_Bar() {
+    execling("/usr/bin/zuwm", "-cursor", "255");
+    run_startup_list();
+    Fl::set_boxtype(FL_FREE_BOXTYPE, draw_nothing, 0, 0, 0, 0);
+    plain_label_register();
 
-  button_width = (Fl::w() + 8) / 7;
-  bar_height = 25;
-  window = new Fl_Window(0, Fl::h() + 2, Fl::w(), bar_height);
-  window->clear_border();
-  window->color(FL_GRAY);
-  window->xclass("zusm");
-  window->callback(ignore_close);
-  for (int i = 0; i < 7; i++)
-    add_bar_button(i, labels[i], i == 0 ? nullptr : &records[i - 1]);
-  window->set_non_modal();
-  fl_disable_transient_for = 1;
-  window->end();
-  window->show();
+    button_width = (Fl::w() + 8) / 7;
+    bar_height = 25;
+    window = new Fl_Window(0, Fl::h() + 2, Fl::w(), bar_height);
+    window->clear_border();
+    window->color(FL_GRAY);
+    window->xclass("zusm");
+    window->callback(ignore_close);
+    for (int i = 0; i < 7; i++) add_bar_button(i, labels[i], i == 0 ? nullptr : &records[i - 1]);
+    window->set_non_modal();
+    fl_disable_transient_for = 1;
+    window->end();
+    window->show();
 }
 
-void Launcher_Bar::add_bar_button(int index, const char *label,
-                                  const Launch_Record *record)
-{
-  Fl_Button *b = new Fl_Button(index * button_width - 10, 1, button_width,
-                               bar_height, label);
-  b->callback(launch_button, const_cast<Launch_Record *>(record));
+void Launcher_Bar::add_bar_button(int index, const char *label, const Launch_Record *record) {
+    Fl_Button *b = new Fl_Button(index * button_width - 10, 1, button_width, bar_height, label);
+    b->callback(launch_button, const_cast<Launch_Record *>(record));
 }

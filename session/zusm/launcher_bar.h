@@ -7,23 +7,23 @@ class Fl_Window;
 /* A bar button's launch record: the name shown in the notice and the launch
  * entry, expanded with the toolkit's ~ expansion at every tap. */
 struct Launch_Record {
-  const char *name;
-  const char *path;
+    const char *name;
+    const char *path;
 };
 
 class Launcher_Bar {
-public:
-  /* Starts the session: /usr/bin/zuwm -cursor 255 detached, the programs of
+  public:
+    /* Starts the session: /usr/bin/zuwm -cursor 255 detached, the programs of
    * ~/.wmx/.startup, then builds and shows the bar at the bottom of the
    * screen.  Lives as long as the program. */
-  Launcher_Bar();
+    Launcher_Bar();
 
-  Fl_Window *window;
-  int button_width;
-  int bar_height;
+    Fl_Window *window;
+    int button_width;
+    int bar_height;
 
-private:
-  void add_bar_button(int index, const char *label, const Launch_Record *record);
+  private:
+    void add_bar_button(int index, const char *label, const Launch_Record *record);
 };
 
 #endif

@@ -6,12 +6,11 @@
 #include <FL/Fl.H>
 #include <csignal>
 
-int main()
-{
-  // Children started through the single-instance library are never waited
-  // for; ignoring SIGCHLD keeps them from becoming zombies.
-  signal(SIGCHLD, SIG_IGN);
-  new Launcher_Bar;
-  Fl::run();
-  return 0;
+int main() {
+    // Children started through the single-instance library are never waited
+    // for; ignoring SIGCHLD keeps them from becoming zombies.
+    signal(SIGCHLD, SIG_IGN);
+    new Launcher_Bar;
+    Fl::run();
+    return 0;
 }

@@ -4,7 +4,6 @@
 
 /* Writes "zusm: " and the formatted text to standard error.  The caller's
  * format supplies the newline. */
-void zusm_message(const char *format, ...)
-    __attribute__((format(printf, 1, 2)));
+void zusm_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 #endif

@@ -19,15 +19,14 @@
  * Items point into entries and labels: both must stay unchanged while the
  * items are used.  Returns the number of items written (<= capacity). */
 int build_program_items(const std::vector<Wmx_Entry> &entries, size_t base_length,
-                        Fl_Menu_Item *items, int capacity,
-                        std::deque<std::string> &labels, Fl_Callback *cb);
+                        Fl_Menu_Item *items, int capacity, std::deque<std::string> &labels,
+                        Fl_Callback *cb);
 
 /* Gives the last item whose flags are exactly FL_SUBMENU (the last folder
  * of the program tree) a divider below it.  Returns its index or -1. */
 int mark_last_folder_divider(Fl_Menu_Item *items, int count);
 
 /* Sets the look shared by every item of the launch menu. */
-void style_menu_item(Fl_Menu_Item &item, const char *label, int flags,
-                     Fl_Callback *cb, void *data);
+void style_menu_item(Fl_Menu_Item &item, const char *label, int flags, Fl_Callback *cb, void *data);
 
 #endif

@@ -9,8 +9,7 @@ enum { STARTUP_LINE_MAX = 128 };
 
 /* Called for each usable line: path is the first word, arg the second or
  * NULL.  Both are valid only during the call. */
-typedef void (*startup_launch_fn)(const char *path, const char *arg,
-                                  void *data);
+typedef void (*startup_launch_fn)(const char *path, const char *arg, void *data);
 
 /* Reads the start-up list from f and calls launch for every line that has a
  * first word, in file order; only the first two words of a line count.  A

@@ -8,15 +8,15 @@
 #include <vector>
 
 enum {
-  WMX_PATH_MAX = 1023,   // longest path kept; longer ones are skipped
-  WMX_DEPTH_LIMIT = 32,  // a directory at this depth is neither shown nor scanned
+    WMX_PATH_MAX = 1023,  // longest path kept; longer ones are skipped
+    WMX_DEPTH_LIMIT = 32, // a directory at this depth is neither shown nor scanned
 };
 
 struct Wmx_Entry {
-  int depth;        // 0 for what lies directly in ~/.wmx/
-  bool folder;      // folder or program
-  std::string path; // full path, starting with the ~/.wmx/ directory
-  std::string key;  // sort key: path without leading '/', '~' before a program's name
+    int depth;        // 0 for what lies directly in ~/.wmx/
+    bool folder;      // folder or program
+    std::string path; // full path, starting with the ~/.wmx/ directory
+    std::string key;  // sort key: path without leading '/', '~' before a program's name
 };
 
 /* The sort key of a path: without its leading '/' characters, and with a '~'

@@ -6,120 +6,98 @@
 
 namespace {
 
-int trap_error(Display *, XErrorEvent *)
-{
-  return 0;
+int trap_error(Display *, XErrorEvent *) {
+    return 0;
 }
 
-bool wm_state_allows(Display *dpy, Window w, Atom wm_state)
-{
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char *data = nullptr;
-  if (XGetWindowProperty(dpy, w, wm_state, 0, 1024, False, wm_state, &type,
-                         &format, &count, &after, &data) != Success)
-    return false;
-  bool ok;
-  if (type == None) {
-    ok = true;  // no WM_STATE: not managed, may still be a client
-  } else {
-    long state = format == 32 && count > 0 ? reinterpret_cast<long *>(data)[0] : -1;
-    ok = state == NormalState || state == IconicState;
-  }
-  if (data)
-    XFree(data);
-  return ok;
+bool wm_state_allows(Display *dpy, Window w, Atom wm_state) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(dpy, w, wm_state, 0, 1024, False, wm_state, &type, &format, &count,
+                           &after, &data) != Success)
+        return false;
+    bool ok;
+    if (type == None) {
+        ok = true; // no WM_STATE: not managed, may still be a client
+    } else {
+        long state = format == 32 && count > 0 ? reinterpret_cast<long *>(data)[0] : -1;
+        ok = state == NormalState || state == IconicState;
+    }
+    if (data) XFree(data);
+    return ok;
 }
 
 // First string of the window's name, converted to UTF-8 for FLTK.
-bool window_name(Display *dpy, Window w, std::string &name)
-{
-  XTextProperty prop;
-  if (!XGetWMName(dpy, w, &prop))
-    return false;
-  char **list = nullptr;
-  int n = 0;
-  bool ok = Xutf8TextPropertyToTextList(dpy, &prop, &list, &n) >= Success &&
-            list && n > 0;
-  if (!ok) {
-    if (list)
-      XFreeStringList(list);
-    list = nullptr;
-    n = 0;
-    ok = XTextPropertyToStringList(&prop, &list, &n) && list && n > 0;
-  }
-  if (ok)
-    name = list[0];
-  if (list)
-    XFreeStringList(list);
-  if (prop.value)
-    XFree(prop.value);
-  return ok;
+bool window_name(Display *dpy, Window w, std::string &name) {
+    XTextProperty prop;
+    if (!XGetWMName(dpy, w, &prop)) return false;
+    char **list = nullptr;
+    int n = 0;
+    bool ok = Xutf8TextPropertyToTextList(dpy, &prop, &list, &n) >= Success && list && n > 0;
+    if (!ok) {
+        if (list) XFreeStringList(list);
+        list = nullptr;
+        n = 0;
+        ok = XTextPropertyToStringList(&prop, &list, &n) && list && n > 0;
+    }
+    if (ok) name = list[0];
+    if (list) XFreeStringList(list);
+    if (prop.value) XFree(prop.value);
+    return ok;
 }
 
 } // namespace
 
-bool is_client_window(Display *dpy, Window w, Atom wm_state)
-{
-  if (!wm_state_allows(dpy, w, wm_state))
-    return false;
-  XWindowAttributes attr;
-  if (!XGetWindowAttributes(dpy, w, &attr) || attr.c_class != InputOutput ||
-      attr.map_state != IsViewable)
-    return false;
-  XWMHints *hints = XGetWMHints(dpy, w);
-  if (!hints)
-    return false;
-  bool input = (hints->flags & InputHint) && hints->input;
-  XFree(hints);
-  return input;
+bool is_client_window(Display *dpy, Window w, Atom wm_state) {
+    if (!wm_state_allows(dpy, w, wm_state)) return false;
+    XWindowAttributes attr;
+    if (!XGetWindowAttributes(dpy, w, &attr) || attr.c_class != InputOutput ||
+        attr.map_state != IsViewable)
+        return false;
+    XWMHints *hints = XGetWMHints(dpy, w);
+    if (!hints) return false;
+    bool input = (hints->flags & InputHint) && hints->input;
+    XFree(hints);
+    return input;
 }
 
-Window find_client(Display *dpy, Window w, Atom wm_state)
-{
-  if (is_client_window(dpy, w, wm_state))
-    return w;
-  Window root_ret, parent, *children = nullptr;
-  unsigned int n = 0;
-  if (!XQueryTree(dpy, w, &root_ret, &parent, &children, &n))
-    return 0;
-  Window found = 0;
-  for (unsigned int i = 0; i < n && !found; i++)
-    found = find_client(dpy, children[i], wm_state);
-  if (children)
-    XFree(children);
-  return found;
+Window find_client(Display *dpy, Window w, Atom wm_state) {
+    if (is_client_window(dpy, w, wm_state)) return w;
+    Window root_ret, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(dpy, w, &root_ret, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < n && !found; i++) found = find_client(dpy, children[i], wm_state);
+    if (children) XFree(children);
+    return found;
 }
 
-int list_clients(Display *dpy, Window root, int max, std::vector<X_Client> &out)
-{
-  out.clear();
-  XSync(dpy, False);
-  XErrorHandler old = XSetErrorHandler(trap_error);
-  Window root_ret, parent, *children = nullptr;
-  unsigned int n = 0;
-  int result = -1;
-  if (XQueryTree(dpy, root, &root_ret, &parent, &children, &n)) {
-    for (unsigned int i = 0; i < n && (int)out.size() < max; i++) {
-      Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
-      Window client = find_client(dpy, children[i], wm_state);
-      std::string name;
-      if (client && window_name(dpy, client, name))
-        out.push_back({client, name});
+int list_clients(Display *dpy, Window root, int max, std::vector<X_Client> &out) {
+    out.clear();
+    XSync(dpy, False);
+    XErrorHandler old = XSetErrorHandler(trap_error);
+    Window root_ret, parent, *children = nullptr;
+    unsigned int n = 0;
+    int result = -1;
+    if (XQueryTree(dpy, root, &root_ret, &parent, &children, &n)) {
+        for (unsigned int i = 0; i < n && (int)out.size() < max; i++) {
+            Atom wm_state = XInternAtom(dpy, "WM_STATE", False);
+            Window client = find_client(dpy, children[i], wm_state);
+            std::string name;
+            if (client && window_name(dpy, client, name)) out.push_back({client, name});
+        }
+        result = (int)out.size();
     }
-    result = (int)out.size();
-  }
-  if (children)
-    XFree(children);
-  // Errors of the search arrive before the old handler is back.
-  XSync(dpy, False);
-  XSetErrorHandler(old);
-  return result;
+    if (children) XFree(children);
+    // Errors of the search arrive before the old handler is back.
+    XSync(dpy, False);
+    XSetErrorHandler(old);
+    return result;
 }
 
-void raise_window(Display *dpy, Window w)
-{
-  XRaiseWindow(dpy, w);
-  XFlush(dpy);
+void raise_window(Display *dpy, Window w) {
+    XRaiseWindow(dpy, w);
+    XFlush(dpy);
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 struct X_Client {
-  Window window;
-  std::string name;  // first string of its WM_NAME
+    Window window;
+    std::string name; // first string of its WM_NAME
 };
 
 /* True when w is a client window: its WM_STATE (type wm_state) is absent or

@@ -8,16 +8,14 @@
 
 // A fixture with a fresh temporary folder in dir, removed afterwards.
 class TempDirTest : public ::testing::Test {
-protected:
+  protected:
     std::string dir;
-    void SetUp() override
-    {
+    void SetUp() override {
         char tmpl[] = "/tmp/organiser-test.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::string cmd = "rm -rf '" + dir + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
@@ -28,13 +26,11 @@ struct Capture {
     char *buf = nullptr;
     size_t len = 0;
     FILE *f = open_memstream(&buf, &len);
-    ~Capture()
-    {
+    ~Capture() {
         fclose(f);
         free(buf);
     }
-    std::string text()
-    {
+    std::string text() {
         fflush(f);
         return std::string(buf, len);
     }

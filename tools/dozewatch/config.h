@@ -12,8 +12,8 @@
 #define CONFIG_PATH "/etc/dozewatch.conf"
 
 enum {
-    SLEEPTIME_NONE = -1,  /* no file, or the first key is not "sleeptime" */
-    SLEEPTIME_BAD = -2    /* "sleeptime" with a missing or malformed value */
+    SLEEPTIME_NONE = -1, /* no file, or the first key is not "sleeptime" */
+    SLEEPTIME_BAD = -2   /* "sleeptime" with a missing or malformed value */
 };
 
 /* Reads the first key and value from f.  The key holds at most 15

@@ -7,9 +7,9 @@
 #include <time.h>
 
 struct idle_state {
-    int idle;          /* seconds without activity */
-    bool have_wake;    /* last_wake is known */
-    time_t last_wake;  /* when the previous nap ended */
+    int idle;         /* seconds without activity */
+    bool have_wake;   /* last_wake is known */
+    time_t last_wake; /* when the previous nap ended */
 };
 
 /* Records one scan: activity restarts the count, a quiet scan adds

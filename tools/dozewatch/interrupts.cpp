@@ -1,7 +1,6 @@
 // The one place that touches /proc/interrupts.
 #include "interrupts.h"
 
-FILE *open_interrupts(void)
-{
+FILE *open_interrupts(void) {
     return fopen(INTERRUPTS_PATH, "r");
 }

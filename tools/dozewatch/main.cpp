@@ -26,52 +26,42 @@
 // safe inside a signal handler, so the loop does the reload.
 static volatile sig_atomic_t reload_pending;
 
-static void on_hup(int)
-{
+static void on_hup(int) {
     reload_pending = 1;
 }
 
-static void reload_config(dozewatch_settings *s)
-{
+static void reload_config(dozewatch_settings *s) {
     reload_pending = 0;
     int t = read_sleeptime(CONFIG_PATH);
     if (t > 0)
         s->unused_timeout = t;
     else if (t == SLEEPTIME_BAD)
-        note(LOG_WARNING, "bad sleeptime in %s; keeping %d", CONFIG_PATH,
-             s->unused_timeout);
+        note(LOG_WARNING, "bad sleeptime in %s; keeping %d", CONFIG_PATH, s->unused_timeout);
 }
 
 // Sleeps the whole period.  A SIGHUP wakes nanosleep early; the reload is
 // done and the rest of the period is slept, so that a signal never counts
 // as quiet time.
-static void nap(dozewatch_settings *s)
-{
+static void nap(dozewatch_settings *s) {
     timespec req = {s->check_period, 0}, rem;
     while (nanosleep(&req, &rem) == -1 && errno == EINTR) {
-        if (reload_pending)
-            reload_config(s);
+        if (reload_pending) reload_config(s);
         req = rem;
     }
 }
 
-static void run_sleep_command(const dozewatch_settings *s)
-{
-    if (s->debug)
-        printf("Going to bad\n");
+static void run_sleep_command(const dozewatch_settings *s) {
+    if (s->debug) printf("Going to bad\n");
     note(LOG_NOTICE, "forcing sleep");
-    fflush(nullptr);  // the shell would otherwise inherit unwritten output
-    if (system(s->sleep_command) != 0)
-        note(LOG_ERR, "%s failed", s->sleep_command);
+    fflush(nullptr); // the shell would otherwise inherit unwritten output
+    if (system(s->sleep_command) != 0) note(LOG_ERR, "%s failed", s->sleep_command);
 }
 
-[[noreturn]] static void watch_loop(dozewatch_settings *s)
-{
+[[noreturn]] static void watch_loop(dozewatch_settings *s) {
     scan_state scan = {};
     idle_state idle = {};
     for (;;) {
-        if (reload_pending)
-            reload_config(s);
+        if (reload_pending) reload_config(s);
         FILE *f = open_interrupts();
         if (!f) {
             fail_errno(INTERRUPTS_PATH);
@@ -81,8 +71,7 @@ static void run_sleep_command(const dozewatch_settings *s)
         fclose(f);
         idle_scanned(&idle, activity, s->check_period);
         if (activity) {
-            if (s->debug)
-                fprintf(stderr, "Event happened\n");
+            if (s->debug) fprintf(stderr, "Event happened\n");
         } else {
             if (s->debug && idle.idle % 10 == 0) {
                 printf("Total unused = %d\n", idle.idle);
@@ -95,36 +84,29 @@ static void run_sleep_command(const dozewatch_settings *s)
         }
         nap(s);
         long gap = idle_woke(&idle, time(nullptr), s->check_period);
-        if (gap)
-            note(LOG_NOTICE, "%li sec sleep; resetting timer", gap);
+        if (gap) note(LOG_NOTICE, "%li sec sleep; resetting timer", gap);
     }
 }
 
-static int write_pid_file(void)
-{
+static int write_pid_file(void) {
     FILE *f = fopen(PID_PATH, "w");
-    if (!f)
-        return -1;
+    if (!f) return -1;
     fprintf(f, "%i\n", (int)getpid());
     return fclose(f) == 0 ? 0 : -1;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     struct sigaction sa = {};
-    sa.sa_handler = on_hup;  // no SA_RESTART: the nap must see the signal
+    sa.sa_handler = on_hup; // no SA_RESTART: the nap must see the signal
     sigemptyset(&sa.sa_mask);
     sigaction(SIGHUP, &sa, nullptr);
 
     dozewatch_settings s;
     settings_default(&s);
     switch (parse_options(argc, argv, &s)) {
-    case PARSE_RUN:
-        break;
-    case PARSE_HELP:
-        return 0;
-    case PARSE_FAIL:
-        return 1;
+    case PARSE_RUN: break;
+    case PARSE_HELP: return 0;
+    case PARSE_FAIL: return 1;
     }
 
     int t = read_sleeptime(CONFIG_PATH);
@@ -132,10 +114,9 @@ int main(int argc, char **argv)
         say("dozewatch: bad sleeptime in %s\n", CONFIG_PATH);
         return 1;
     }
-    if (t == 0)  // the file switches the daemon off
+    if (t == 0) // the file switches the daemon off
         return 0;
-    if (t > 0)
-        s.unused_timeout = t;
+    if (t > 0) s.unused_timeout = t;
 
     msg_open_log();
     if (s.daemonize) {

@@ -12,7 +12,7 @@
 #include "settings.h"
 
 struct scan_state {
-    long counts[IRQ_COUNT];  /* last count seen per interrupt; 0 at start */
+    long counts[IRQ_COUNT]; /* last count seen per interrupt; 0 at start */
 };
 
 /* True when the text names one of the input devices that autoprobe

@@ -12,8 +12,7 @@ static const char usage_line[] =
     "Usage: dozewatch [-s command] [-u n] [-U n] [-i n [-i n ..]] [-a] [-n] "
     "[-d] [-c n]\n";
 
-void settings_default(dozewatch_settings *s)
-{
+void settings_default(dozewatch_settings *s) {
     memset(s, 0, sizeof *s);
     s->unused_timeout = 120;
     s->sleep_command = "echo 1 > /proc/sys/pm/sleep";
@@ -22,8 +21,7 @@ void settings_default(dozewatch_settings *s)
     s->daemonize = true;
 }
 
-parse_result parse_options(int argc, char **argv, dozewatch_settings *s)
-{
+parse_result parse_options(int argc, char **argv, dozewatch_settings *s) {
     // -s is deliberately missing from the short options: only the long form
     // sets the command, so "-s cmd" ends as leftover words and the usage.
     static const option longopts[] = {
@@ -38,24 +36,16 @@ parse_result parse_options(int argc, char **argv, dozewatch_settings *s)
         {nullptr, 0, nullptr, 0},
     };
     bool irq_given = false, auto_given = false;
-    optind = 0;  // full re-initialisation in glibc
+    optind = 0; // full re-initialisation in glibc
     for (;;) {
         int c = getopt_long(argc, argv, "ndu:U:wi:hac:", longopts, nullptr);
-        if (c == -1)
-            break;
+        if (c == -1) break;
         switch (c) {
-        case 'n':
-            s->daemonize = false;
-            break;
-        case 'd':
-            s->debug = true;
-            break;
-        case 'u':
-            s->unused_timeout = atoi(optarg);
-            break;
+        case 'n': s->daemonize = false; break;
+        case 'd': s->debug = true; break;
+        case 'u': s->unused_timeout = atoi(optarg); break;
         case 'U':
-        case 'w':
-            break;
+        case 'w': break;
         case 'i': {
             int n = atoi(optarg);
             if (n < 0 || n >= IRQ_COUNT) {
@@ -66,15 +56,9 @@ parse_result parse_options(int argc, char **argv, dozewatch_settings *s)
             irq_given = true;
             break;
         }
-        case 'h':
-            fputs(usage_line, stdout);
-            return PARSE_HELP;
-        case 's':
-            s->sleep_command = optarg;
-            break;
-        case 'a':
-            auto_given = true;
-            break;
+        case 'h': fputs(usage_line, stdout); return PARSE_HELP;
+        case 's': s->sleep_command = optarg; break;
+        case 'a': auto_given = true; break;
         case 'c':
             s->check_period = atoi(optarg);
             if (s->check_period <= 0) {
@@ -82,12 +66,11 @@ parse_result parse_options(int argc, char **argv, dozewatch_settings *s)
                 return PARSE_FAIL;
             }
             break;
-        default:  // getopt_long has already said what was wrong
+        default: // getopt_long has already said what was wrong
             break;
         }
     }
-    if (irq_given && !auto_given)
-        s->autoprobe = false;
+    if (irq_given && !auto_given) s->autoprobe = false;
     if (optind < argc) {
         say("%s", usage_line);
         return PARSE_FAIL;

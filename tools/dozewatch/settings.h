@@ -8,11 +8,11 @@
 enum { IRQ_COUNT = 255 };
 
 struct dozewatch_settings {
-    int unused_timeout;           /* idle seconds before the sleep command */
-    const char *sleep_command;    /* run through the shell; not owned */
-    int check_period;             /* seconds between scans, > 0 */
-    bool autoprobe;               /* watch lines naming an input device */
-    bool daemonize;               /* detach and write the pid file */
+    int unused_timeout;        /* idle seconds before the sleep command */
+    const char *sleep_command; /* run through the shell; not owned */
+    int check_period;          /* seconds between scans, > 0 */
+    bool autoprobe;            /* watch lines naming an input device */
+    bool daemonize;            /* detach and write the pid file */
     bool debug;
     bool watched_irqs[IRQ_COUNT]; /* used when autoprobe is off */
 };
@@ -22,9 +22,9 @@ struct dozewatch_settings {
 void settings_default(dozewatch_settings *s);
 
 enum parse_result {
-    PARSE_RUN = 0,   /* go on and start watching */
-    PARSE_HELP = 1,  /* -h: usage was printed, exit status 0 */
-    PARSE_FAIL = 2   /* a bad argument or leftover words: exit status 1 */
+    PARSE_RUN = 0,  /* go on and start watching */
+    PARSE_HELP = 1, /* -h: usage was printed, exit status 0 */
+    PARSE_FAIL = 2  /* a bad argument or leftover words: exit status 1 */
 };
 
 /* Reads the command line into s (which holds the defaults).  Messages for

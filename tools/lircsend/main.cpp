@@ -6,8 +6,7 @@
 
 #include "lirc.h"
 
-int main()
-{
+int main() {
     int fd = lirc_open();
     if (fd < 0) {
         fprintf(stderr, "error opening %s\n", LIRC_PATH);
@@ -15,12 +14,12 @@ int main()
     }
     if (!lirc_is_mode2(fd)) {
         printf("This program is only intended for receivers supporting the pulse/space layer.\n");
-        printf("Note that this is no error, but this program simply makes no sense for your\nreceiver.\n");
+        printf("Note that this is no error, but this program simply makes no sense for "
+               "your\nreceiver.\n");
         lirc_close(fd);
         return 255;
     }
-    for (int i = 0; i < 255; i++)
-        lirc_send(fd, 16384);
+    for (int i = 0; i < 255; i++) lirc_send(fd, 16384);
     lirc_close(fd);
     return 0;
 }

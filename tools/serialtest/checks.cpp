@@ -5,32 +5,27 @@
 
 #include "port.h"
 
-int send_receive_test(int fd, FILE *out)
-{
+int send_receive_test(int fd, FILE *out) {
     for (unsigned char c = '!'; c <= '/'; c++) {
         unsigned char first, second;
-        if (port_write(fd, c) != 0 || port_read(fd, &first) != 0 ||
-            port_read(fd, &second) != 0 || second != c)
+        if (port_write(fd, c) != 0 || port_read(fd, &first) != 0 || port_read(fd, &second) != 0 ||
+            second != c)
             return -1;
     }
     fputs("serial port test OK.\n", out);
     return 0;
 }
 
-int echo_test(int fd, FILE *out)
-{
+int echo_test(int fd, FILE *out) {
     for (;;) {
         unsigned char b, next;
-        if (port_read(fd, &b) != 0)
-            return -1;
+        if (port_read(fd, &b) != 0) return -1;
         char text[2] = {(char)b, '\0'};
         fprintf(out, "input =  %s, (0x%x)\n", text, b);
         usleep(10);
-        if (port_write(fd, b) != 0)
-            return -1;
+        if (port_write(fd, b) != 0) return -1;
         usleep(10);
-        if (port_read(fd, &next) != 0)
-            return -1;
+        if (port_read(fd, &next) != 0) return -1;
         if (next == 0x1b) {
             fputs("serial port test OK.\n", out);
             return 0;

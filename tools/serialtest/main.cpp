@@ -18,8 +18,7 @@ static const char *const devices[] = {
 
 enum port_result { PORT_DONE, PORT_FAILED, PORT_END_OF_INPUT };
 
-static port_result port_test(int n)
-{
+static port_result port_test(int n) {
     const char *path = devices[n + 1];
     int fd = port_open(path);
     if (fd < 0) {
@@ -57,22 +56,19 @@ static port_result port_test(int n)
     }
 }
 
-int main()
-{
+int main() {
     fputs(devices[0], stderr);
     for (;;) {
         fputs(" 1) for ttyS1,\t 2) for exit\n", stderr);
         int c = read_choice(stdin);
-        if (c == EOF || c == '2')  // nothing failed: end of input is an exit
+        if (c == EOF || c == '2') // nothing failed: end of input is an exit
             return 0;
-        if (c != '1')
-            continue;
+        if (c != '1') continue;
         port_result r = port_test(1);
         if (r == PORT_FAILED) {
             fprintf(stderr, "ttys%d test fail!!!\n", 1);
             return 1;
         }
-        if (r == PORT_END_OF_INPUT)
-            return 0;
+        if (r == PORT_END_OF_INPUT) return 0;
     }
 }

@@ -5,15 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-int port_open(const char *path)
-{
+int port_open(const char *path) {
     // O_NOCTTY: a test tool run from a session without a terminal must not
     // take the port over as its controlling terminal.
     return open(path, O_RDWR | O_NOCTTY);
 }
 
-void port_make_raw(termios *tio)
-{
+void port_make_raw(termios *tio) {
     cfsetispeed(tio, B115200);
     cfsetospeed(tio, B115200);
     tio->c_cflag = (tio->c_cflag & ~(CSIZE | PARENB | CSTOPB)) | CS8;
@@ -28,8 +26,7 @@ void port_make_raw(termios *tio)
     tio->c_cc[VTIME] = 0;
 }
 
-int port_setup(int fd, FILE *err)
-{
+int port_setup(int fd, FILE *err) {
     termios tio;
     if (tcgetattr(fd, &tio) != 0) {
         fputs("tcgetattr failed\n", err);
@@ -43,36 +40,28 @@ int port_setup(int fd, FILE *err)
     return 0;
 }
 
-void port_flush(int fd)
-{
+void port_flush(int fd) {
     tcflush(fd, TCIOFLUSH);
 }
 
-int port_read(int fd, unsigned char *b)
-{
+int port_read(int fd, unsigned char *b) {
     for (;;) {
         ssize_t n = read(fd, b, 1);
-        if (n == 1)
-            return 0;
-        if (n < 0 && errno == EINTR)
-            continue;
-        return -1;  // 0 is a hang-up; EIO too on a pseudo-terminal
+        if (n == 1) return 0;
+        if (n < 0 && errno == EINTR) continue;
+        return -1; // 0 is a hang-up; EIO too on a pseudo-terminal
     }
 }
 
-int port_write(int fd, unsigned char b)
-{
+int port_write(int fd, unsigned char b) {
     for (;;) {
         ssize_t n = write(fd, &b, 1);
-        if (n == 1)
-            return 0;
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n == 1) return 0;
+        if (n < 0 && errno == EINTR) continue;
         return -1;
     }
 }
 
-int port_close(int fd)
-{
+int port_close(int fd) {
     return close(fd);
 }

@@ -12,23 +12,19 @@ static const char usage[] = "Usage: soloexec [--rerun] COMMAND [ARG]...\n";
 
 /* The one line the tool writes: the reason errno holds from the failed step
  * (the library's own messages have come before it). */
-static int report(const char *command)
-{
+static int report(const char *command) {
     fprintf(stderr, "%s: %s: %s\n", "soloexec", command, strerror(errno));
     return 1;
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     struct stat st;
 
     if (argc >= 3 && strcasecmp(argv[1], "--rerun") == 0) {
         char **command = argv + 2;
-        if (stat(command[0], &st) < 0)
-            return report(command[0]);
+        if (stat(command[0], &st) < 0) return report(command[0]);
         /* Never starts a program that does not run. */
-        if (rerun(command) == -1)
-            return report(command[0]);
+        if (rerun(command) == -1) return report(command[0]);
         return 0;
     }
     if (argc < 2) {
@@ -36,11 +32,9 @@ int main(int argc, char **argv)
         return 1;
     }
     char **command = argv + 1;
-    if (stat(command[0], &st) < 0)
-        return report(command[0]);
+    if (stat(command[0], &st) < 0) return report(command[0]);
     /* A pid, or 0 when another launcher is busy with the program; a child
      * that fails after the fork is not waited for. */
-    if (rerun_or_run(command) == -1)
-        return report(command[0]);
+    if (rerun_or_run(command) == -1) return report(command[0]);
     return 0;
 }

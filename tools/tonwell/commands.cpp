@@ -9,8 +9,7 @@
 
 #include "msg.h"
 
-void print_help(FILE *out)
-{
+void print_help(FILE *out) {
     static const char *const lines[] = {
         "Commands:",
         "  <base frequency>:<integer percentage volume of first harmonic>:<etc>",
@@ -22,58 +21,48 @@ void print_help(FILE *out)
         "  version         : display version information",
         "  #comments       : add a comment (try #!/usr/local/bin/tonwell on first line)",
     };
-    for (const char *l : lines)
-        fprintf(out, "%s\n", l);
-    fprintf(out, "Example: tone A (440Hz), with a 50%% 1st harmonic as well as a 2nd, 3rd and 5th\n");
+    for (const char *l : lines) fprintf(out, "%s\n", l);
+    fprintf(out,
+            "Example: tone A (440Hz), with a 50%% 1st harmonic as well as a 2nd, 3rd and 5th\n");
     fprintf(out, "%s\n", "  440:50:40:20::10");
 }
 
-static bool blank(char c)
-{
+static bool blank(char c) {
     return c == ' ' || c == '\t';
 }
 
 // The text after the command word and the blanks that follow it.
-static const char *argument(const char *line)
-{
+static const char *argument(const char *line) {
     const char *p = line;
-    while (*p && *p != '\n' && !blank(*p))
-        p++;
-    while (blank(*p))
-        p++;
+    while (*p && *p != '\n' && !blank(*p)) p++;
+    while (blank(*p)) p++;
     return p;
 }
 
-static size_t until_end(const char *p)
-{
+static size_t until_end(const char *p) {
     return strcspn(p, "\n");
 }
 
-static void tone_line(tonwell_session *s, const char *line)
-{
+static void tone_line(tonwell_session *s, const char *line) {
     tone_state *t = s->tone;
-    if (t->playing)
-        finish_period(t, s->err);
+    if (t->playing) finish_period(t, s->err);
     if (parse_tone(t, line, s->err) != 0)
-        return;  // no tone plays; the last good wave stays for a dump
+        return; // no tone plays; the last good wave stays for a dump
     fill_output(t);
     t->playing = true;
 }
 
-static void dump(tonwell_session *s, const char *line)
-{
+static void dump(tonwell_session *s, const char *line) {
     const char *p = line + 1;
     if (blank(*p))
-        while (blank(*p))
-            p++;
+        while (blank(*p)) p++;
     size_t n = until_end(p);
     if (n == 0 || (n == 1 && *p == '-')) {
         dumpwave(s->tone, s->out);
         return;
     }
     char *name = strndup(p, n);
-    if (!name)
-        abort();
+    if (!name) abort();
     FILE *f = fopen(name, "w");
     free(name);
     if (!f) {
@@ -81,12 +70,10 @@ static void dump(tonwell_session *s, const char *line)
         return;
     }
     dumpwave(s->tone, f);
-    if (fclose(f) != 0)
-        complain_errno(s->err, "dumpwave(): Can not write file");
+    if (fclose(f) != 0) complain_errno(s->err, "dumpwave(): Can not write file");
 }
 
-static void pause_command(tonwell_session *s, const char *line)
-{
+static void pause_command(tonwell_session *s, const char *line) {
     const char *p = argument(line);
     char *end;
     errno = 0;
@@ -97,16 +84,14 @@ static void pause_command(tonwell_session *s, const char *line)
     }
     // A day and more of pause is as good as for ever; the cap keeps the
     // block count below overflow.
-    if (n > 100000000)
-        n = 100000000;
+    if (n > 100000000) n = 100000000;
     tone_state *t = s->tone;
     if (t->playing) {
         if (t->length <= 0) {
             complain(s->err, "Eh, wave is zero ?\n");
             return;
         }
-        for (long b = pause_blocks(t, n); b > 0 && t->playing; b--)
-            playout(t, s->err);
+        for (long b = pause_blocks(t, n); b > 0 && t->playing; b--) playout(t, s->err);
         return;
     }
     timespec ts = {n / 100, (n % 100) * 10000000L};
@@ -114,8 +99,7 @@ static void pause_command(tonwell_session *s, const char *line)
     }
 }
 
-static void unknown(tonwell_session *s, const char *line)
-{
+static void unknown(tonwell_session *s, const char *line) {
     fputs("Unknown command <", s->err);
     for (const char *p = line; *p && *p != '\n'; p++) {
         unsigned char c = (unsigned char)*p;
@@ -127,48 +111,45 @@ static void unknown(tonwell_session *s, const char *line)
     fputs(">\n", s->err);
 }
 
-void run_command(tonwell_session *s, const char *line)
-{
+void run_command(tonwell_session *s, const char *line) {
     char c = line[0];
-    if (c == '#' || c == '\0' || c == '\n')
-        return;
+    if (c == '#' || c == '\0' || c == '\n') return;
     if (isdigit((unsigned char)c)) {
         tone_line(s, line);
         return;
     }
     switch (c) {
-    case 'b': case 'B': case 'q': case 'Q': case 'x': case 'X':
+    case 'b':
+    case 'B':
+    case 'q':
+    case 'Q':
+    case 'x':
+    case 'X':
         complain(s->err, "bye\n");
         s->running = false;
         break;
-    case 'd': case 'D':
-        dump(s, line);
-        break;
-    case 'e': case 'E': {
+    case 'd':
+    case 'D': dump(s, line); break;
+    case 'e':
+    case 'E': {
         const char *p = argument(line);
         fwrite(p, 1, until_end(p), s->out);
         fputc('\n', s->out);
         break;
     }
-    case 'h': case 'H':
-        print_help(s->out);
-        break;
-    case 'p': case 'P':
-        pause_command(s, line);
-        break;
-    case 's': case 'S':
-        if (s->tone->playing)
-            finish_period(s->tone, s->err);
+    case 'h':
+    case 'H': print_help(s->out); break;
+    case 'p':
+    case 'P': pause_command(s, line); break;
+    case 's':
+    case 'S':
+        if (s->tone->playing) finish_period(s->tone, s->err);
         break;
     case 'c':
         complain(s->err, "Tonwell " TONWELL_VERSION
-                 ", a command-line harmonic tone generator; no warranty.\n");
+                         ", a command-line harmonic tone generator; no warranty.\n");
         break;
-    case 'v':
-        fprintf(s->out, "Tonwell: CLI tone generator version %s\n", TONWELL_VERSION);
-        break;
-    default:
-        unknown(s, line);
-        break;
+    case 'v': fprintf(s->out, "Tonwell: CLI tone generator version %s\n", TONWELL_VERSION); break;
+    default: unknown(s, line); break;
     }
 }

@@ -12,9 +12,9 @@
 
 struct tonwell_session {
     tone_state *tone;
-    FILE *out;     /* echo, help, version, dumps to "-" */
-    FILE *err;     /* messages */
-    bool running;  /* false once a quit command was read */
+    FILE *out;    /* echo, help, version, dumps to "-" */
+    FILE *err;    /* messages */
+    bool running; /* false once a quit command was read */
 };
 
 /* Runs one command line (leading white space already skipped; it may end

@@ -8,22 +8,19 @@
 
 #include <linux/soundcard.h>
 
-static int give_up(int fd, const char *what)
-{
+static int give_up(int fd, const char *what) {
     perror(what);
     close(fd);
     return -1;
 }
 
-int initdsp(int *rate, int *block_size)
-{
+int initdsp(int *rate, int *block_size) {
     int fd = open(DSP_PATH, O_WRONLY);
     if (fd < 0) {
         perror("initdsp(): Can't open dsp");
         return -1;
     }
-    if (ioctl(fd, SNDCTL_DSP_RESET, 0) < 0)
-        return give_up(fd, "initdsp(): Can't reset dsp");
+    if (ioctl(fd, SNDCTL_DSP_RESET, 0) < 0) return give_up(fd, "initdsp(): Can't reset dsp");
     int v = AFMT_S16_LE;
     if (ioctl(fd, SNDCTL_DSP_SETFMT, &v) < 0)
         return give_up(fd, "initdsp(): Can't set sample size to le16 bits");
@@ -41,8 +38,7 @@ int initdsp(int *rate, int *block_size)
         return -1;
     }
     v = 48000;
-    if (ioctl(fd, SNDCTL_DSP_SPEED, &v) < 0)
-        return give_up(fd, "initdsp(): Can't set dsp speed");
+    if (ioctl(fd, SNDCTL_DSP_SPEED, &v) < 0) return give_up(fd, "initdsp(): Can't set dsp speed");
     *rate = v;
     v = 0;
     if (ioctl(fd, SNDCTL_DSP_GETBLKSIZE, &v) < 0)
@@ -51,7 +47,6 @@ int initdsp(int *rate, int *block_size)
     return fd;
 }
 
-void closedsp(int fd)
-{
+void closedsp(int fd) {
     close(fd);
 }

@@ -3,44 +3,35 @@
 
 #include <string.h>
 
-static bool is_blank(char c)
-{
+static bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-static bool is_end(char c)
-{
+static bool is_end(char c) {
     return c == '\n' || c == '\r';
 }
 
-char *linebuf_space(line_buffer *b, size_t *room)
-{
+char *linebuf_space(line_buffer *b, size_t *room) {
     *room = LINEBUF_SIZE - b->len;
     return b->data + b->len;
 }
 
-void linebuf_added(line_buffer *b, size_t n)
-{
+void linebuf_added(line_buffer *b, size_t n) {
     b->len += n;
 }
 
-static void copy_line(const char *from, size_t n, char *line)
-{
+static void copy_line(const char *from, size_t n, char *line) {
     memcpy(line, from, n);
     line[n] = '\n';
     line[n + 1] = '\0';
 }
 
-bool linebuf_take(line_buffer *b, char *line)
-{
+bool linebuf_take(line_buffer *b, char *line) {
     if (b->discarding) {
-        while (b->head < b->len && !is_end(b->data[b->head]))
-            b->head++;
-        if (b->head < b->len)
-            b->discarding = false;
+        while (b->head < b->len && !is_end(b->data[b->head])) b->head++;
+        if (b->head < b->len) b->discarding = false;
     }
-    while (b->head < b->len && is_blank(b->data[b->head]))
-        b->head++;
+    while (b->head < b->len && is_blank(b->data[b->head])) b->head++;
     for (size_t i = b->head; i < b->len; i++) {
         if (is_end(b->data[i])) {
             copy_line(b->data + b->head, i - b->head, line);
@@ -59,23 +50,18 @@ bool linebuf_take(line_buffer *b, char *line)
     return false;
 }
 
-bool linebuf_drop_long(line_buffer *b)
-{
+bool linebuf_drop_long(line_buffer *b) {
     bool moved = b->moved;
     b->moved = false;
-    if (moved || b->len <= LINEBUF_LONG)
-        return false;
+    if (moved || b->len <= LINEBUF_LONG) return false;
     b->len = 0;
     b->discarding = true;
     return true;
 }
 
-bool linebuf_take_last(line_buffer *b, char *line)
-{
-    if (linebuf_take(b, line))
-        return true;
-    if (b->discarding || b->len == 0)
-        return false;
+bool linebuf_take_last(line_buffer *b, char *line) {
+    if (linebuf_take(b, line)) return true;
+    if (b->discarding || b->len == 0) return false;
     copy_line(b->data, b->len, line);
     b->len = 0;
     return true;

@@ -13,16 +13,16 @@
 
 enum {
     LINEBUF_SIZE = 512,
-    LINEBUF_LONG = 256,           /* an unfinished line may wait this long */
-    LINEBUF_LINE = LINEBUF_SIZE + 2  /* room for a taken line, LF and NUL */
+    LINEBUF_LONG = 256,             /* an unfinished line may wait this long */
+    LINEBUF_LINE = LINEBUF_SIZE + 2 /* room for a taken line, LF and NUL */
 };
 
 struct line_buffer {
     char data[LINEBUF_SIZE];
-    size_t head;      /* start of what is not yet taken */
-    size_t len;       /* bytes in data */
-    bool discarding;  /* the rest of a dropped line is still to come */
-    bool moved;       /* the unfinished line came to the front just now */
+    size_t head;     /* start of what is not yet taken */
+    size_t len;      /* bytes in data */
+    bool discarding; /* the rest of a dropped line is still to come */
+    bool moved;      /* the unfinished line came to the front just now */
 };
 
 /* Where the next read goes and how much fits there. */

@@ -19,15 +19,13 @@
 // The loop writes one block per round while a tone plays; the blocking
 // write is the clock.  Standard input is only polled then, never made
 // non-blocking: that flag belongs to the open file, which the shell shares.
-static void command_loop(tonwell_session *s)
-{
+static void command_loop(tonwell_session *s) {
     tone_state *t = s->tone;
     line_buffer in = {};
     char line[LINEBUF_LINE];
     bool at_end = false;
     while (s->running) {
-        if (t->playing)
-            playout(t, stderr);
+        if (t->playing) playout(t, stderr);
 
         size_t room;
         char *space = linebuf_space(&in, &room);
@@ -49,21 +47,17 @@ static void command_loop(tonwell_session *s)
             }
         }
 
-        while (linebuf_take(&in, line))
-            run_command(s, line);
+        while (linebuf_take(&in, line)) run_command(s, line);
         if (at_end) {
-            if (linebuf_take_last(&in, line))
-                run_command(s, line);
+            if (linebuf_take_last(&in, line)) run_command(s, line);
             break;
         }
-        if (linebuf_drop_long(&in))
-            complain(stderr, "Input line too long\n");
+        if (linebuf_drop_long(&in)) complain(stderr, "Input line too long\n");
     }
     finish_period(t, stderr);
 }
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     if (argc > 1 && argv[1][0] != '-') {
         int fd = open(argv[1], O_RDONLY);
         if (fd < 0) {
@@ -81,8 +75,7 @@ int main(int argc, char **argv)
 
     int rate, block_size;
     int dsp = initdsp(&rate, &block_size);
-    if (dsp < 0)
-        return 0;
+    if (dsp < 0) return 0;
     tone_state tone;
     if (tone_init(&tone, dsp, rate, block_size, stderr) != 0) {
         closedsp(dsp);

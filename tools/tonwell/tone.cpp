@@ -13,24 +13,21 @@
 
 // The wave (rate / 2 samples, L is at most rate / 4) and the output
 // buffer (a block and two periods).
-static int initharmonic(tone_state *t)
-{
+static int initharmonic(tone_state *t) {
     t->wave = (int16_t *)calloc(t->rate / 2 + 1, sizeof *t->wave);
     t->out = (unsigned char *)calloc((size_t)t->block_size + t->rate, 1);
     return t->wave && t->out ? 0 : -1;
 }
 
 // The harmonic table, and a second one that a line is parsed into.
-static int alloc_harmonics(tone_state *t)
-{
+static int alloc_harmonics(tone_state *t) {
     t->table_room = t->rate / 2 + 1;
     t->table = (harmonic *)calloc(t->table_room, sizeof *t->table);
     t->scratch = (harmonic *)calloc(t->table_room, sizeof *t->scratch);
     return t->table && t->scratch ? 0 : -1;
 }
 
-int tone_init(tone_state *t, int fd, int rate, int block_size, FILE *err)
-{
+int tone_init(tone_state *t, int fd, int rate, int block_size, FILE *err) {
     memset(t, 0, sizeof *t);
     if (rate <= 0) {
         complain(err, "initdsp(): Device gave a sample rate of %d\n", rate);
@@ -58,8 +55,7 @@ int tone_init(tone_state *t, int fd, int rate, int block_size, FILE *err)
     return 0;
 }
 
-void tone_free(tone_state *t)
-{
+void tone_free(tone_state *t) {
     free(t->wave);
     free(t->out);
     free(t->table);
@@ -69,8 +65,7 @@ void tone_free(tone_state *t)
     t->table = t->scratch = nullptr;
 }
 
-int period_length(int rate, int f, FILE *err)
-{
+int period_length(int rate, int f, FILE *err) {
     if (f < 4) {
         complain(err, "Frequency too low\n");
         return -1;
@@ -85,8 +80,7 @@ int period_length(int rate, int f, FILE *err)
 
 // Reads decimal digits at *p, saturating far below INT_MAX so that sums of
 // percentages and rate arithmetic cannot overflow.
-static int read_number(const char **p)
-{
+static int read_number(const char **p) {
     const int cap = 1000000000;
     int n = 0;
     while (isdigit((unsigned char)**p)) {
@@ -96,26 +90,22 @@ static int read_number(const char **p)
     return n;
 }
 
-static void set_fundamental(tone_state *t, int amplitude)
-{
+static void set_fundamental(tone_state *t, int amplitude) {
     for (int j = 0; j < t->length; j++)
         t->wave[j] = (int16_t)(int)(sin(2.0 * M_PI * j / t->length) * amplitude);
 }
 
-static void add_harmonic(tone_state *t, int number, int amplitude)
-{
+static void add_harmonic(tone_state *t, int number, int amplitude) {
     for (int j = 0; j < t->length; j++)
         t->wave[j] = (int16_t)(t->wave[j] +
-            (int)(sin(2.0 * M_PI * j * (number + 1) / t->length) * amplitude));
+                               (int)(sin(2.0 * M_PI * j * (number + 1) / t->length) * amplitude));
 }
 
-int parse_tone(tone_state *t, const char *line, FILE *err)
-{
+int parse_tone(tone_state *t, const char *line, FILE *err) {
     const char *p = line;
     int f = read_number(&p);
     int length = period_length(t->rate, f, err);
-    if (length < 0)
-        return -1;
+    if (length < 0) return -1;
     harmonic *h = t->scratch;
     int n = 0;
     h[n++] = {length, 100, 0};
@@ -123,8 +113,7 @@ int parse_tone(tone_state *t, const char *line, FILE *err)
     for (int i = 1; *p == ':'; i++) {
         p++;
         bool negative = *p == '-';
-        if (negative)
-            p++;
+        if (negative) p++;
         int percentage = read_number(&p);
         if (length / (i + 1) < 2) {
             complain(err, "hamonic <%d> too high for sample rate <%d>\n", i, t->rate);
@@ -134,7 +123,7 @@ int parse_tone(tone_state *t, const char *line, FILE *err)
             complain(err, "percentage <%d> for harmonic <%d> too small\n", -percentage, i);
             return -1;
         }
-        if (percentage > 0) {  // n stays below length / 2 + 1 < table_room
+        if (percentage > 0) { // n stays below length / 2 + 1 < table_room
             h[n++] = {i, percentage, 0};
             sum += percentage;
         }
@@ -152,28 +141,23 @@ int parse_tone(tone_state *t, const char *line, FILE *err)
     t->scratch = old;
     t->length = length;
     set_fundamental(t, t->table[0].amplitude);
-    for (int k = 1; k < n; k++)
-        add_harmonic(t, t->table[k].number, t->table[k].amplitude);
+    for (int k = 1; k < n; k++) add_harmonic(t, t->table[k].number, t->table[k].amplitude);
     return 0;
 }
 
-void fill_output(tone_state *t)
-{
+void fill_output(tone_state *t) {
     int bytes = t->block_size + 2 * t->length;
     for (int k = 0; k < bytes; k += 2) {
         uint16_t s = (uint16_t)t->wave[(k / 2) % t->length];
         t->out[k] = (unsigned char)(s & 0xff);
-        if (k + 1 < bytes)
-            t->out[k + 1] = (unsigned char)(s >> 8);
+        if (k + 1 < bytes) t->out[k + 1] = (unsigned char)(s >> 8);
     }
     t->position = 0;
 }
 
-int playout(tone_state *t, FILE *err)
-{
+int playout(tone_state *t, FILE *err) {
     ssize_t n = write(t->fd, t->out + t->position, t->block_size);
-    if (n < 0 && errno == EINTR)
-        return 0;
+    if (n < 0 && errno == EINTR) return 0;
     if (n <= 0) {
         // A device that refuses data would otherwise be retried for ever.
         complain_errno(err, "playout(): write failed");
@@ -184,12 +168,10 @@ int playout(tone_state *t, FILE *err)
     return 0;
 }
 
-void finish_period(tone_state *t, FILE *err)
-{
+void finish_period(tone_state *t, FILE *err) {
     if (t->playing && t->position != 0) {
         int d = 2 * t->length - t->position;
-        while (d > t->block_size)
-            d -= t->block_size;
+        while (d > t->block_size) d -= t->block_size;
         memset(t->out + 2 * t->length, 0, t->block_size - d);
         playout(t, err);
     }
@@ -197,13 +179,10 @@ void finish_period(tone_state *t, FILE *err)
     t->position = 0;
 }
 
-long pause_blocks(const tone_state *t, long n)
-{
+long pause_blocks(const tone_state *t, long n) {
     return (long)((long long)n * t->rate * 2 / ((long long)t->block_size * 100));
 }
 
-void dumpwave(const tone_state *t, FILE *f)
-{
-    for (int j = 0; j < t->length; j++)
-        fprintf(f, "% 06d\n", t->wave[j]);
+void dumpwave(const tone_state *t, FILE *f) {
+    for (int j = 0; j < t->length; j++) fprintf(f, "% 06d\n", t->wave[j]);
 }

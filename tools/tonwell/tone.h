@@ -14,22 +14,22 @@
 #include <stdio.h>
 
 struct harmonic {
-    int number;      /* harmonic number i (sounds at (i + 1) f); entry 0 holds L */
-    int percentage;  /* > 0; 100 for the fundamental */
-    int amplitude;   /* share of 30000 */
+    int number;     /* harmonic number i (sounds at (i + 1) f); entry 0 holds L */
+    int percentage; /* > 0; 100 for the fundamental */
+    int amplitude;  /* share of 30000 */
 };
 
 struct tone_state {
-    int fd;              /* where blocks go; not owned */
-    int rate;            /* samples per second */
-    int block_size;      /* bytes per write */
-    int16_t *wave;       /* one period; room for rate / 2 samples */
-    int length;          /* L, samples in the period; 0 before the first tone */
-    unsigned char *out;  /* the period repeated, little-endian; block + rate bytes */
-    int position;        /* next block's offset in the first period, 0 to 2L - 1 */
-    harmonic *table;     /* the current tone's entries, ended by number 0 */
-    harmonic *scratch;   /* a line is parsed here so a failure keeps table */
-    int table_room;      /* rate / 2 + 1 entries each */
+    int fd;             /* where blocks go; not owned */
+    int rate;           /* samples per second */
+    int block_size;     /* bytes per write */
+    int16_t *wave;      /* one period; room for rate / 2 samples */
+    int length;         /* L, samples in the period; 0 before the first tone */
+    unsigned char *out; /* the period repeated, little-endian; block + rate bytes */
+    int position;       /* next block's offset in the first period, 0 to 2L - 1 */
+    harmonic *table;    /* the current tone's entries, ended by number 0 */
+    harmonic *scratch;  /* a line is parsed here so a failure keeps table */
+    int table_room;     /* rate / 2 + 1 entries each */
     bool playing;
 };
 

@@ -22,44 +22,44 @@
 
 namespace {
 
-std::string peer() { return getenv("LANPANEL_PEER") ? getenv("LANPANEL_PEER") : ""; }
-std::string flavour() { return getenv("LANPANEL_IFCONFIG") ? getenv("LANPANEL_IFCONFIG") : ""; }
+std::string peer() {
+    return getenv("LANPANEL_PEER") ? getenv("LANPANEL_PEER") : "";
+}
+std::string flavour() {
+    return getenv("LANPANEL_IFCONFIG") ? getenv("LANPANEL_IFCONFIG") : "";
+}
 
-bool exists(const char *path)
-{
+bool exists(const char *path) {
     struct stat st;
     return lstat(path, &st) == 0;
 }
 
-std::string slurp(const char *path)
-{
+std::string slurp(const char *path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
 }
 
-void put(const char *path, const std::string &s)
-{
+void put(const char *path, const std::string &s) {
     std::ofstream(path, std::ios::binary) << s;
 }
 
-std::string sh(const std::string &cmd)
-{
+std::string sh(const std::string &cmd) {
     std::string out;
     FILE *p = popen(cmd.c_str(), "r");
     char buf[512];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
     pclose(p);
     return out;
 }
 
-std::string pad(const std::string &v, size_t w) { return std::string(w - v.size(), ' ') + v; }
+std::string pad(const std::string &v, size_t w) {
+    return std::string(w - v.size(), ' ') + v;
+}
 
-Lan_Settings up_record()
-{
+Lan_Settings up_record() {
     Lan_Settings rec{};
     strcpy(rec.ip, "198.51.100.1");
     strcpy(rec.netmask, "255.255.255.0");
@@ -67,24 +67,21 @@ Lan_Settings up_record()
     return rec;
 }
 
-bool has_cap_sys_time()
-{
+bool has_cap_sys_time() {
     std::string st = slurp("/proc/self/status");
     size_t p = st.find("CapEff:");
     unsigned long long caps = strtoull(st.c_str() + p + 7, nullptr, 16);
     return caps & (1ull << 25);
 }
 
-std::string ns_of(const std::string &pid, const char *kind)
-{
+std::string ns_of(const std::string &pid, const char *kind) {
     char buf[64];
     std::string link = "/proc/" + pid + "/ns/" + kind;
     ssize_t n = readlink(link.c_str(), buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, (size_t)n) : std::string();
 }
 
-std::string parent_of(const std::string &pid)
-{
+std::string parent_of(const std::string &pid) {
     std::ifstream st("/proc/" + pid + "/status");
     std::string line;
     while (std::getline(st, line))
@@ -96,26 +93,21 @@ std::string parent_of(const std::string &pid)
 // True when some ancestor lives in another mount and another network
 // namespace: this process runs in namespaces made below it (ns_test.sh's
 // unshare), not in the machine's own, whatever the environment says.
-bool below_private_ns()
-{
+bool below_private_ns() {
     std::string me_m = ns_of("self", "mnt"), me_n = ns_of("self", "net");
-    if (me_m.empty() || me_n.empty())
-        return false;
+    if (me_m.empty() || me_n.empty()) return false;
     std::string p = std::to_string(getppid());
     for (int i = 0; i < 64 && !p.empty() && p != "0"; i++) {
         std::string m = ns_of(p, "mnt"), n = ns_of(p, "net");
-        if (m.empty() || n.empty())
-            return false;
-        if (m != me_m && n != me_n)
-            return true;
+        if (m.empty() || n.empty()) return false;
+        if (m != me_m && n != me_n) return true;
         p = parent_of(p);
     }
     return false;
 }
 
 // The file system type of the topmost mount at /etc ("" when none).
-std::string etc_mount_type()
-{
+std::string etc_mount_type() {
     std::ifstream mi("/proc/self/mountinfo");
     std::string line, type;
     while (std::getline(mi, line)) {
@@ -126,8 +118,7 @@ std::string etc_mount_type()
         while (f >> word && word != "-") {
         }
         std::string t;
-        if (point == "/etc" && f >> t)
-            type = t;
+        if (point == "/etc" && f >> t) type = t;
     }
     return type;
 }
@@ -135,16 +126,14 @@ std::string etc_mount_type()
 // These tests write /etc and reconfigure eth0: they run only inside
 // namespaces of their own where /etc is a private overlay and eth0 is the
 // test's veth.
-bool in_private_namespace()
-{
+bool in_private_namespace() {
     return below_private_ns() && etc_mount_type() == "overlay" && getenv("LANPANEL_IN_NS") &&
            !peer().empty() && sh("ip -d -o link show eth0").find(" veth ") != std::string::npos;
 }
 
 } // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!in_private_namespace()) {
         fprintf(stderr, "lanpanel_ns_ops: run through ns_test.sh only\n");
@@ -153,13 +142,11 @@ int main(int argc, char **argv)
     return RUN_ALL_TESTS();
 }
 
-TEST(Namespace, EthZeroIsTheVeth)
-{
+TEST(Namespace, EthZeroIsTheVeth) {
     EXPECT_NE(sh("ip -d -o link show eth0").find(" veth "), std::string::npos);
 }
 
-TEST(BootHook, AppendedAtEveryStartWithoutSettings)
-{
+TEST(BootHook, AppendedAtEveryStartWithoutSettings) {
     unlink(LAN_INI_PATH);
     put(LAN_SYSINIT_PATH, "#!/bin/sh\necho boot\n");
     for (int i = 0; i < 3; i++) {
@@ -174,8 +161,7 @@ TEST(BootHook, AppendedAtEveryStartWithoutSettings)
     EXPECT_FALSE(exists(LAN_INI_PATH));
 }
 
-TEST(BootHook, MissingRcDIsReported)
-{
+TEST(BootHook, MissingRcDIsReported) {
     unlink(LAN_INI_PATH);
     ASSERT_EQ(rename("/etc/rc.d", "/etc/rc.d.away"), 0);
     Lan_Settings rec = up_record();
@@ -188,8 +174,7 @@ TEST(BootHook, MissingRcDIsReported)
 
 // A hand-edited settings file whose values would be shell code or options:
 // none of it reaches the start script or a command.
-TEST(BootHook, HostileSettingsFileReachesNoCommand)
-{
+TEST(BootHook, HostileSettingsFileReachesNoCommand) {
     unlink("/etc/pwned");
     std::string img = pad("198.51.100.1;touch${IFS}/etc/pwned", 40) + pad("255.255.255.0", 40) +
                       pad("$(touch${IFS}/etc/pwned)", 40) + pad("--------", 40) +
@@ -204,7 +189,8 @@ TEST(BootHook, HostileSettingsFileReachesNoCommand)
     EXPECT_STREQ(rec.gateway, "");
     EXPECT_STREQ(rec.ping_host, "");
     EXPECT_STREQ(rec.time_server, "");
-    EXPECT_EQ(ethnet_script_text(&rec, 0), "#!/bin/sh\n/sbin/ifconfig eth0 netmask 255.255.255.0 up\n");
+    EXPECT_EQ(ethnet_script_text(&rec, 0),
+              "#!/bin/sh\n/sbin/ifconfig eth0 netmask 255.255.255.0 up\n");
     run_ping(&rec);
     std::string server, local;
     run_rdate(&rec, 0, &server, &local);
@@ -212,20 +198,21 @@ TEST(BootHook, HostileSettingsFileReachesNoCommand)
     unlink(LAN_INI_PATH);
 }
 
-TEST(Ethnet, UpGivesAddressMaskAndRoute)
-{
+TEST(Ethnet, UpGivesAddressMaskAndRoute) {
     Lan_Settings rec = up_record();
     ASSERT_EQ(write_ethnet_script(&rec, 0), 0);
     EXPECT_EQ(slurp(LAN_ETHNET_PATH),
               "#!/bin/sh\n/sbin/ifconfig eth0 198.51.100.1 netmask 255.255.255.0 up\n"
-              "/sbin/route add default gw " + peer() + "\n");
+              "/sbin/route add default gw " +
+                  peer() + "\n");
     struct stat st;
     ASSERT_EQ(stat(LAN_ETHNET_PATH, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
 
     std::string ini = slurp(LAN_INI_PATH);
     ASSERT_EQ(ini.size(), 480u);
-    EXPECT_EQ(ini.substr(0, 120), pad("198.51.100.1", 40) + pad("255.255.255.0", 40) + pad(peer(), 40));
+    EXPECT_EQ(ini.substr(0, 120),
+              pad("198.51.100.1", 40) + pad("255.255.255.0", 40) + pad(peer(), 40));
     EXPECT_EQ(ini.substr(120, 40), pad("--------", 40));
 
     EXPECT_NE(sh("ip -o -4 addr show dev eth0").find("inet 198.51.100.1/24 "), std::string::npos)
@@ -235,8 +222,7 @@ TEST(Ethnet, UpGivesAddressMaskAndRoute)
     EXPECT_STREQ(rec.state, "is UP");
 }
 
-TEST(Ethnet, DownAndUpAgain)
-{
+TEST(Ethnet, DownAndUpAgain) {
     Lan_Settings rec = up_record();
     ASSERT_EQ(write_ethnet_script(&rec, 1), 0);
     EXPECT_EQ(slurp(LAN_ETHNET_PATH), "#!/bin/sh\n/sbin/ifconfig eth0 down\n");
@@ -251,8 +237,7 @@ TEST(Ethnet, DownAndUpAgain)
 
 // A full disk while writing the script: no half script stays behind, and the
 // old one is not run (the interface stays up).
-TEST(Ethnet, FailedWriteRunsNothing)
-{
+TEST(Ethnet, FailedWriteRunsNothing) {
     std::string old = slurp(LAN_ETHNET_PATH);
     ASSERT_EQ(mount("tmpfs", "/etc/rc.d", "tmpfs", 0, "size=4k"), 0);
     put(LAN_ETHNET_PATH, old);
@@ -265,22 +250,21 @@ TEST(Ethnet, FailedWriteRunsNothing)
     EXPECT_STREQ(query_link_state(&rec), "is UP");
 }
 
-TEST(Resolv, ReplacedWithServerLines)
-{
+TEST(Resolv, ReplacedWithServerLines) {
     put(LAN_RESOLV_PATH, "nameserver 203.0.113.1\nsearch old.example\n");
     Lan_Settings rec{};
     strcpy(rec.dns2, "198.51.100.53");
     strcpy(rec.dns3, "198.51.100.54");
     ASSERT_EQ(write_resolv_conf(&rec), 0);
-    EXPECT_EQ(slurp(LAN_RESOLV_PATH), "nameserver \nnameserver 198.51.100.53\nnameserver 198.51.100.54\n");
+    EXPECT_EQ(slurp(LAN_RESOLV_PATH),
+              "nameserver \nnameserver 198.51.100.53\nnameserver 198.51.100.54\n");
     EXPECT_EQ(slurp(LAN_INI_PATH).substr(160, 40), pad("198.51.100.53", 40));
     EXPECT_EQ(sh("ls /etc | grep -c '^resolv.conf'"), "1\n");
 }
 
 // A full /etc: neither the resolver file nor the settings file is left
 // removed, emptied or half-written, and no temporary file stays behind.
-TEST(Resolv, FullDiskKeepsOldFiles)
-{
+TEST(Resolv, FullDiskKeepsOldFiles) {
     ASSERT_EQ(mount("tmpfs", "/etc", "tmpfs", 0, "size=12k"), 0);
     const std::string old_resolv = "nameserver 203.0.113.1\n";
     const std::string old_ini = pad("203.0.113.9", 40) + std::string(440, ' ');
@@ -296,8 +280,7 @@ TEST(Resolv, FullDiskKeepsOldFiles)
     ASSERT_EQ(umount("/etc"), 0);
 }
 
-TEST(Ping, PeerAnswersAndSettingsAreSaved)
-{
+TEST(Ping, PeerAnswersAndSettingsAreSaved) {
     unlink(LAN_INI_PATH);
     Lan_Settings rec{};
     strcpy(rec.ping_host, peer().c_str());
@@ -308,13 +291,12 @@ TEST(Ping, PeerAnswersAndSettingsAreSaved)
     EXPECT_EQ(slurp(LAN_INI_PATH).substr(240, 80), pad(peer(), 80));
 }
 
-TEST(Status, CountersOfEth0)
-{
+TEST(Status, CountersOfEth0) {
     unlink(LAN_INI_PATH);
     Lan_Settings rec{};
     If_Status st;
     query_status(&rec, &st);
-    EXPECT_FALSE(exists(LAN_INI_PATH));   // Update saves nothing
+    EXPECT_FALSE(exists(LAN_INI_PATH)); // Update saves nothing
     EXPECT_STREQ(rec.command, "/sbin/ifconfig eth0 ");
 
     // (/sys shows the machine's own interfaces, not this namespace's.)
@@ -323,8 +305,7 @@ TEST(Status, CountersOfEth0)
     ASSERT_NE(at, std::string::npos) << link;
     std::string mac = link.substr(at + 11, 17);
     std::string hw = st.hwaddr;
-    for (char &c : hw)
-        c = (char)tolower((unsigned char)c);
+    for (char &c : hw) c = (char)tolower((unsigned char)c);
     EXPECT_EQ(hw, mac);
     EXPECT_EQ(st.flags.substr(0, 13), "UP BROADCAST ");
     if (flavour() == "busybox") {
@@ -341,8 +322,7 @@ TEST(Status, CountersOfEth0)
     EXPECT_STREQ(query_link_state(&rec), "is UP");
 }
 
-TEST(Time, GetShowsServerAndLocalTime)
-{
+TEST(Time, GetShowsServerAndLocalTime) {
     Lan_Settings rec{};
     strcpy(rec.time_server, peer().c_str());
     std::string server, local;
@@ -359,8 +339,7 @@ TEST(Time, GetShowsServerAndLocalTime)
     EXPECT_EQ(slurp(LAN_INI_PATH).substr(400, 80), pad(peer(), 80));
 }
 
-TEST(Time, SetWithoutClockRightLeavesTheClock)
-{
+TEST(Time, SetWithoutClockRightLeavesTheClock) {
     ASSERT_FALSE(has_cap_sys_time()) << "refusing to run rdate -s with CAP_SYS_TIME";
     Lan_Settings rec{};
     strcpy(rec.time_server, peer().c_str());
@@ -371,6 +350,6 @@ TEST(Time, SetWithoutClockRightLeavesTheClock)
     EXPECT_STREQ(rec.command, ("rdate -s " + peer() + ";echo pelquin;date").c_str());
     EXPECT_GE(after, before);
     EXPECT_LT(after - before, 30);
-    EXPECT_EQ(server, "");          // -s prints nothing; its failure goes to stderr
+    EXPECT_EQ(server, ""); // -s prints nothing; its failure goes to stderr
     EXPECT_FALSE(local.empty());
 }

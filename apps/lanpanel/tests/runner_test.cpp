@@ -10,8 +10,7 @@
 
 #include "runner.h"
 
-TEST(Runner, KeepsFirst511Bytes)
-{
+TEST(Runner, KeepsFirst511Bytes) {
     char out[LAN_CAPTURE];
     size_t n = run_captured("head -c 600 /dev/zero | tr '\\0' x", out, sizeof out);
     EXPECT_EQ(n, 511u);
@@ -20,8 +19,7 @@ TEST(Runner, KeepsFirst511Bytes)
 }
 
 // Far more than a pipe holds: the child must not block on a full pipe.
-TEST(Runner, LongOutputReadToTheEnd)
-{
+TEST(Runner, LongOutputReadToTheEnd) {
     char out[LAN_CAPTURE];
     size_t n = run_captured("printf 'first\\n'; head -c 4000000 /dev/zero; echo done >&2", out,
                             sizeof out);
@@ -29,8 +27,7 @@ TEST(Runner, LongOutputReadToTheEnd)
     EXPECT_EQ(std::string(out, 6), "first\n");
 }
 
-TEST(Runner, ShortOutputAndNoOutput)
-{
+TEST(Runner, ShortOutputAndNoOutput) {
     char out[LAN_CAPTURE];
     memset(out, 'z', sizeof out);
     EXPECT_EQ(run_captured("echo hello; echo err >&2", out, sizeof out), 6u);
@@ -40,15 +37,13 @@ TEST(Runner, ShortOutputAndNoOutput)
     EXPECT_STREQ(out, "");
 }
 
-TEST(Runner, CommandIsOneShellLine)
-{
+TEST(Runner, CommandIsOneShellLine) {
     char out[LAN_CAPTURE];
     run_captured("a=1;echo pelquin;echo $a", out, sizeof out);
     EXPECT_STREQ(out, "pelquin\n1\n");
 }
 
-TEST(Runner, WaitedStatus)
-{
+TEST(Runner, WaitedStatus) {
     int st = run_waited("exit 3");
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 3);
@@ -57,8 +52,7 @@ TEST(Runner, WaitedStatus)
 }
 
 // The child must not flush the parent's buffered output into the pipe.
-TEST(Runner, ParentStdioNotDuplicated)
-{
+TEST(Runner, ParentStdioNotDuplicated) {
     char out[LAN_CAPTURE];
     fputs("buffered-in-parent", stdout);
     run_captured("echo child", out, sizeof out);
@@ -69,14 +63,13 @@ TEST(Runner, ParentStdioNotDuplicated)
 // When the shell can't be started (a command longer than the kernel takes for
 // one argument), the child ends without flushing the stdio buffers it shares
 // with the parent: a buffered line of the parent lands in its file once.
-TEST(Runner, FailedExecLeavesParentBuffersAlone)
-{
+TEST(Runner, FailedExecLeavesParentBuffersAlone) {
     char path[] = "/tmp/lanpanel-runner.XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     FILE *f = fdopen(fd, "w");
     ASSERT_NE(f, nullptr);
-    fputs("parent line\n", f);   // still in f's buffer
+    fputs("parent line\n", f); // still in f's buffer
     std::string huge(200000, 'a');
     char out[LAN_CAPTURE];
     EXPECT_EQ(run_captured(huge.c_str(), out, sizeof out), 0u);

@@ -18,13 +18,11 @@
 
 namespace {
 
-std::string pad(const std::string &v, size_t w)
-{
+std::string pad(const std::string &v, size_t w) {
     return std::string(w - v.size(), ' ') + v;
 }
 
-std::string image(Lan_Settings *rec)
-{
+std::string image(Lan_Settings *rec) {
     char buf[LAN_INI_SIZE + 1];
     memset(buf, 'X', sizeof buf);
     format_settings(rec, buf);
@@ -34,10 +32,13 @@ std::string image(Lan_Settings *rec)
 
 } // namespace
 
-TEST(ValueRule, Table)
-{
+TEST(ValueRule, Table) {
     static const std::string a39(39, 'a');
-    struct { const char *text; size_t limit; bool ok; } cases[] = {
+    struct {
+        const char *text;
+        size_t limit;
+        bool ok;
+    } cases[] = {
         {"", 39, true},
         {"10.0.0.2", 39, true},
         {"fe80::1", 39, true},
@@ -49,20 +50,18 @@ TEST(ValueRule, Table)
         {"a\nb", 79, false},
         {"a/b", 79, false},
         {"caf\xc3\xa9", 79, false},
-        {"-f", 79, false},               // would be an option
+        {"-f", 79, false}, // would be an option
         {"--------", 39, false},
         {"a-", 79, true},
         {a39.c_str(), 39, true},
     };
-    for (auto &c : cases)
-        EXPECT_EQ(lan_value_ok(c.text, c.limit), c.ok) << '"' << c.text << '"';
+    for (auto &c : cases) EXPECT_EQ(lan_value_ok(c.text, c.limit), c.ok) << '"' << c.text << '"';
     std::string forty(40, 'a');
     EXPECT_FALSE(lan_value_ok(forty.c_str(), 39));
     EXPECT_TRUE(lan_value_ok(forty.c_str(), 79));
 }
 
-TEST(ValueRule, RefusedTextLeavesFieldAsItWas)
-{
+TEST(ValueRule, RefusedTextLeavesFieldAsItWas) {
     Lan_Settings rec{};
     ASSERT_EQ(lan_set_field(rec.ip, sizeof rec.ip, "10.0.0.2"), 0);
     std::string forty(40, '1');
@@ -73,15 +72,12 @@ TEST(ValueRule, RefusedTextLeavesFieldAsItWas)
     EXPECT_STREQ(rec.ip, "");
 }
 
-TEST(SettingsImage, AddressOnly)
-{
+TEST(SettingsImage, AddressOnly) {
     Lan_Settings rec{};
     strcpy(rec.ip, "10.0.0.2");
     std::string want = pad("10.0.0.2", 40);
-    for (int i = 0; i < 5; i++)
-        want += pad("--------", 40);
-    for (int i = 0; i < 3; i++)
-        want += pad("--------", 80);
+    for (int i = 0; i < 5; i++) want += pad("--------", 40);
+    for (int i = 0; i < 3; i++) want += pad("--------", 80);
     EXPECT_EQ(image(&rec), want);
 
     Lan_Settings back{};
@@ -93,8 +89,7 @@ TEST(SettingsImage, AddressOnly)
     EXPECT_STREQ(back.time_server, "");
 }
 
-TEST(SettingsImage, EveryFieldInPlaceAndBack)
-{
+TEST(SettingsImage, EveryFieldInPlaceAndBack) {
     Lan_Settings rec{};
     std::string host(39, 'h');
     strcpy(rec.ip, "192.0.2.1");
@@ -119,17 +114,15 @@ TEST(SettingsImage, EveryFieldInPlaceAndBack)
     EXPECT_EQ(memcmp(&back, &rec, sizeof rec), 0);
 }
 
-TEST(SettingsImage, MarkerTextIsEmptied)
-{
+TEST(SettingsImage, MarkerTextIsEmptied) {
     Lan_Settings rec{};
-    strcpy(rec.gateway, "--------");   // only a loaded or corrupted record
+    strcpy(rec.gateway, "--------"); // only a loaded or corrupted record
     std::string img = image(&rec);
     EXPECT_STREQ(rec.gateway, "");
     EXPECT_EQ(img.substr(80, 40), pad("--------", 40));
 }
 
-TEST(SettingsParse, ShortFileKeepsUnreachedFields)
-{
+TEST(SettingsParse, ShortFileKeepsUnreachedFields) {
     Lan_Settings rec{};
     strcpy(rec.ping_host, "before");
     std::string text = pad("10.1.1.1", 40) + pad("255.0.0.0", 40);
@@ -143,9 +136,12 @@ TEST(SettingsParse, ShortFileKeepsUnreachedFields)
 
 // Hand-edited files: nothing may land past a field, and no value that the
 // panel's inputs would refuse may reach a command or the start script.
-TEST(SettingsParse, HostileValuesRefused)
-{
-    struct { std::string text; const char *ip; const char *netmask; } cases[] = {
+TEST(SettingsParse, HostileValuesRefused) {
+    struct {
+        std::string text;
+        const char *ip;
+        const char *netmask;
+    } cases[] = {
         // "%40s" stops after 40 bytes; the rest is the next field's word.
         {std::string(40, '1') + "2", "", "2"},
         {"1;reboot 255.0.0.0", "", "255.0.0.0"},
@@ -165,21 +161,18 @@ TEST(SettingsParse, HostileValuesRefused)
 }
 
 class ReplaceFile : public TempDirTest {
-protected:
-    std::vector<std::string> names()
-    {
+  protected:
+    std::vector<std::string> names() {
         std::vector<std::string> v;
         DIR *d = opendir(dir.c_str());
         while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.')
-                v.push_back(e->d_name);
+            if (e->d_name[0] != '.') v.push_back(e->d_name);
         closedir(d);
         return v;
     }
 };
 
-TEST_F(ReplaceFile, ReplacesWholeAndLeavesNoTemporary)
-{
+TEST_F(ReplaceFile, ReplacesWholeAndLeavesNoTemporary) {
     std::string path = dir + "/f";
     { std::ofstream(path) << "old contents that are longer"; }
     ASSERT_EQ(replace_file(path.c_str(), "new", 3, 0755), 0);
@@ -194,16 +187,14 @@ TEST_F(ReplaceFile, ReplacesWholeAndLeavesNoTemporary)
     EXPECT_EQ(st.st_mode & 07777, 0755 & ~mask);
 }
 
-TEST_F(ReplaceFile, MissingFolderFails)
-{
+TEST_F(ReplaceFile, MissingFolderFails) {
     std::string path = dir + "/nowhere/f";
     errno = 0;
     EXPECT_EQ(replace_file(path.c_str(), "x", 1, 0644), -1);
     EXPECT_EQ(errno, ENOENT);
 }
 
-TEST_F(ReplaceFile, AbortKeepsTarget)
-{
+TEST_F(ReplaceFile, AbortKeepsTarget) {
     std::string path = dir + "/f";
     { std::ofstream(path) << "old"; }
     Replace_File rf;

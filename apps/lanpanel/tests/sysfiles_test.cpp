@@ -9,9 +9,12 @@
 #include "about.h"
 #include "sysfiles.h"
 
-TEST(EthnetScript, Forms)
-{
-    struct { const char *ip, *mask, *gw; int down; const char *want; } cases[] = {
+TEST(EthnetScript, Forms) {
+    struct {
+        const char *ip, *mask, *gw;
+        int down;
+        const char *want;
+    } cases[] = {
         {"10.0.0.2", "255.255.255.0", "", 0,
          "#!/bin/sh\n/sbin/ifconfig eth0 10.0.0.2 netmask 255.255.255.0 up\n"},
         {"10.0.0.2", "255.255.255.0", "10.0.0.1", 0,
@@ -30,9 +33,10 @@ TEST(EthnetScript, Forms)
     }
 }
 
-TEST(ResolvConf, Lines)
-{
-    struct { const char *d1, *d2, *d3, *want; } cases[] = {
+TEST(ResolvConf, Lines) {
+    struct {
+        const char *d1, *d2, *d3, *want;
+    } cases[] = {
         {"192.0.2.53", "", "", "nameserver 192.0.2.53\n"},
         {"", "", "", "nameserver \n"},
         {"", "192.0.2.54", "", "nameserver \nnameserver 192.0.2.54\n"},
@@ -48,17 +52,14 @@ TEST(ResolvConf, Lines)
     }
 }
 
-TEST(BootHook, Text)
-{
+TEST(BootHook, Text) {
     EXPECT_STREQ(LAN_BOOT_HOOK, "\nexec /etc/rc.d/rc.ethnet\n");
 }
 
-TEST(About, EightPressesShowEachTextOnceAndEndOnVersion)
-{
+TEST(About, EightPressesShowEachTextOnceAndEndOnVersion) {
     unsigned char state = 0;
     std::vector<std::string> seen;
-    for (int i = 0; i < 8; i++)
-        seen.push_back(about_next(&state));
+    for (int i = 0; i < 8; i++) seen.push_back(about_next(&state));
     EXPECT_EQ(state, 0);
     EXPECT_EQ(seen[1], "looking for update?");
     EXPECT_EQ(seen[3], "or check out");

@@ -13,83 +13,82 @@
 #include "settings.h"
 #include "store.h"
 
-static int fill(int n)
-{
-  DB *db = open_store_for_writing();
-  if (!db)
-    return 1;
-  srand(12345);
-  // Dates spread around now, so that the due filter has work to do.
-  time_t now = time(nullptr);
-  static const char *words[] = {"call", "buy", "fix", "write", "read", "send", "pay", "book"};
-  for (int i = 1; i <= n; i++) {
-    TodoItem it;
-    it.category = rand() % 8;
-    it.priority = 1 + rand() % 5;
-    it.due = rand() % 3 ? now - 20 * 86400 + rand() % (40 * 86400) : 0;
-    it.completed = rand() % 4 ? 0 : now - rand() % (40 * 86400);
-    it.summary = std::string(words[rand() % 8]) + " item " + std::to_string(rand());
-    it.note = rand() % 2 ? "a longer note about the item" : "";
-    uint8_t flags = RECORD_MODIFIED | (i % 10 == 0 ? RECORD_DELETED : 0);
-    if (put_record(db, 1000000000 + i, encode_item_value(it, flags)) < 0)
-      return 1;
-  }
-  return close_store_after_write(db) < 0;
-}
-
-static int list(int rounds)
-{
-  struct Run {
-    const char *sort, *completed, *only_due;
-    int filter;
-  } runs[] = {
-      {"none", "1", "0", ALL_CATEGORIES}, {"i_order", "1", "0", ALL_CATEGORIES},
-      {"priority", "1", "0", ALL_CATEGORIES}, {"due", "1", "0", ALL_CATEGORIES},
-      {"completed", "1", "0", ALL_CATEGORIES}, {"summary", "1", "0", ALL_CATEGORIES},
-      {"priority", "0", "0", ALL_CATEGORIES}, {"priority", "1", "1", ALL_CATEGORIES},
-      {"priority", "1", "0", 3},
-  };
-  size_t records = 0;
-  {
-    DB *db = open_store_for_reading();
-    if (!db)
-      return 1;
-    DBT k, v;
-    for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT))
-      records++;
-    db->close(db);
-  }
-  for (const Run &r : runs) {
-    settings_save(todo_settings_path(), {{"sort", r.sort},
-                                         {"show_completed", r.completed},
-                                         {"show_only_due", r.only_due}});
-    size_t listed = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; i++) {
-      SettingsMap m;
-      listed = list_items(r.filter, m).size();
+static int fill(int n) {
+    DB *db = open_store_for_writing();
+    if (!db) return 1;
+    srand(12345);
+    // Dates spread around now, so that the due filter has work to do.
+    time_t now = time(nullptr);
+    static const char *words[] = {"call", "buy", "fix", "write", "read", "send", "pay", "book"};
+    for (int i = 1; i <= n; i++) {
+        TodoItem it;
+        it.category = rand() % 8;
+        it.priority = 1 + rand() % 5;
+        it.due = rand() % 3 ? now - 20 * 86400 + rand() % (40 * 86400) : 0;
+        it.completed = rand() % 4 ? 0 : now - rand() % (40 * 86400);
+        it.summary = std::string(words[rand() % 8]) + " item " + std::to_string(rand());
+        it.note = rand() % 2 ? "a longer note about the item" : "";
+        uint8_t flags = RECORD_MODIFIED | (i % 10 == 0 ? RECORD_DELETED : 0);
+        if (put_record(db, 1000000000 + i, encode_item_value(it, flags)) < 0) return 1;
     }
-    double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-    printf("list sort=%-9s completed=%s only_due=%s filter=%-3d listed=%-6zu %8.3f us/record\n",
-           r.sort, r.completed, r.only_due, r.filter, listed, us / rounds / records);
-  }
-  // The list window reads every row it draws by key, opening the file
-  // each time.
-  const int reads = 200;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < reads; i++)
-    read_item(1000000000 + 1 + static_cast<int32_t>((uint64_t)i * (records - 1) / reads));
-  double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
-  printf("read_item by key (opens the file each time)                    %8.3f us/read\n", us / reads);
-  return 0;
+    return close_store_after_write(db) < 0;
 }
 
-int main(int argc, char **argv)
-{
-  if (argc == 3 && !strcmp(argv[1], "fill"))
-    return fill(atoi(argv[2]));
-  if (argc == 3 && !strcmp(argv[1], "list"))
-    return list(atoi(argv[2]));
-  fprintf(stderr, "Usage: todo_bench fill N | list ROUNDS\n");
-  return 2;
+static int list(int rounds) {
+    struct Run {
+        const char *sort, *completed, *only_due;
+        int filter;
+    } runs[] = {
+        {"none", "1", "0", ALL_CATEGORIES},
+        {"i_order", "1", "0", ALL_CATEGORIES},
+        {"priority", "1", "0", ALL_CATEGORIES},
+        {"due", "1", "0", ALL_CATEGORIES},
+        {"completed", "1", "0", ALL_CATEGORIES},
+        {"summary", "1", "0", ALL_CATEGORIES},
+        {"priority", "0", "0", ALL_CATEGORIES},
+        {"priority", "1", "1", ALL_CATEGORIES},
+        {"priority", "1", "0", 3},
+    };
+    size_t records = 0;
+    {
+        DB *db = open_store_for_reading();
+        if (!db) return 1;
+        DBT k, v;
+        for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT))
+            records++;
+        db->close(db);
+    }
+    for (const Run &r : runs) {
+        settings_save(
+            todo_settings_path(),
+            {{"sort", r.sort}, {"show_completed", r.completed}, {"show_only_due", r.only_due}});
+        size_t listed = 0;
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < rounds; i++) {
+            SettingsMap m;
+            listed = list_items(r.filter, m).size();
+        }
+        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                        .count();
+        printf("list sort=%-9s completed=%s only_due=%s filter=%-3d listed=%-6zu %8.3f us/record\n",
+               r.sort, r.completed, r.only_due, r.filter, listed, us / rounds / records);
+    }
+    // The list window reads every row it draws by key, opening the file
+    // each time.
+    const int reads = 200;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < reads; i++)
+        read_item(1000000000 + 1 + static_cast<int32_t>((uint64_t)i * (records - 1) / reads));
+    double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    printf("read_item by key (opens the file each time)                    %8.3f us/read\n",
+           us / reads);
+    return 0;
+}
+
+int main(int argc, char **argv) {
+    if (argc == 3 && !strcmp(argv[1], "fill")) return fill(atoi(argv[2]));
+    if (argc == 3 && !strcmp(argv[1], "list")) return list(atoi(argv[2]));
+    fprintf(stderr, "Usage: todo_bench fill N | list ROUNDS\n");
+    return 2;
 }

@@ -6,8 +6,7 @@
 
 #include "exercise.h"
 
-int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
+int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     calcard_exercise(data, size);
     return 0;
 }

@@ -19,35 +19,33 @@ namespace {
 
 struct Registration {
     beam_callback callback;
-    void* data;
+    void *data;
     std::string name;
     bool owned;
-    Fl_Widget* owner;  // watched: FLTK zeroes it when the owner is deleted
+    Fl_Widget *owner; // watched: FLTK zeroes it when the owner is deleted
 };
 
 struct Menu_Entry {
-    Fl_Widget* menu;  // watched likewise
+    Fl_Widget *menu; // watched likewise
     std::string action;
 };
 
 // Never freed: FLTK writes into the watched pointers when a widget dies,
 // which may happen during exit after static destructors have run.
-std::vector<Registration*>* regs = new std::vector<Registration*>;
-std::vector<Menu_Entry*>* entries = new std::vector<Menu_Entry*>;
-std::string* default_name = new std::string("unknown");
+std::vector<Registration *> *regs = new std::vector<Registration *>;
+std::vector<Menu_Entry *> *entries = new std::vector<Menu_Entry *>;
+std::string *default_name = new std::string("unknown");
 beam_sender sender_fn = nullptr;
-void* sender_data = nullptr;
+void *sender_data = nullptr;
 
-void drop(Registration* r)
-{
+void drop(Registration *r) {
     if (r->owned) Fl::release_widget_pointer(r->owner);
     delete r;
 }
 
-void purge()
-{
+void purge() {
     for (size_t i = 0; i < regs->size();) {
-        Registration* r = (*regs)[i];
+        Registration *r = (*regs)[i];
         if (r->owned && !r->owner) {
             regs->erase(regs->begin() + i);
             drop(r);
@@ -56,7 +54,7 @@ void purge()
         }
     }
     for (size_t i = 0; i < entries->size();) {
-        Menu_Entry* e = (*entries)[i];
+        Menu_Entry *e = (*entries)[i];
         if (!e->menu) {
             entries->erase(entries->begin() + i);
             Fl::release_widget_pointer(e->menu);
@@ -67,12 +65,11 @@ void purge()
     }
 }
 
-Registration* choose(Fl_Widget* widget)
-{
+Registration *choose(Fl_Widget *widget) {
     purge();
     if (regs->empty()) return nullptr;
     if (widget) {
-        Fl_Window* top = widget->as_window() ? widget->as_window() : widget->window();
+        Fl_Window *top = widget->as_window() ? widget->as_window() : widget->window();
         if (top) top = top->top_window();
         for (auto it = regs->rbegin(); it != regs->rend(); ++it)
             if (top && (*it)->owned && (*it)->owner == top) return *it;
@@ -82,16 +79,14 @@ Registration* choose(Fl_Widget* widget)
     return regs->back();
 }
 
-void entry_cb(Fl_Widget* w, void* p)
-{
-    Menu_Entry* e = static_cast<Menu_Entry*>(p);
-    std::string action = e->action;  // the handler may delete the menu
+void entry_cb(Fl_Widget *w, void *p) {
+    Menu_Entry *e = static_cast<Menu_Entry *>(p);
+    std::string action = e->action; // the handler may delete the menu
     beam_request(w, action.c_str());
 }
 
-std::string temp_template(const std::string& name, size_t* suffix)
-{
-    const char* dir = getenv("TMPDIR");
+std::string temp_template(const std::string &name, size_t *suffix) {
+    const char *dir = getenv("TMPDIR");
     std::string t = dir && *dir ? dir : "/tmp";
     t += "/harbel-beam-XXXXXX";
     // the sender tells file types by the text after the first '.'
@@ -103,41 +98,37 @@ std::string temp_template(const std::string& name, size_t* suffix)
     return t;
 }
 
-}  // namespace
+} // namespace
 
-void beam_set_default_name(const char* name)
-{
+void beam_set_default_name(const char *name) {
     *default_name = name && *name ? name : "unknown";
 }
 
-int beam_register_owned(beam_callback callback, void* data, Fl_Widget* owner)
-{
+int beam_register_owned(beam_callback callback, void *data, Fl_Widget *owner) {
     if (!callback) return -1;
     purge();
     for (size_t i = 0; i < regs->size(); i++) {
-        Registration* r = (*regs)[i];
+        Registration *r = (*regs)[i];
         if (r->callback == callback && r->data == data) {
             regs->erase(regs->begin() + i);
             drop(r);
             break;
         }
     }
-    Registration* r = new Registration{callback, data, *default_name, owner != nullptr, owner};
+    Registration *r = new Registration{callback, data, *default_name, owner != nullptr, owner};
     if (r->owned) Fl::watch_widget_pointer(r->owner);
     regs->push_back(r);
     return 0;
 }
 
-int beam_register(beam_callback callback, void* data)
-{
+int beam_register(beam_callback callback, void *data) {
     return beam_register_owned(callback, data, Fl::first_window());
 }
 
-int beam_unregister(beam_callback callback, void* data)
-{
+int beam_unregister(beam_callback callback, void *data) {
     purge();
     for (size_t i = 0; i < regs->size(); i++) {
-        Registration* r = (*regs)[i];
+        Registration *r = (*regs)[i];
         if (r->callback == callback && r->data == data) {
             regs->erase(regs->begin() + i);
             drop(r);
@@ -147,10 +138,9 @@ int beam_unregister(beam_callback callback, void* data)
     return -1;
 }
 
-char* beam_action_of(const char* label, const char* word)
-{
+char *beam_action_of(const char *label, const char *word) {
     if (!label) return nullptr;
-    const char* a = label;
+    const char *a = label;
     size_t n = word ? strlen(word) : 0;
     if (n && strncmp(label, word, n) == 0 && label[n] == ' ') {
         a = label + n;
@@ -160,30 +150,32 @@ char* beam_action_of(const char* label, const char* word)
     return strdup(a);
 }
 
-char* menu_label_escape(const char* label)
-{
+char *menu_label_escape(const char *label) {
     if (!label) return nullptr;
     std::string s;
-    for (const char* p = label; *p; p++) {
-        if (*p == '&') s += "&&";
-        else if (*p == '/' || *p == '_' || *p == '\\') { s += '\\'; s += *p; }
-        else s += *p;
+    for (const char *p = label; *p; p++) {
+        if (*p == '&')
+            s += "&&";
+        else if (*p == '/' || *p == '_' || *p == '\\') {
+            s += '\\';
+            s += *p;
+        } else
+            s += *p;
     }
     return strdup(s.c_str());
 }
 
-int beam_menu_add(Fl_Menu_* menu, const char* label, const char* word)
-{
+int beam_menu_add(Fl_Menu_ *menu, const char *label, const char *word) {
     if (!menu || !label) return -1;
     purge();
-    char* action = beam_action_of(label, word);
-    char* text = menu_label_escape(label);
+    char *action = beam_action_of(label, word);
+    char *text = menu_label_escape(label);
     if (!action || !text) {
         free(action);
         free(text);
         return -1;
     }
-    Menu_Entry* e = new Menu_Entry{menu, action};
+    Menu_Entry *e = new Menu_Entry{menu, action};
     free(action);
     int idx = menu->add(text, 0, entry_cb, e);
     free(text);
@@ -192,19 +184,17 @@ int beam_menu_add(Fl_Menu_* menu, const char* label, const char* word)
     return idx;
 }
 
-void beam_set_sender(beam_sender send, void* data)
-{
+void beam_set_sender(beam_sender send, void *data) {
     sender_fn = send;
     sender_data = data;
 }
 
-int beam_request(Fl_Widget* widget, const char* action)
-{
-    Registration* r = choose(widget);
+int beam_request(Fl_Widget *widget, const char *action) {
+    Registration *r = choose(widget);
     if (!r) return 1;
     // the handler may register or withdraw: keep what is needed
     beam_callback cb = r->callback;
-    void* data = r->data;
+    void *data = r->data;
     std::string name = r->name;
 
     size_t suffix = 0;
@@ -213,12 +203,11 @@ int beam_request(Fl_Widget* widget, const char* action)
     buf.push_back('\0');
     int fd = mkstemps(buf.data(), (int)suffix);
     if (fd < 0) {
-        fprintf(stderr, "harbel: beam temporary file %s: %s\n", path.c_str(),
-                strerror(errno));
+        fprintf(stderr, "harbel: beam temporary file %s: %s\n", path.c_str(), strerror(errno));
         return -1;
     }
     path = buf.data();
-    FILE* out = fdopen(fd, "w");
+    FILE *out = fdopen(fd, "w");
     if (!out) {
         fprintf(stderr, "harbel: beam fdopen %s: %s\n", path.c_str(), strerror(errno));
         close(fd);

@@ -1,18 +1,18 @@
 // Column-width arithmetic shared by the indexed browsers.
 #include "harbel/columns.h"
 
-static bool hidden(int entry) { return entry <= 0 && entry != COLUMN_REST; }
+static bool hidden(int entry) {
+    return entry <= 0 && entry != COLUMN_REST;
+}
 
-int column_count(const int* widths)
-{
+int column_count(const int *widths) {
     int n = 0;
     if (widths)
         while (widths[n] != 0) n++;
     return n;
 }
 
-int column_pixel_width(const int* widths, int total, int c)
-{
+int column_pixel_width(const int *widths, int total, int c) {
     int n = column_count(widths);
     if (c < 0 || c >= n) return 0;
     int e = widths[c];
@@ -20,7 +20,8 @@ int column_pixel_width(const int* widths, int total, int c)
     if (hidden(e)) return 0;
     int fixed = 0, rest_cols = 0, rank = 0;
     for (int i = 0; i < n; i++) {
-        if (widths[i] > 0) fixed += widths[i];
+        if (widths[i] > 0)
+            fixed += widths[i];
         else if (widths[i] == COLUMN_REST) {
             if (i < c) rank++;
             rest_cols++;
@@ -31,8 +32,7 @@ int column_pixel_width(const int* widths, int total, int c)
     return rest / rest_cols + (rank < rest % rest_cols ? 1 : 0);
 }
 
-int column_pixel_left(const int* widths, int total, int c)
-{
+int column_pixel_left(const int *widths, int total, int c) {
     int n = column_count(widths);
     if (c > n) c = n;
     int left = 0;
@@ -40,8 +40,7 @@ int column_pixel_left(const int* widths, int total, int c)
     return left;
 }
 
-int column_index_at(const int* widths, int total, int dx)
-{
+int column_index_at(const int *widths, int total, int dx) {
     if (dx < 0) return -1;
     int n = column_count(widths);
     int left = 0;

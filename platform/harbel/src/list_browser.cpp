@@ -7,9 +7,8 @@
 
 #include "harbel/paging.h"
 
-Fl_List_Browser::Fl_List_Browser(int x, int y, int w, int h, const char* label)
-    : Fl_Browser(x, y, w, h, label)
-{
+Fl_List_Browser::Fl_List_Browser(int x, int y, int w, int h, const char *label)
+    : Fl_Browser(x, y, w, h, label) {
     type(FL_HOLD_BROWSER);
     has_scrollbar(0);
     scrollbar.clear_visible();
@@ -17,8 +16,7 @@ Fl_List_Browser::Fl_List_Browser(int x, int y, int w, int h, const char* label)
     when(FL_WHEN_RELEASE_ALWAYS);
 }
 
-int Fl_List_Browser::inner_h() const
-{
+int Fl_List_Browser::inner_h() const {
     int X, Y, W, H;
     bbox(X, Y, W, H);
     return H;
@@ -26,17 +24,16 @@ int Fl_List_Browser::inner_h() const
 
 // Fl_Browser_ does not scroll without a vertical scroll bar, so the lines
 // are drawn here at the scroll position that paging sets.
-void Fl_List_Browser::draw()
-{
+void Fl_List_Browser::draw() {
     scrollbar.clear_visible();
     hscrollbar.clear_visible();
-    find_item(y());  // brings Fl_Browser_'s idea of the top line up to date
+    find_item(y()); // brings Fl_Browser_'s idea of the top line up to date
     int X, Y, W, H;
     bbox(X, Y, W, H);
     draw_box(box() ? box() : FL_DOWN_BOX, x(), y(), w(), h(), color());
     fl_push_clip(X, Y, W, H);
     int top = Y - position();
-    for (void* it = item_first(); it && top < Y + H; it = item_next(it)) {
+    for (void *it = item_first(); it && top < Y + H; it = item_next(it)) {
         int hh = item_height(it);
         if (hh <= 0) continue;
         if (top + hh > Y) {
@@ -52,28 +49,22 @@ void Fl_List_Browser::draw()
     pager_update();
 }
 
-int Fl_List_Browser::page(int direction)
-{
+int Fl_List_Browser::page(int direction) {
     std::vector<int> heights;
-    for (void* it = item_first(); it; it = item_next(it))
-        heights.push_back(item_height(it));
+    for (void *it = item_first(); it; it = item_next(it)) heights.push_back(item_height(it));
     int now = position();
-    int to = page_position(heights.data(), (int)heights.size(), 0, now,
-                           inner_h(), direction);
+    int to = page_position(heights.data(), (int)heights.size(), 0, now, inner_h(), direction);
     if (to == now) return 0;
     position(to);
     pager_update();
     return 1;
 }
 
-int Fl_List_Browser::can_page(int direction) const
-{
+int Fl_List_Browser::can_page(int direction) const {
     return page_possible(full_height(), position(), inner_h(), direction);
 }
 
-
-void Fl_List_Browser::resize(int x, int y, int w, int h)
-{
+void Fl_List_Browser::resize(int x, int y, int w, int h) {
     Fl_Browser::resize(x, y, w, h);
     pager_update();
 }

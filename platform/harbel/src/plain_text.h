@@ -7,22 +7,19 @@
 #include <FL/fl_draw.H>
 
 class Plain_Text_Box : public Fl_Box {
-public:
-    Plain_Text_Box(int x, int y, int w, int h, const char* text)
-        : Fl_Box(x, y, w, h)
-    {
+  public:
+    Plain_Text_Box(int x, int y, int w, int h, const char *text) : Fl_Box(x, y, w, h) {
         copy_label(text ? text : "");
     }
 
-protected:
-    void draw() override
-    {
+  protected:
+    void draw() override {
         draw_box();
         fl_font(labelfont(), labelsize());
         fl_color(active_r() ? labelcolor() : fl_inactive(labelcolor()));
         int dx = Fl::box_dx(box()), dy = Fl::box_dy(box());
-        fl_draw(label(), x() + dx + 1, y() + dy, w() - 2 * dx - 2, h() - 2 * dy,
-                align(), nullptr, 0);
+        fl_draw(label(), x() + dx + 1, y() + dy, w() - 2 * dx - 2, h() - 2 * dy, align(), nullptr,
+                0);
     }
 };
 

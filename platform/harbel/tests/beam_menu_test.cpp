@@ -18,7 +18,7 @@
 namespace {
 
 struct Seen {
-    Fl_Widget* widget;
+    Fl_Widget *widget;
     std::string action;
     std::string who;
 };
@@ -27,19 +27,17 @@ std::vector<std::string> sent;
 
 struct Owner {
     std::string name;
-    const char* own_action;  // what the handler beams on
+    const char *own_action; // what the handler beams on
 };
 
-void handler(Fl_Widget* w, const char* action, FILE* out, void* data)
-{
-    auto* o = static_cast<Owner*>(data);
+void handler(Fl_Widget *w, const char *action, FILE *out, void *data) {
+    auto *o = static_cast<Owner *>(data);
     seen.push_back({w, action, o->name});
     if (std::string(action) == o->own_action) fprintf(out, "%s beams\n", o->name.c_str());
 }
 
-int sender(const char* path, const char*, void*)
-{
-    FILE* f = fopen(path, "r");
+int sender(const char *path, const char *, void *) {
+    FILE *f = fopen(path, "r");
     char buf[128] = "";
     if (f) {
         if (!fgets(buf, sizeof buf, f)) buf[0] = 0;
@@ -49,7 +47,7 @@ int sender(const char* path, const char*, void*)
     return 0;
 }
 
-void menu_cb(Fl_Widget*, void*) {}
+void menu_cb(Fl_Widget *, void *) {}
 
 Fl_Menu_Item main_menu[] = {
     {"About", 0, menu_cb, 0, FL_MENU_DIVIDER},
@@ -61,9 +59,8 @@ Fl_Menu_Item main_menu[] = {
 };
 
 class BeamMenu : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         char tmpl[] = "/tmp/harbel-beam-menu.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -72,8 +69,7 @@ protected:
         sent.clear();
         beam_set_sender(sender, nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         beam_unregister(handler, &main_owner);
         beam_unregister(handler, &dialog_owner);
         delete main_win;
@@ -81,8 +77,7 @@ protected:
         rmdir(dir.c_str());
     }
     // the main window: a menu button whose menu gets the beam entry
-    void build_main()
-    {
+    void build_main() {
         main_win = new Fl_Window(160, 220, "main");
         menu = new Fl_Menu_Button(0, 0, 60, 16, "Menu");
         main_win->end();
@@ -90,22 +85,21 @@ protected:
         before = menu->size();
         beam_set_default_name("unknown.tdf");
         entry = beam_menu_add(menu, "Beam Category", "Beam");
-        beam_register(handler, &main_owner);  // before the window shows: no owner
+        beam_register(handler, &main_owner); // before the window shows: no owner
         show_and_wait(main_win);
     }
-    const Fl_Menu_Item* beam_item() { return &menu->menu()[entry]; }
+    const Fl_Menu_Item *beam_item() { return &menu->menu()[entry]; }
 
     std::string dir;
     Owner main_owner{"main", "Category"};
     Owner dialog_owner{"dialog", "Beam this"};
-    Fl_Window* main_win = nullptr;
-    Fl_Window* dialog = nullptr;
-    Fl_Menu_Button* menu = nullptr;
+    Fl_Window *main_win = nullptr;
+    Fl_Window *dialog = nullptr;
+    Fl_Menu_Button *menu = nullptr;
     int before = 0, entry = -1;
 };
 
-TEST_F(BeamMenu, EntryCallsHandlerWithItsActionAndAFile)
-{
+TEST_F(BeamMenu, EntryCallsHandlerWithItsActionAndAFile) {
     build_main();
     ASSERT_GE(entry, 0);
     EXPECT_EQ(entry, before - 1) << "appended after the given items, before the end mark";
@@ -121,28 +115,26 @@ TEST_F(BeamMenu, EntryCallsHandlerWithItsActionAndAFile)
     EXPECT_EQ(sent[0], "main beams\n");
 }
 
-TEST_F(BeamMenu, RealPickThroughThePopup)
-{
+TEST_F(BeamMenu, RealPickThroughThePopup) {
     build_main();
     // open the menu with a click; the popup runs its own loop, where a
     // timeout goes to the last item and takes it
-    Fl::add_timeout(0.5, [](void*) {
+    Fl::add_timeout(0.5, [](void *) {
         if (Fl::grab()) (void)!system("xdotool key Up Return");
     });
-    auto picked = [](void*) { return !seen.empty(); };
+    auto picked = [](void *) { return !seen.empty(); };
     ASSERT_TRUE(xdo_click(main_win, 20, 8, picked, nullptr));
     EXPECT_EQ(seen[0].action, "Category");
     EXPECT_EQ(seen[0].widget, menu);
 }
 
-TEST_F(BeamMenu, DialogRegistrationWithdrawnWhenDialogDeleted)
-{
+TEST_F(BeamMenu, DialogRegistrationWithdrawnWhenDialogDeleted) {
     build_main();
     dialog = new Fl_Window(160, 220, "ToDo Edit");
     dialog->end();
     show_and_wait(dialog);
     beam_set_default_name("unknown.tdf");
-    beam_register(handler, &dialog_owner);  // after showing: owned by the dialog
+    beam_register(handler, &dialog_owner); // after showing: owned by the dialog
 
     // the main window's entry still reaches the main window's handler
     menu->picked(beam_item());
@@ -161,8 +153,7 @@ TEST_F(BeamMenu, DialogRegistrationWithdrawnWhenDialogDeleted)
     EXPECT_EQ(seen[0].who, "main");
 }
 
-TEST_F(BeamMenu, LabelsWithMenuCharactersStayOneEntry)
-{
+TEST_F(BeamMenu, LabelsWithMenuCharactersStayOneEntry) {
     build_main();
     int n = menu->size();
     int i = beam_menu_add(menu, "Beam A/B_C", "Beam");
@@ -175,14 +166,13 @@ TEST_F(BeamMenu, LabelsWithMenuCharactersStayOneEntry)
     EXPECT_EQ(beam_menu_add(menu, nullptr, "Beam"), -1);
 }
 
-TEST_F(BeamMenu, MenuDeletedWithItsWindow)
-{
+TEST_F(BeamMenu, MenuDeletedWithItsWindow) {
     build_main();
-    delete main_win;  // the entry's bookkeeping goes at the next call
+    delete main_win; // the entry's bookkeeping goes at the next call
     main_win = nullptr;
     menu = nullptr;
     EXPECT_EQ(beam_request(nullptr, "Category"), 0);
     EXPECT_EQ(seen.size(), 1u);
 }
 
-}  // namespace
+} // namespace

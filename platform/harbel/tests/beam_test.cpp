@@ -19,20 +19,18 @@ namespace {
 struct Call {
     std::string action;
     bool had_file;
-    void* data;
+    void *data;
 };
 
 std::vector<Call> calls;
-const char* to_write = "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
+const char *to_write = "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n";
 
-void handler(Fl_Widget*, const char* action, FILE* out, void* data)
-{
+void handler(Fl_Widget *, const char *action, FILE *out, void *data) {
     calls.push_back({action, out != nullptr, data});
     if (out && to_write) fputs(to_write, out);
 }
 
-void other_handler(Fl_Widget* w, const char* action, FILE* out, void* data)
-{
+void other_handler(Fl_Widget *w, const char *action, FILE *out, void *data) {
     handler(w, action, out, data);
 }
 
@@ -43,10 +41,9 @@ struct Sent {
 std::vector<Sent> sent;
 int sender_result = 0;
 
-int sender(const char* path, const char* remote, void*)
-{
+int sender(const char *path, const char *remote, void *) {
     Sent s{path, remote, "", 0};
-    FILE* f = fopen(path, "r");
+    FILE *f = fopen(path, "r");
     if (f) {
         char buf[256];
         size_t n;
@@ -60,9 +57,8 @@ int sender(const char* path, const char* remote, void*)
 }
 
 class Beam : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         char tmpl[] = "/tmp/harbel-beam-test.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
@@ -74,8 +70,7 @@ protected:
         beam_set_sender(sender, nullptr);
         beam_set_default_name("unknown.tdf");
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         beam_unregister(handler, &a);
         beam_unregister(handler, &b);
         beam_unregister(other_handler, &a);
@@ -83,12 +78,11 @@ protected:
         EXPECT_EQ(files_left(), 0) << "temporary files left in " << dir;
         rmdir(dir.c_str());
     }
-    int files_left()
-    {
+    int files_left() {
         int n = 0;
-        DIR* d = opendir(dir.c_str());
+        DIR *d = opendir(dir.c_str());
         if (!d) return 0;
-        while (struct dirent* e = readdir(d))
+        while (struct dirent *e = readdir(d))
             if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) n++;
         closedir(d);
         return n;
@@ -97,8 +91,7 @@ protected:
     int a = 1, b = 2;
 };
 
-TEST_F(Beam, HandlerWritesFileThatSenderGets)
-{
+TEST_F(Beam, HandlerWritesFileThatSenderGets) {
     ASSERT_EQ(beam_register(handler, &a), 0);
     EXPECT_EQ(beam_request(nullptr, "Category"), 0);
     ASSERT_EQ(calls.size(), 1u);
@@ -115,8 +108,7 @@ TEST_F(Beam, HandlerWritesFileThatSenderGets)
     EXPECT_NE(access(sent[0].path.c_str(), F_OK), 0) << "file not deleted";
 }
 
-TEST_F(Beam, NothingWrittenNothingSent)
-{
+TEST_F(Beam, NothingWrittenNothingSent) {
     to_write = nullptr;
     beam_register(handler, &a);
     EXPECT_EQ(beam_request(nullptr, "Other"), 1);
@@ -124,8 +116,7 @@ TEST_F(Beam, NothingWrittenNothingSent)
     EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(Beam, FailuresAreReported)
-{
+TEST_F(Beam, FailuresAreReported) {
     EXPECT_EQ(beam_request(nullptr, "Category"), 1) << "no registration";
     EXPECT_EQ(beam_register(nullptr, &a), -1);
 
@@ -145,10 +136,9 @@ TEST_F(Beam, FailuresAreReported)
     setenv("TMPDIR", dir.c_str(), 1);
 }
 
-TEST_F(Beam, NewestRegistrationAndWithdrawalOnOwnerDelete)
-{
+TEST_F(Beam, NewestRegistrationAndWithdrawalOnOwnerDelete) {
     beam_register_owned(handler, &a, nullptr);
-    Fl_Box* dialog = new Fl_Box(0, 0, 10, 10);
+    Fl_Box *dialog = new Fl_Box(0, 0, 10, 10);
     beam_set_default_name("other.vcs");
     beam_register_owned(handler, &b, dialog);
 
@@ -157,7 +147,7 @@ TEST_F(Beam, NewestRegistrationAndWithdrawalOnOwnerDelete)
     EXPECT_EQ(calls[0].data, &b);
     EXPECT_EQ(sent.back().remote, "other.vcs");
 
-    delete dialog;  // the dialog's registration goes with it
+    delete dialog; // the dialog's registration goes with it
     beam_request(nullptr, "Category");
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].data, &a);
@@ -168,22 +158,22 @@ TEST_F(Beam, NewestRegistrationAndWithdrawalOnOwnerDelete)
     EXPECT_EQ(beam_request(nullptr, "Category"), 1);
 }
 
-TEST_F(Beam, RegisteringAgainMovesToTop)
-{
+TEST_F(Beam, RegisteringAgainMovesToTop) {
     beam_register_owned(handler, &a, nullptr);
     beam_register_owned(other_handler, &a, nullptr);
     beam_register_owned(handler, &a, nullptr);
     beam_request(nullptr, "x");
     beam_unregister(handler, &a);
-    beam_request(nullptr, "y");  // other_handler is left
+    beam_request(nullptr, "y"); // other_handler is left
     beam_unregister(other_handler, &a);
     EXPECT_EQ(beam_request(nullptr, "z"), 1);
     EXPECT_EQ(calls.size(), 2u);
 }
 
-TEST(BeamText, ActionOfLabel)
-{
-    const struct { const char *label, *word, *action; } cases[] = {
+TEST(BeamText, ActionOfLabel) {
+    const struct {
+        const char *label, *word, *action;
+    } cases[] = {
         {"Beam Category", "Beam", "Category"},
         {"Beam  this", "Beam", "this"},
         {"Beam this", "", "Beam this"},
@@ -193,8 +183,8 @@ TEST(BeamText, ActionOfLabel)
         {"Beam ", "Beam", "Beam "},
         {"Send Category", "Beam", "Send Category"},
     };
-    for (const auto& c : cases) {
-        char* s = beam_action_of(c.label, c.word);
+    for (const auto &c : cases) {
+        char *s = beam_action_of(c.label, c.word);
         ASSERT_NE(s, nullptr);
         EXPECT_STREQ(s, c.action) << c.label;
         free(s);
@@ -202,20 +192,21 @@ TEST(BeamText, ActionOfLabel)
     EXPECT_EQ(beam_action_of(nullptr, "Beam"), nullptr);
 }
 
-TEST(BeamText, MenuLabelEscape)
-{
-    const struct { const char *in, *out; } cases[] = {
+TEST(BeamText, MenuLabelEscape) {
+    const struct {
+        const char *in, *out;
+    } cases[] = {
         {"Beam Category", "Beam Category"},
         {"A/B", "A\\/B"},
         {"_x", "\\_x"},
         {"R&D", "R&&D"},
         {"a\\b", "a\\\\b"},
     };
-    for (const auto& c : cases) {
-        char* s = menu_label_escape(c.in);
+    for (const auto &c : cases) {
+        char *s = menu_label_escape(c.in);
         EXPECT_STREQ(s, c.out);
         free(s);
     }
 }
 
-}  // namespace
+} // namespace

@@ -7,27 +7,23 @@
 
 namespace {
 
-TEST(Paging, EvenRows)
-{
+TEST(Paging, EvenRows) {
     // 50 rows of 12 pixels (600) through a 100-pixel page
     std::vector<int> h(50, 12);
-    const struct { int pos, dir, want; } cases[] = {
-        {0, 1, 96},      // row 9 (96..108) is cut by the edge at 100: it starts the next page
-        {96, 1, 192},
-        {480, 1, 500},   // clamped: the last page ends with the last row
-        {500, 1, 500},
-        {500, -1, 408},  // back: target 400, next row start 408
-        {96, -1, 0},
-        {0, -1, 0},
-        {50, 0, 50},
+    const struct {
+        int pos, dir, want;
+    } cases[] = {
+        {0, 1, 96}, // row 9 (96..108) is cut by the edge at 100: it starts the next page
+        {96, 1, 192},  {480, 1, 500},  // clamped: the last page ends with the last row
+        {500, 1, 500}, {500, -1, 408}, // back: target 400, next row start 408
+        {96, -1, 0},   {0, -1, 0},     {50, 0, 50},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(page_position(h.data(), 50, 0, c.pos, 100, c.dir), c.want)
             << c.pos << " dir " << c.dir;
 }
 
-TEST(Paging, ForwardThenBackShowsEveryRow)
-{
+TEST(Paging, ForwardThenBackShowsEveryRow) {
     std::vector<int> h = {30, 5, 0, 41, 12, 12, 70, 3, 3, 25, 60, 8};
     int total = 0;
     for (int v : h) total += v;
@@ -51,15 +47,13 @@ TEST(Paging, ForwardThenBackShowsEveryRow)
     }
 }
 
-TEST(Paging, TallRowMovesByAPage)
-{
+TEST(Paging, TallRowMovesByAPage) {
     std::vector<int> h = {10, 300, 10};
     EXPECT_EQ(page_position(h.data(), 3, 0, 10, 100, 1), 110);
     EXPECT_EQ(page_position(h.data(), 3, 0, 110, 100, -1), 10);
 }
 
-TEST(Paging, ShortListAndBlocks)
-{
+TEST(Paging, ShortListAndBlocks) {
     std::vector<int> h(3, 12);
     EXPECT_EQ(page_position(h.data(), 3, 0, 0, 100, 1), 0);
     EXPECT_EQ(page_possible(36, 0, 100, 1), 0);
@@ -73,4 +67,4 @@ TEST(Paging, ShortListAndBlocks)
     EXPECT_EQ(page_possible(500, 0, 204, 1), 1);
 }
 
-}  // namespace
+} // namespace

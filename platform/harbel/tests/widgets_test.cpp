@@ -23,9 +23,8 @@ struct Drawn {
 // A list whose rows have the heights of a table and which records what
 // the browser asks it to draw.
 class Test_Browser : public Fl_Paged_Indexed_Browser {
-public:
-    Test_Browser(int x, int y, int w, int h) : Fl_Paged_Indexed_Browser(x, y, w, h, 0, 0)
-    {
+  public:
+    Test_Browser(int x, int y, int w, int h) : Fl_Paged_Indexed_Browser(x, y, w, h, 0, 0) {
         type(FL_SELECT_BROWSER);
         box(FL_FLAT_BOX);
     }
@@ -34,23 +33,20 @@ public:
     mutable std::vector<Drawn> drawn;
     int first_drawn() const { return drawn.empty() ? 0 : drawn.front().row; }
 
-protected:
-    int row_height(int row) const override
-    {
+  protected:
+    int row_height(int row) const override {
         return row >= 1 && row <= (int)heights.size() ? heights[row - 1] : 0;
     }
-    void draw_row(int row, int x, int y, int w, int h) const override
-    {
+    void draw_row(int row, int x, int y, int w, int h) const override {
         drawn.push_back({row, x, y, w, h});
         fl_color(FL_BLACK);
-        fl_rectf(x, y, 4, h);  // a mark that shows where the row was drawn
+        fl_rectf(x, y, 4, h); // a mark that shows where the row was drawn
     }
 };
 
 struct Window_Fixture : public ::testing::Test {
-    Fl_Window* win = nullptr;
-    void TearDown() override
-    {
+    Fl_Window *win = nullptr;
+    void TearDown() override {
         delete win;
         Fl::flush();
     }
@@ -62,10 +58,9 @@ struct Tap_Log {
     int column = -2;
 };
 
-void log_tap(Fl_Widget* w, void* p)
-{
-    auto* b = static_cast<Test_Browser*>(w);
-    auto* log = static_cast<Tap_Log*>(p);
+void log_tap(Fl_Widget *w, void *p) {
+    auto *b = static_cast<Test_Browser *>(w);
+    auto *log = static_cast<Tap_Log *>(p);
     log->calls++;
     log->row = Fl_Indexed_Browser::item_row(b->selection());
     log->column = b->column_at(Fl::event_x());
@@ -73,10 +68,9 @@ void log_tap(Fl_Widget* w, void* p)
 
 typedef Window_Fixture IndexedBrowser;
 
-TEST_F(IndexedBrowser, ColumnGeometryFollowsTheWidthArray)
-{
+TEST_F(IndexedBrowser, ColumnGeometryFollowsTheWidthArray) {
     win = new Fl_Window(160, 220);
-    Test_Browser* b = new Test_Browser(10, 20, 140, 100);
+    Test_Browser *b = new Test_Browser(10, 20, 140, 100);
     win->end();
     int widths[7] = {14, 14, -100, -999, -999, -999, 0};
     b->column_widths(widths);
@@ -92,11 +86,13 @@ TEST_F(IndexedBrowser, ColumnGeometryFollowsTheWidthArray)
     widths[4] = 20;
     widths[5] = 0;
     EXPECT_EQ(b->column_width(2), 140 - 28 - 60);
-    const struct { int x, col; } at[] = {
-        {9, -1}, {10, 0}, {23, 0}, {24, 1}, {38, 2}, {89, 2}, {90, 3}, {129, 3}, {130, 4},
-        {149, 4}, {150, -1},
+    const struct {
+        int x, col;
+    } at[] = {
+        {9, -1}, {10, 0},  {23, 0},  {24, 1},  {38, 2},   {89, 2},
+        {90, 3}, {129, 3}, {130, 4}, {149, 4}, {150, -1},
     };
-    for (const auto& c : at) EXPECT_EQ(b->column_at(c.x), c.col) << "x " << c.x;
+    for (const auto &c : at) EXPECT_EQ(b->column_at(c.x), c.col) << "x " << c.x;
 
     int x, y, w, h;
     ASSERT_EQ(b->cell_rect(3, 3, x, y, w, h), 0);
@@ -115,10 +111,9 @@ TEST_F(IndexedBrowser, ColumnGeometryFollowsTheWidthArray)
     EXPECT_EQ(b->column_width(2), 140 - 2 * dx - 28 - 60);
 }
 
-TEST_F(IndexedBrowser, CellRectsMatchWhereRowsAreDrawn)
-{
+TEST_F(IndexedBrowser, CellRectsMatchWhereRowsAreDrawn) {
     win = new Fl_Window(160, 220);
-    Test_Browser* b = new Test_Browser(0, 0, 160, 204);
+    Test_Browser *b = new Test_Browser(0, 0, 160, 204);
     win->end();
     static const int widths[] = {14, 14, -100, 0};
     b->column_widths(widths);
@@ -130,7 +125,7 @@ TEST_F(IndexedBrowser, CellRectsMatchWhereRowsAreDrawn)
     b->redraw();
     Fl::flush();
     ASSERT_FALSE(b->drawn.empty());
-    for (const Drawn& d : b->drawn) {
+    for (const Drawn &d : b->drawn) {
         int x, y, w, h;
         ASSERT_EQ(b->cell_rect(d.row, 0, x, y, w, h), 0);
         EXPECT_EQ(y, d.y) << "row " << d.row;
@@ -142,10 +137,9 @@ TEST_F(IndexedBrowser, CellRectsMatchWhereRowsAreDrawn)
     EXPECT_EQ(pixel(win, 1, 12 + 5), 0x000000u);
 }
 
-TEST_F(IndexedBrowser, TapSelectsRowAndCallsBackEveryTime)
-{
+TEST_F(IndexedBrowser, TapSelectsRowAndCallsBackEveryTime) {
     win = new Fl_Window(160, 220);
-    Test_Browser* b = new Test_Browser(0, 0, 160, 204);
+    Test_Browser *b = new Test_Browser(0, 0, 160, 204);
     win->end();
     static const int widths[] = {14, 14, -100, 40, 0};
     b->column_widths(widths);
@@ -155,41 +149,40 @@ TEST_F(IndexedBrowser, TapSelectsRowAndCallsBackEveryTime)
     b->callback(log_tap, &log);
     show_and_wait(win);
 
-    tap(win, 5, 2 * 12 + 6);  // row 3, mark column
+    tap(win, 5, 2 * 12 + 6); // row 3, mark column
     EXPECT_EQ(log.calls, 1);
     EXPECT_EQ(log.row, 3);
     EXPECT_EQ(log.column, 0);
     EXPECT_EQ(b->selected_row(), 3);
 
-    tap(win, 60, 2 * 12 + 6);  // the same row again, summary column
+    tap(win, 60, 2 * 12 + 6); // the same row again, summary column
     EXPECT_EQ(log.calls, 2);
     EXPECT_EQ(log.row, 3);
     EXPECT_EQ(log.column, 2);
 
-    tap(win, 130, 6 * 12 + 1);  // row 7, date column
+    tap(win, 130, 6 * 12 + 1); // row 7, date column
     EXPECT_EQ(log.calls, 3);
     EXPECT_EQ(log.row, 7);
     EXPECT_EQ(log.column, 3);
 }
 
-TEST_F(IndexedBrowser, SetRowsKeepsOrDropsTheSelection)
-{
+TEST_F(IndexedBrowser, SetRowsKeepsOrDropsTheSelection) {
     win = new Fl_Window(160, 220);
-    Test_Browser* b = new Test_Browser(0, 0, 160, 204);
+    Test_Browser *b = new Test_Browser(0, 0, 160, 204);
     win->end();
     b->heights.assign(40, 12);
     b->set_rows(40);
     show_and_wait(win);
 
-    EXPECT_EQ(b->select_row(30), 1);  // scrolls it into view
+    EXPECT_EQ(b->select_row(30), 1); // scrolls it into view
     EXPECT_GT(b->position(), 0);
     int pos = b->position();
-    b->set_rows(40);  // a reload with the same rows
+    b->set_rows(40); // a reload with the same rows
     EXPECT_EQ(b->selected_row(), 30);
     EXPECT_EQ(b->position(), pos);
 
     b->heights.assign(10, 12);
-    b->set_rows(10);  // fewer rows: the selection is gone, the view back in range
+    b->set_rows(10); // fewer rows: the selection is gone, the view back in range
     EXPECT_EQ(b->selected_row(), 0);
     EXPECT_EQ(b->position(), 0);
 
@@ -198,20 +191,19 @@ TEST_F(IndexedBrowser, SetRowsKeepsOrDropsTheSelection)
     b->item_select(Fl_Indexed_Browser::row_item(25), 1);
     b->set_rows(40);
     EXPECT_EQ(b->selected_row(), 25);
-    b->item_select(nullptr, 1);  // "no such key"
+    b->item_select(nullptr, 1); // "no such key"
     b->set_rows(40);
     EXPECT_EQ(b->selected_row(), 0);
 }
 
-TEST_F(IndexedBrowser, KeyedReloadShowsTheRowPlainReloadKeepsTheView)
-{
+TEST_F(IndexedBrowser, KeyedReloadShowsTheRowPlainReloadKeepsTheView) {
     win = new Fl_Window(160, 220);
-    Test_Browser* b = new Test_Browser(0, 0, 160, 204);
+    Test_Browser *b = new Test_Browser(0, 0, 160, 204);
     win->end();
     show_and_wait(win);
     // a reload that names row 40 of a list that had no rows before
     b->heights.assign(50, 12);
-    b->display(Fl_Indexed_Browser::row_item(40));  // with the old count: harmless
+    b->display(Fl_Indexed_Browser::row_item(40)); // with the old count: harmless
     b->item_select(Fl_Indexed_Browser::row_item(40), 1);
     b->set_rows(50);
     EXPECT_EQ(b->selected_row(), 40);
@@ -237,10 +229,9 @@ TEST_F(IndexedBrowser, KeyedReloadShowsTheRowPlainReloadKeepsTheView)
 
 // Pager, browser and window of one paging test.
 struct Paged : public Window_Fixture {
-    Test_Browser* list = nullptr;
-    pager* pg = nullptr;
-    void build(int rows)
-    {
+    Test_Browser *list = nullptr;
+    pager *pg = nullptr;
+    void build(int rows) {
         win = new Fl_Window(160, 220);
         list = new Test_Browser(0, 0, 160, 204);
         pg = new pager(152, 204, 8, 16);
@@ -254,10 +245,9 @@ struct Paged : public Window_Fixture {
     void page_up() { tap(win, 155, 207); }
 };
 
-TEST_F(Paged, PagerPagesTheBrowser)
-{
-    build(50);  // 600 pixels through 204: 17 whole rows a page
-    EXPECT_EQ(pg->target(), static_cast<Pager_Target*>(list));
+TEST_F(Paged, PagerPagesTheBrowser) {
+    build(50); // 600 pixels through 204: 17 whole rows a page
+    EXPECT_EQ(pg->target(), static_cast<Pager_Target *>(list));
     EXPECT_EQ(list->can_page(-1), 0);
     EXPECT_EQ(list->can_page(1), 1);
     EXPECT_EQ(pixel(win, 156, 215), rgb_of(FL_FOREGROUND_COLOR)) << "down arrow live";
@@ -266,7 +256,7 @@ TEST_F(Paged, PagerPagesTheBrowser)
     page_down();
     EXPECT_EQ(list->position(), 204);
     EXPECT_EQ(list->first_drawn(), 18);
-    page_down();  // the last page ends with the last row
+    page_down(); // the last page ends with the last row
     EXPECT_EQ(list->position(), 600 - 204);
     EXPECT_EQ(list->can_page(1), 0);
     page_down();
@@ -282,14 +272,13 @@ TEST_F(Paged, PagerPagesTheBrowser)
 
 // the main window and the dialogs act on the row under a tap, also after
 // the pager has moved the view
-TEST_F(Paged, TapAfterPagingHitsTheRowOnScreen)
-{
+TEST_F(Paged, TapAfterPagingHitsTheRowOnScreen) {
     build(50);
     static const int widths[] = {14, 14, -100, 0};
     list->column_widths(widths);
     Tap_Log log;
     list->callback(log_tap, &log);
-    page_down();  // rows 18 .. 34 on screen
+    page_down(); // rows 18 .. 34 on screen
     tap(win, 60, 12 + 6);
     EXPECT_EQ(log.row, 19);
     EXPECT_EQ(log.column, 2);
@@ -297,7 +286,7 @@ TEST_F(Paged, TapAfterPagingHitsTheRowOnScreen)
     ASSERT_EQ(list->cell_rect(19, 2, x, y, w, h), 0);
     EXPECT_EQ(y, 12) << "the cell is where the row is on screen";
 
-    Fl_List_Browser* lb = new Fl_List_Browser(0, 0, 160, 204);
+    Fl_List_Browser *lb = new Fl_List_Browser(0, 0, 160, 204);
     lb->textsize(10);
     win->add(lb);
     pg->attach_pager(lb);
@@ -311,23 +300,21 @@ TEST_F(Paged, TapAfterPagingHitsTheRowOnScreen)
     EXPECT_EQ(lb->value(), top);
 }
 
-TEST_F(Paged, ShortListDoesNotPage)
-{
+TEST_F(Paged, ShortListDoesNotPage) {
     build(5);
     page_down();
     EXPECT_EQ(list->position(), 0);
 }
 
-TEST_F(Paged, EitherMayBeDeletedFirst)
-{
+TEST_F(Paged, EitherMayBeDeletedFirst) {
     build(50);
     win->remove(list);
-    delete list;  // the pager forgets it
+    delete list; // the pager forgets it
     list = nullptr;
     EXPECT_EQ(pg->target(), nullptr);
-    page_down();  // nothing to page, nothing breaks
+    page_down(); // nothing to page, nothing breaks
 
-    Fl_List_Browser* lb = new Fl_List_Browser(0, 0, 160, 204);
+    Fl_List_Browser *lb = new Fl_List_Browser(0, 0, 160, 204);
     win->add(lb);
     pg->attach_pager(lb);
     win->remove(pg);
@@ -337,16 +324,16 @@ TEST_F(Paged, EitherMayBeDeletedFirst)
     EXPECT_EQ(lb->page(1), 0);
 }
 
-TEST_F(Window_Fixture, ListBrowserPagesByWholeLines)
-{
+TEST_F(Window_Fixture, ListBrowserPagesByWholeLines) {
     win = new Fl_Window(160, 220);
-    Fl_List_Browser* lb = new Fl_List_Browser(0, 0, 160, 204);
+    Fl_List_Browser *lb = new Fl_List_Browser(0, 0, 160, 204);
     lb->textsize(10);
     lb->box(FL_FLAT_BOX);
-    pager* pg = new pager(152, 204, 8, 16);
+    pager *pg = new pager(152, 204, 8, 16);
     win->end();
     pg->attach_pager(lb);
-    for (int i = 1; i <= 60; i++) lb->add(("@.line " + std::to_string(i)).c_str(), (void*)(intptr_t)i);
+    for (int i = 1; i <= 60; i++)
+        lb->add(("@.line " + std::to_string(i)).c_str(), (void *)(intptr_t)i);
     show_and_wait(win);
     ASSERT_EQ(lb->topline(), 1);
     EXPECT_FALSE(lb->can_page(-1));
@@ -366,11 +353,13 @@ TEST_F(Window_Fixture, ListBrowserPagesByWholeLines)
     struct Hit {
         int calls = 0, value = -1;
     } hit;
-    lb->callback([](Fl_Widget* w, void* p) {
-        auto* h = static_cast<Hit*>(p);
-        h->calls++;
-        h->value = static_cast<Fl_Browser*>(w)->value();
-    }, &hit);
+    lb->callback(
+        [](Fl_Widget *w, void *p) {
+            auto *h = static_cast<Hit *>(p);
+            h->calls++;
+            h->value = static_cast<Fl_Browser *>(w)->value();
+        },
+        &hit);
     tap(win, 50, 2);
     EXPECT_EQ(hit.calls, 1);
     EXPECT_EQ(hit.value, 1);
@@ -386,18 +375,17 @@ TEST_F(Window_Fixture, ListBrowserPagesByWholeLines)
     EXPECT_EQ(hit.value, 0);
 }
 
-TEST_F(Window_Fixture, PageGroupPagesItsChildren)
-{
+TEST_F(Window_Fixture, PageGroupPagesItsChildren) {
     win = new Fl_Window(160, 220);
-    Fl_Group* client = new Fl_Group(0, 0, 160, 204);
+    Fl_Group *client = new Fl_Group(0, 0, 160, 204);
     // as the edit dialog makes it: taller than the client area around it
-    Fl_Paged_Group* pgroup = new Fl_Paged_Group(0, 0, 160, 220);
+    Fl_Paged_Group *pgroup = new Fl_Paged_Group(0, 0, 160, 220);
     pgroup->color(FL_WHITE);
-    Fl_Box* top = new Fl_Box(5, 0, 150, 15, "top");
-    Fl_Box* low = new Fl_Box(5, 400, 150, 100, "low");
+    Fl_Box *top = new Fl_Box(5, 0, 150, 15, "top");
+    Fl_Box *low = new Fl_Box(5, 400, 150, 100, "low");
     pgroup->end();
     client->end();
-    pager* pg = new pager(152, 204, 8, 16);
+    pager *pg = new pager(152, 204, 8, 16);
     win->end();
     pg->attach_pager(pgroup);
     show_and_wait(win);
@@ -407,7 +395,7 @@ TEST_F(Window_Fixture, PageGroupPagesItsChildren)
     tap(win, 155, 215);
     EXPECT_EQ(low->y(), 400 - 204);
     EXPECT_EQ(top->y(), -204);
-    tap(win, 155, 215);  // clamped: the last child's bottom at the page's bottom
+    tap(win, 155, 215); // clamped: the last child's bottom at the page's bottom
     EXPECT_EQ(low->y() + low->h(), 204);
     EXPECT_EQ(pgroup->can_page(1), 0);
     tap(win, 155, 207);
@@ -423,24 +411,22 @@ struct About_Seen {
     bool modal = false;
 };
 
-void look_and_close(void* p)
-{
-    auto* seen = static_cast<About_Seen*>(p);
-    Fl_Window* w = Fl::first_window();
+void look_and_close(void *p) {
+    auto *seen = static_cast<About_Seen *>(p);
+    Fl_Window *w = Fl::first_window();
     if (!w) return;
     seen->modal = w->modal();
     for (int i = 0; i < w->children(); i++) {
-        Fl_Widget* c = w->child(i);
+        Fl_Widget *c = w->child(i);
         if (c->label()) seen->labels.push_back(c->label());
     }
     for (int i = 0; i < w->children(); i++) {
-        Fl_Widget* c = w->child(i);
+        Fl_Widget *c = w->child(i);
         if (c->label() && std::string(c->label()) == "OK") c->do_callback();
     }
 }
 
-TEST(AboutBox, ShowsTitleAndVersionUntilOk)
-{
+TEST(AboutBox, ShowsTitleAndVersionUntilOk) {
     About_Seen seen;
     Fl::add_timeout(0.3, look_and_close, &seen);
     about_box("To Do", "1.4");
@@ -452,10 +438,10 @@ TEST(AboutBox, ShowsTitleAndVersionUntilOk)
 
     seen = About_Seen();
     Fl::add_timeout(0.3, look_and_close, &seen);
-    about_box("@-> 100%s", nullptr);  // shown as they are
+    about_box("@-> 100%s", nullptr); // shown as they are
     ASSERT_GE(seen.labels.size(), 2u);
     EXPECT_EQ(seen.labels[0], "@-> 100%s");
     EXPECT_EQ(seen.labels[1], "Version ");
 }
 
-}  // namespace
+} // namespace

@@ -23,27 +23,25 @@
 // display whose server process is Xvfb and a child of one of our ancestors.
 // Anything else (a desktop, Xephyr, another test's Xvfb) is refused before
 // the first test.
-static pid_t parent_of(pid_t pid)
-{
+static pid_t parent_of(pid_t pid) {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-    FILE* f = fopen(path, "r");
+    FILE *f = fopen(path, "r");
     if (!f) return -1;
     char buf[512];
     size_t n = fread(buf, 1, sizeof buf - 1, f);
     fclose(f);
     buf[n] = 0;
     // the command name may hold blanks and parentheses: skip to the last ')'
-    const char* p = strrchr(buf, ')');
+    const char *p = strrchr(buf, ')');
     int ppid;
     if (!p || sscanf(p + 1, " %*c %d", &ppid) != 1) return -1;
     return ppid;
 }
 
-const char* private_display_refusal()
-{
+const char *private_display_refusal() {
     static std::string why;
-    const char* d = getenv("DISPLAY");
+    const char *d = getenv("DISPLAY");
     if (!d || d[0] != ':') return "DISPLAY is not a local display";
     fl_open_display();
     struct ucred cr;
@@ -56,7 +54,7 @@ const char* private_display_refusal()
     ssize_t n = readlink(link, exe, sizeof exe - 1);
     if (n <= 0) return "cannot read the display server's program";
     exe[n] = 0;
-    const char* base = strrchr(exe, '/');
+    const char *base = strrchr(exe, '/');
     base = base ? base + 1 : exe;
     if (strcmp(base, "Xvfb") != 0) {
         why = std::string("the display is served by ") + base + ", not Xvfb";
@@ -71,36 +69,34 @@ const char* private_display_refusal()
 
 namespace {
 struct Private_Display_Guard : public ::testing::Environment {
-    void SetUp() override
-    {
-        if (const char* why = private_display_refusal()) {
-            fprintf(stderr, "x11 test: refusing to run: %s; run it through "
-                            "tests/xvfb-run.sh (ctest does)\n", why);
+    void SetUp() override {
+        if (const char *why = private_display_refusal()) {
+            fprintf(stderr,
+                    "x11 test: refusing to run: %s; run it through "
+                    "tests/xvfb-run.sh (ctest does)\n",
+                    why);
             fflush(stderr);
             _exit(2);
         }
     }
 };
-::testing::Environment* const guard =
+::testing::Environment *const guard =
     ::testing::AddGlobalTestEnvironment(new Private_Display_Guard);
-}  // namespace
+} // namespace
 
-static double now()
-{
+static double now() {
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     return tv.tv_sec + tv.tv_usec / 1e6;
 }
 
-void pump(double secs)
-{
+void pump(double secs) {
     double end = now() + secs;
     while (now() < end) Fl::wait(end - now());
     Fl::flush();
 }
 
-void show_and_wait(Fl_Window* win)
-{
+void show_and_wait(Fl_Window *win) {
     win->position(0, 0);
     win->show();
     win->wait_for_expose();
@@ -108,8 +104,7 @@ void show_and_wait(Fl_Window* win)
     pump(0.05);
 }
 
-static void send(Fl_Window* win, int event, int x, int y)
-{
+static void send(Fl_Window *win, int event, int x, int y) {
     Fl::e_x = x;
     Fl::e_y = y;
     Fl::e_x_root = win->x() + x;
@@ -117,41 +112,42 @@ static void send(Fl_Window* win, int event, int x, int y)
     Fl::e_keysym = FL_Button + 1;
     Fl::e_clicks = 0;
     Fl::e_is_click = 1;
-    if (event == FL_PUSH) Fl::e_state |= FL_BUTTON1;
-    else Fl::e_state &= ~FL_BUTTON1;
+    if (event == FL_PUSH)
+        Fl::e_state |= FL_BUTTON1;
+    else
+        Fl::e_state &= ~FL_BUTTON1;
     Fl::handle(event, win);
     Fl::flush();
 }
 
-void press(Fl_Window* win, int x, int y) { send(win, FL_PUSH, x, y); }
-void release(Fl_Window* win, int x, int y) { send(win, FL_RELEASE, x, y); }
+void press(Fl_Window *win, int x, int y) {
+    send(win, FL_PUSH, x, y);
+}
+void release(Fl_Window *win, int x, int y) {
+    send(win, FL_RELEASE, x, y);
+}
 
-void tap(Fl_Window* win, int x, int y)
-{
+void tap(Fl_Window *win, int x, int y) {
     press(win, x, y);
     release(win, x, y);
 }
 
-static bool pump_until(bool (*done)(void*), void* arg)
-{
+static bool pump_until(bool (*done)(void *), void *arg) {
     double end = now() + 3;
     while (!done(arg) && now() < end) Fl::wait(0.05);
     Fl::flush();
     return done(arg);
 }
 
-bool xdo_click(Fl_Window* win, int x, int y, bool (*done)(void*), void* arg)
-{
+bool xdo_click(Fl_Window *win, int x, int y, bool (*done)(void *), void *arg) {
     char cmd[128];
-    snprintf(cmd, sizeof cmd, "xdotool mousemove --sync %d %d click 1",
-             win->x() + x, win->y() + y);
+    snprintf(cmd, sizeof cmd, "xdotool mousemove --sync %d %d click 1", win->x() + x, win->y() + y);
     Fl::flush();
     if (system(cmd) != 0) return false;
     return pump_until(done, arg);
 }
 
-bool xdo_keys(const char* keys, bool (*done)(void*), void* arg)
-{
+bool xdo_keys(const char *keys, bool (*done)(void *), void *arg) {
     char cmd[256];
     snprintf(cmd, sizeof cmd, "xdotool key %s", keys);
     Fl::flush();
@@ -159,8 +155,7 @@ bool xdo_keys(const char* keys, bool (*done)(void*), void* arg)
     return pump_until(done, arg);
 }
 
-unsigned pixel(Fl_Window* win, int x, int y)
-{
+unsigned pixel(Fl_Window *win, int x, int y) {
     Fl::flush();
     XSync(fl_display, False);
     win->make_current();
@@ -169,8 +164,7 @@ unsigned pixel(Fl_Window* win, int x, int y)
     return (unsigned)rgb[0] << 16 | rgb[1] << 8 | rgb[2];
 }
 
-unsigned rgb_of(Fl_Color c)
-{
+unsigned rgb_of(Fl_Color c) {
     uchar r, g, b;
     Fl::get_color(c, r, g, b);
     return (unsigned)r << 16 | g << 8 | b;

@@ -9,9 +9,8 @@
 #include <string.h>
 #include <time.h>
 
-Zivu_Calendar::Zivu_Calendar(int x, int y, int w, int h, const char* label)
-    : Fl_Widget(x, y, w, h, label)
-{
+Zivu_Calendar::Zivu_Calendar(int x, int y, int w, int h, const char *label)
+    : Fl_Widget(x, y, w, h, label) {
     box(FL_FLAT_BOX);
     color(FL_WHITE);
     selection_color(FL_SELECTION_COLOR);
@@ -21,20 +20,24 @@ Zivu_Calendar::Zivu_Calendar(int x, int y, int w, int h, const char* label)
     shown_month_ = date_.month();
 }
 
-void Zivu_Calendar::update()
-{
+void Zivu_Calendar::update() {
     shown_year_ = date_.year();
     shown_month_ = date_.month();
     redraw();
 }
 
-int Zivu_Calendar::header_h() const { return h() >= 120 ? 20 : h() / 6; }
-int Zivu_Calendar::names_h() const { return h() >= 120 ? 14 : h() / 8; }
+int Zivu_Calendar::header_h() const {
+    return h() >= 120 ? 20 : h() / 6;
+}
+int Zivu_Calendar::names_h() const {
+    return h() >= 120 ? 14 : h() / 8;
+}
 
-static int col_x(int x, int w, int col) { return x + col * w / 7; }
+static int col_x(int x, int w, int col) {
+    return x + col * w / 7;
+}
 
-int Zivu_Calendar::day_rect(int day, int& X, int& Y, int& W, int& H) const
-{
+int Zivu_Calendar::day_rect(int day, int &X, int &Y, int &W, int &H) const {
     int cell = month_cell_of_day(shown_year_, shown_month_, day);
     if (cell < 0) return -1;
     int top = y() + header_h() + names_h();
@@ -47,8 +50,7 @@ int Zivu_Calendar::day_rect(int day, int& X, int& Y, int& W, int& H) const
     return 0;
 }
 
-int Zivu_Calendar::arrow_rect(int which, int& X, int& Y, int& W, int& H) const
-{
+int Zivu_Calendar::arrow_rect(int which, int &X, int &Y, int &W, int &H) const {
     int aw = w() / 10 < 16 ? w() / 10 : 16;
     switch (which) {
     case -2: X = x(); break;
@@ -63,8 +65,7 @@ int Zivu_Calendar::arrow_rect(int which, int& X, int& Y, int& W, int& H) const
     return 0;
 }
 
-int Zivu_Calendar::arrow_at(int ex, int ey) const
-{
+int Zivu_Calendar::arrow_at(int ex, int ey) const {
     static const int which[] = {-2, -1, 1, 2};
     for (int a : which) {
         int X, Y, W, H;
@@ -74,8 +75,7 @@ int Zivu_Calendar::arrow_at(int ex, int ey) const
     return 0;
 }
 
-int Zivu_Calendar::cell_at(int ex, int ey) const
-{
+int Zivu_Calendar::cell_at(int ex, int ey) const {
     int top = y() + header_h() + names_h();
     int gh = h() - header_h() - names_h();
     if (ex < x() || ex >= x() + w() || ey < top || ey >= top + gh || gh <= 0) return -1;
@@ -86,15 +86,13 @@ int Zivu_Calendar::cell_at(int ex, int ey) const
     return row * 7 + col;
 }
 
-void Zivu_Calendar::move_to(const Zivu_Date& d, long data)
-{
+void Zivu_Calendar::move_to(const Zivu_Date &d, long data) {
     date_ = d;
     update();
     do_callback(this, data);
 }
 
-int Zivu_Calendar::handle(int event)
-{
+int Zivu_Calendar::handle(int event) {
     switch (event) {
     case FL_PUSH: {
         int a = arrow_at(Fl::event_x(), Fl::event_y());
@@ -109,8 +107,7 @@ int Zivu_Calendar::handle(int event)
         if (Fl::visible_focus()) Fl::focus(this);
         return 1;
     }
-    case FL_DRAG:
-        return 1;
+    case FL_DRAG: return 1;
     case FL_RELEASE: {
         int cell = cell_at(Fl::event_x(), Fl::event_y());
         int was = pressed_cell_;
@@ -122,8 +119,7 @@ int Zivu_Calendar::handle(int event)
         return 1;
     }
     case FL_FOCUS:
-    case FL_UNFOCUS:
-        return 1;
+    case FL_UNFOCUS: return 1;
     case FL_KEYBOARD: {
         Zivu_Date d = date_;
         switch (Fl::event_key()) {
@@ -135,32 +131,28 @@ int Zivu_Calendar::handle(int event)
         case FL_Page_Down: d.add_months(1); break;
         case FL_Enter:
         case FL_KP_Enter:
-        case ' ':
-            move_to(date_, 1);
-            return 1;
-        default:
-            return 0;
+        case ' ': move_to(date_, 1); return 1;
+        default: return 0;
         }
         move_to(d, 0);
         return 1;
     }
-    default:
-        return Fl_Widget::handle(event);
+    default: return Fl_Widget::handle(event);
     }
 }
 
-static void draw_arrow(int X, int Y, int W, int H, int dir, int twice)
-{
+static void draw_arrow(int X, int Y, int W, int H, int dir, int twice) {
     int cy = Y + H / 2, s = H / 4 > 2 ? H / 4 : 2;
     int cx = X + W / 2 - (twice ? s / 2 : 0);
     for (int i = 0; i <= twice; i++, cx += s) {
-        if (dir < 0) fl_polygon(cx - s / 2, cy, cx + s / 2, cy - s, cx + s / 2, cy + s);
-        else fl_polygon(cx + s / 2, cy, cx - s / 2, cy - s, cx - s / 2, cy + s);
+        if (dir < 0)
+            fl_polygon(cx - s / 2, cy, cx + s / 2, cy - s, cx + s / 2, cy + s);
+        else
+            fl_polygon(cx + s / 2, cy, cx - s / 2, cy - s, cx - s / 2, cy + s);
     }
 }
 
-void Zivu_Calendar::draw()
-{
+void Zivu_Calendar::draw() {
     draw_box();
     fl_push_clip(x(), y(), w(), h());
     Fl_Color fg = active_r() ? FL_FOREGROUND_COLOR : fl_inactive(FL_FOREGROUND_COLOR);
@@ -199,8 +191,8 @@ void Zivu_Calendar::draw()
         tm.tm_wday = c;
         if (!strftime(name, sizeof name, "%a", &tm)) name[0] = 0;
         int X = col_x(x(), w(), c);
-        fl_draw(name, X, ny, col_x(x(), w(), c + 1) - X, names_h(),
-                FL_ALIGN_CENTER | FL_ALIGN_CLIP, nullptr, 0);
+        fl_draw(name, X, ny, col_x(x(), w(), c + 1) - X, names_h(), FL_ALIGN_CENTER | FL_ALIGN_CLIP,
+                nullptr, 0);
     }
     fl_color(FL_DARK3);
     fl_xyline(x(), ny + names_h() - 1, x() + w() - 1);
@@ -212,14 +204,13 @@ void Zivu_Calendar::draw()
     for (int d = 1; d <= days; d++) {
         int X, Y, W, H;
         day_rect(d, X, Y, W, H);
-        bool picked = shown_year_ == date_.year() && shown_month_ == date_.month() &&
-                      d == date_.day();
+        bool picked =
+            shown_year_ == date_.year() && shown_month_ == date_.month() && d == date_.day();
         if (picked) {
             fl_color(selection_color());
             fl_rectf(X + 1, Y + 1, W - 2, H - 2);
         }
-        if (shown_year_ == today.year() && shown_month_ == today.month() &&
-            d == today.day()) {
+        if (shown_year_ == today.year() && shown_month_ == today.month() && d == today.day()) {
             fl_color(FL_DARK_RED);
             fl_rect(X + 1, Y + 1, W - 2, H - 2);
         }

@@ -1,21 +1,17 @@
 // The PDA window and its bottom bar.
 #include "zivu/window.h"
 
-Zivu_Bar::Zivu_Bar(int w, int h, const char* label) : Fl_Group(0, 0, w, h, label)
-{
+Zivu_Bar::Zivu_Bar(int w, int h, const char *label) : Fl_Group(0, 0, w, h, label) {
     setting(0);
 }
 
-void Zivu_Bar::setting(int look)
-{
+void Zivu_Bar::setting(int look) {
     setting_ = look;
     box(look == 0 ? FL_FLAT_BOX : FL_UP_BOX);
     redraw();
 }
 
-Zivu_Window::Zivu_Window(int w, int h, const char* title)
-    : Fl_Double_Window(w, h, title)
-{
+Zivu_Window::Zivu_Window(int w, int h, const char *title) : Fl_Double_Window(w, h, title) {
     client_ = new Fl_Group(0, 0, w, h - ZIVU_BAR_HEIGHT > 0 ? h - ZIVU_BAR_HEIGHT : 0);
     client_->box(FL_FLAT_BOX);
     // the edit dialog's page group is the whole window high; redrawn on
@@ -24,8 +20,7 @@ Zivu_Window::Zivu_Window(int w, int h, const char* title)
     // Fl_Group's constructor has made the client area the current group
 }
 
-void Zivu_Window::layout()
-{
+void Zivu_Window::layout() {
     int W = w(), H = h();
     if (!bar_) {
         int ch = H - ZIVU_BAR_HEIGHT;
@@ -42,15 +37,14 @@ void Zivu_Window::layout()
     }
 }
 
-int Zivu_Window::attach_bar(Zivu_Bar* bar, int flag)
-{
+int Zivu_Window::attach_bar(Zivu_Bar *bar, int flag) {
     if (!bar || (bar_ && bar_ != bar)) return -1;
-    if (bar->parent() != this) add(bar);  // add() takes it from its old parent
+    if (bar->parent() != this) add(bar); // add() takes it from its old parent
     bar_ = bar;
     bar_h_ = bar->h();
     bottom_ = flag != 0;
     layout();
-    for (Fl_Group* g = Fl_Group::current(); g; g = g->parent()) {
+    for (Fl_Group *g = Fl_Group::current(); g; g = g->parent()) {
         if (g == this) {
             Fl_Group::current(parent());
             break;
@@ -59,8 +53,7 @@ int Zivu_Window::attach_bar(Zivu_Bar* bar, int flag)
     return 0;
 }
 
-void Zivu_Window::resize(int x, int y, int w, int h)
-{
+void Zivu_Window::resize(int x, int y, int w, int h) {
     // the toolkit scales every child when the window is its own
     // resizable; the bar must keep its height, so lay out afresh
     Fl_Double_Window::resize(x, y, w, h);

@@ -9,8 +9,7 @@
 namespace {
 
 // the C library's view of a date: weekday and the date n days later
-static void libc_date(int y, int m, int d, long add, int& ry, int& rm, int& rd, int& wday)
-{
+static void libc_date(int y, int m, int d, long add, int &ry, int &rm, int &rd, int &wday) {
     struct tm tm = {};
     tm.tm_year = y - 1900;
     tm.tm_mon = m - 1;
@@ -23,22 +22,24 @@ static void libc_date(int y, int m, int d, long add, int& ry, int& rm, int& rd, 
     wday = tm.tm_wday;
 }
 
-TEST(ZivuDate, LeapYearsAndMonthLengths)
-{
-    const struct { int y, leap; } leaps[] = {
+TEST(ZivuDate, LeapYearsAndMonthLengths) {
+    const struct {
+        int y, leap;
+    } leaps[] = {
         {1900, 0}, {2000, 1}, {2023, 0}, {2024, 1}, {2100, 0}, {2400, 1}, {4, 1}, {1, 0},
     };
-    for (const auto& c : leaps) EXPECT_EQ(Zivu_Date::is_leap(c.y), c.leap) << c.y;
-    const struct { int y, m, days; } months[] = {
-        {2024, 2, 29}, {2023, 2, 28}, {1900, 2, 28}, {2000, 2, 29}, {2024, 1, 31},
-        {2024, 4, 30}, {2024, 12, 31}, {2024, 0, 0}, {2024, 13, 0},
+    for (const auto &c : leaps) EXPECT_EQ(Zivu_Date::is_leap(c.y), c.leap) << c.y;
+    const struct {
+        int y, m, days;
+    } months[] = {
+        {2024, 2, 29}, {2023, 2, 28},  {1900, 2, 28}, {2000, 2, 29}, {2024, 1, 31},
+        {2024, 4, 30}, {2024, 12, 31}, {2024, 0, 0},  {2024, 13, 0},
     };
-    for (const auto& c : months) EXPECT_EQ(Zivu_Date::days_in_month(c.y, c.m), c.days);
+    for (const auto &c : months) EXPECT_EQ(Zivu_Date::days_in_month(c.y, c.m), c.days);
 }
 
-TEST(ZivuDate, WeekdaysMatchTheCLibrary)
-{
-    EXPECT_EQ(Zivu_Date::weekday_of(1970, 1, 1), 4);  // a Thursday
+TEST(ZivuDate, WeekdaysMatchTheCLibrary) {
+    EXPECT_EQ(Zivu_Date::weekday_of(1970, 1, 1), 4); // a Thursday
     EXPECT_EQ(Zivu_Date::weekday_of(2024, 2, 29), 4);
     EXPECT_EQ(Zivu_Date::weekday_of(1, 1, 1), 1);
     EXPECT_EQ(Zivu_Date::weekday_of(2024, 2, 30), -1);
@@ -51,16 +52,18 @@ TEST(ZivuDate, WeekdaysMatchTheCLibrary)
             }
 }
 
-TEST(ZivuDate, SetRejectsInvalidDates)
-{
+TEST(ZivuDate, SetRejectsInvalidDates) {
     Zivu_Date d(2024, 5, 17);
     EXPECT_EQ(d.year(), 2024);
     EXPECT_EQ(d.month(), 5);
     EXPECT_EQ(d.day(), 17);
-    const struct { int y, m, d; } bad[] = {
-        {2023, 2, 29}, {2024, 4, 31}, {2024, 0, 1}, {2024, 13, 1}, {2024, 1, 0}, {0, 1, 1}, {10000, 1, 1},
+    const struct {
+        int y, m, d;
+    } bad[] = {
+        {2023, 2, 29}, {2024, 4, 31}, {2024, 0, 1},  {2024, 13, 1},
+        {2024, 1, 0},  {0, 1, 1},     {10000, 1, 1},
     };
-    for (const auto& c : bad) {
+    for (const auto &c : bad) {
         EXPECT_EQ(d.set(c.y, c.m, c.d), -1);
         EXPECT_EQ(d.year() * 10000 + d.month() * 100 + d.day(), 20240517);
     }
@@ -68,15 +71,16 @@ TEST(ZivuDate, SetRejectsInvalidDates)
     EXPECT_EQ(d.weekday(), 4);
 }
 
-TEST(ZivuDate, AddMonthsKeepsOrClampsTheDay)
-{
-    const struct { int y, m, d, n, ry, rm, rd; } cases[] = {
-        {2024, 1, 31, 1, 2024, 2, 29}, {2023, 1, 31, 1, 2023, 2, 28},
-        {2024, 12, 15, 1, 2025, 1, 15}, {2024, 1, 15, -1, 2023, 12, 15},
-        {2024, 3, 31, -1, 2024, 2, 29}, {2024, 2, 29, 12, 2025, 2, 28},
+TEST(ZivuDate, AddMonthsKeepsOrClampsTheDay) {
+    const struct {
+        int y, m, d, n, ry, rm, rd;
+    } cases[] = {
+        {2024, 1, 31, 1, 2024, 2, 29},   {2023, 1, 31, 1, 2023, 2, 28},
+        {2024, 12, 15, 1, 2025, 1, 15},  {2024, 1, 15, -1, 2023, 12, 15},
+        {2024, 3, 31, -1, 2024, 2, 29},  {2024, 2, 29, 12, 2025, 2, 28},
         {2024, 5, 10, -12, 2023, 5, 10}, {2024, 5, 10, 0, 2024, 5, 10},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Zivu_Date d(c.y, c.m, c.d);
         ASSERT_EQ(d.add_months(c.n), 0);
         EXPECT_EQ(d.year(), c.ry);
@@ -90,13 +94,14 @@ TEST(ZivuDate, AddMonthsKeepsOrClampsTheDay)
     EXPECT_EQ(start.add_months(-1), -1);
 }
 
-TEST(ZivuDate, AddDaysMatchesTheCLibrary)
-{
+TEST(ZivuDate, AddDaysMatchesTheCLibrary) {
     const long steps[] = {1, -1, 7, -7, 30, 365, -366, 1000, -5000, 40000};
-    const struct { int y, m, d; } from[] = {
+    const struct {
+        int y, m, d;
+    } from[] = {
         {2024, 2, 28}, {2023, 12, 31}, {2000, 3, 1}, {1999, 1, 1}, {2100, 2, 28},
     };
-    for (const auto& f : from)
+    for (const auto &f : from)
         for (long n : steps) {
             Zivu_Date d(f.y, f.m, f.d);
             ASSERT_EQ(d.add_days(n), 0);
@@ -114,8 +119,7 @@ TEST(ZivuDate, AddDaysMatchesTheCLibrary)
     EXPECT_EQ(first.year(), 2);
 }
 
-TEST(ZivuDate, MonthLayout)
-{
+TEST(ZivuDate, MonthLayout) {
     // February 2024 starts on a Thursday
     EXPECT_EQ(month_cell_of_day(2024, 2, 1), 4);
     EXPECT_EQ(month_cell_of_day(2024, 2, 29), 32);
@@ -142,4 +146,4 @@ TEST(ZivuDate, MonthLayout)
             }
 }
 
-}  // namespace
+} // namespace

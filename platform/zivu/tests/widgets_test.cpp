@@ -14,18 +14,17 @@
 namespace {
 
 struct Built {
-    Zivu_Window* win;
-    Fl_Box* content;
-    Zivu_Bar* bar;
-    Fl_Pack* pack;
-    Fl_Button* done;
+    Zivu_Window *win;
+    Fl_Box *content;
+    Zivu_Bar *bar;
+    Fl_Pack *pack;
+    Fl_Button *done;
 };
 
 int done_presses = 0;
 
 // A window built in the order every window of the programs uses.
-Built build(int flag)
-{
+Built build(int flag) {
     Built b;
     b.win = new Zivu_Window(160, 220, "Test");
     EXPECT_EQ(Fl_Group::current(), b.win->client_area());
@@ -42,7 +41,7 @@ Built build(int flag)
     b.pack->type(Fl_Pack::HORIZONTAL);
     b.done = new Fl_Button(0, 0, 32, 16, "Done");
     b.done->labelsize(10);
-    b.done->callback([](Fl_Widget*, void*) { done_presses++; });
+    b.done->callback([](Fl_Widget *, void *) { done_presses++; });
     new Fl_Box(0, 0, 128, 16);
     b.pack->end();
     b.bar->end();
@@ -50,11 +49,10 @@ Built build(int flag)
     return b;
 }
 
-TEST(ZivuWindow, ClientAreaAboveBarAtTheBottom)
-{
+TEST(ZivuWindow, ClientAreaAboveBarAtTheBottom) {
     Built b = build(1);
     EXPECT_EQ(Fl_Group::current(), nullptr) << "the window's construction is ended";
-    Fl_Group* c = b.win->client_area();
+    Fl_Group *c = b.win->client_area();
     EXPECT_EQ(c->x(), 0);
     EXPECT_EQ(c->y(), 0);
     EXPECT_EQ(c->w(), 160);
@@ -68,7 +66,7 @@ TEST(ZivuWindow, ClientAreaAboveBarAtTheBottom)
     EXPECT_EQ(b.win->bar(), b.bar);
 
     // a window made afterwards is a window of its own
-    Fl_Window* next = new Fl_Window(50, 50);
+    Fl_Window *next = new Fl_Window(50, 50);
     next->end();
     EXPECT_EQ(next->parent(), nullptr);
     delete next;
@@ -84,8 +82,7 @@ TEST(ZivuWindow, ClientAreaAboveBarAtTheBottom)
     delete b.win;
 }
 
-TEST(ZivuWindow, ResizeKeepsTheBarHeight)
-{
+TEST(ZivuWindow, ResizeKeepsTheBarHeight) {
     Built b = build(1);
     show_and_wait(b.win);
     b.win->resize(b.win->x(), b.win->y(), 160, 240);
@@ -101,8 +98,7 @@ TEST(ZivuWindow, ResizeKeepsTheBarHeight)
     delete b.win;
 }
 
-TEST(ZivuWindow, FlagZeroPutsTheBarOnTop)
-{
+TEST(ZivuWindow, FlagZeroPutsTheBarOnTop) {
     Built b = build(0);
     EXPECT_EQ(b.bar->y(), 0);
     EXPECT_EQ(b.win->client_area()->y(), 16);
@@ -111,20 +107,19 @@ TEST(ZivuWindow, FlagZeroPutsTheBarOnTop)
     delete b.win;
 }
 
-TEST(ZivuWindow, BarMadeOutsideIsTakenIn)
-{
-    Zivu_Window* win = new Zivu_Window(160, 220);
+TEST(ZivuWindow, BarMadeOutsideIsTakenIn) {
+    Zivu_Window *win = new Zivu_Window(160, 220);
     win->client_area()->end();
     win->end();
     Fl_Group::current(nullptr);
-    Zivu_Bar* bar = new Zivu_Bar(160, 16);
+    Zivu_Bar *bar = new Zivu_Bar(160, 16);
     bar->end();
     EXPECT_EQ(bar->parent(), nullptr);
     EXPECT_EQ(win->attach_bar(bar, 1), 0);
     EXPECT_EQ(bar->parent(), win);
     EXPECT_EQ(bar->y(), 204);
     EXPECT_EQ(win->attach_bar(bar, 1), 0) << "the same bar again is harmless";
-    Zivu_Bar* other = new Zivu_Bar(160, 16);
+    Zivu_Bar *other = new Zivu_Bar(160, 16);
     other->end();
     EXPECT_EQ(win->attach_bar(other, 1), -1);
     EXPECT_EQ(win->attach_bar(nullptr, 1), -1);
@@ -138,18 +133,17 @@ TEST(ZivuWindow, BarMadeOutsideIsTakenIn)
 
 // The edit dialog's page group is the window's full height, taller than
 // the client area: redrawing it alone must leave the bar alone.
-TEST(ZivuWindow, TallContentDoesNotPaintOverTheBar)
-{
-    Zivu_Window* win = new Zivu_Window(160, 220, "ToDo Edit");
+TEST(ZivuWindow, TallContentDoesNotPaintOverTheBar) {
+    Zivu_Window *win = new Zivu_Window(160, 220, "ToDo Edit");
     win->client_area()->color(FL_WHITE);
-    Fl_Box* tall = new Fl_Box(0, 0, 160, 220);
+    Fl_Box *tall = new Fl_Box(0, 0, 160, 220);
     tall->box(FL_FLAT_BOX);
     tall->color(FL_RED);
     win->client_area()->resizable(tall);
     win->client_area()->end();
-    Zivu_Bar* bar = new Zivu_Bar(160, 16);
+    Zivu_Bar *bar = new Zivu_Bar(160, 16);
     bar->setting(0);
-    Fl_Pack* pack = new Fl_Pack(0, 0, 160, 16);
+    Fl_Pack *pack = new Fl_Pack(0, 0, 160, 16);
     pack->type(Fl_Pack::HORIZONTAL);
     new Fl_Box(0, 0, 160, 16);
     pack->end();
@@ -158,7 +152,7 @@ TEST(ZivuWindow, TallContentDoesNotPaintOverTheBar)
     show_and_wait(win);
     EXPECT_EQ(pixel(win, 80, 100), rgb_of(FL_RED));
     EXPECT_EQ(pixel(win, 80, 212), rgb_of(FL_BACKGROUND_COLOR));
-    tall->redraw();  // as paging or a changed label does
+    tall->redraw(); // as paging or a changed label does
     Fl::flush();
     EXPECT_EQ(pixel(win, 80, 203), rgb_of(FL_RED));
     EXPECT_EQ(pixel(win, 80, 204), rgb_of(FL_BACKGROUND_COLOR)) << "the bar's top row";
@@ -173,9 +167,8 @@ struct Picks {
 };
 Picks picks;
 
-void on_pick(Fl_Widget* w, void* data)
-{
-    auto* cal = static_cast<Zivu_Calendar*>(w);
+void on_pick(Fl_Widget *w, void *data) {
+    auto *cal = static_cast<Zivu_Calendar *>(w);
     picks.calls++;
     picks.data = (long)(intptr_t)data;
     picks.y = cal->date().year();
@@ -184,10 +177,9 @@ void on_pick(Fl_Widget* w, void* data)
 }
 
 struct Calendar : public ::testing::Test {
-    Zivu_Window* win = nullptr;
-    Zivu_Calendar* cal = nullptr;
-    void SetUp() override
-    {
+    Zivu_Window *win = nullptr;
+    Zivu_Calendar *cal = nullptr;
+    void SetUp() override {
         picks = Picks();
         // as the date picker builds it: no title, calendar above the bar
         win = new Zivu_Window(160, 220);
@@ -195,7 +187,7 @@ struct Calendar : public ::testing::Test {
         cal = new Zivu_Calendar(0, 0, win->w(), win->h() - 16, "");
         cal->callback(on_pick);
         win->client_area()->end();
-        Zivu_Bar* bar = new Zivu_Bar(160, 16);
+        Zivu_Bar *bar = new Zivu_Bar(160, 16);
         bar->setting(0);
         new Fl_Button(0, 0, 32, 16, "Cancel");
         bar->end();
@@ -205,23 +197,20 @@ struct Calendar : public ::testing::Test {
         show_and_wait(win);
     }
     void TearDown() override { delete win; }
-    void centre_of_day(int day, int& x, int& y)
-    {
+    void centre_of_day(int day, int &x, int &y) {
         int X, Y, W, H;
         ASSERT_EQ(cal->day_rect(day, X, Y, W, H), 0);
         x = X + W / 2;
         y = Y + H / 2;
     }
-    void tap_arrow(int which)
-    {
+    void tap_arrow(int which) {
         int X, Y, W, H;
         ASSERT_EQ(cal->arrow_rect(which, X, Y, W, H), 0);
         tap(win, X + W / 2, Y + H / 2);
     }
 };
 
-TEST_F(Calendar, OpensAtTheDateItWasGiven)
-{
+TEST_F(Calendar, OpensAtTheDateItWasGiven) {
     EXPECT_EQ(cal->shown_year(), 2024);
     EXPECT_EQ(cal->shown_month(), 2);
     int X, Y, W, H;
@@ -234,11 +223,11 @@ TEST_F(Calendar, OpensAtTheDateItWasGiven)
     EXPECT_EQ(pixel(win, X + 3, Y + 3), 0xffffffu);
 }
 
-TEST_F(Calendar, RealTapOnADayCallsBackWithNonZeroData)
-{
+TEST_F(Calendar, RealTapOnADayCallsBackWithNonZeroData) {
     int x, y;
     centre_of_day(29, x, y);
-    ASSERT_TRUE(xdo_click(win, x, y, [](void*) { return picks.calls > 0; }, nullptr));
+    ASSERT_TRUE(xdo_click(
+        win, x, y, [](void *) { return picks.calls > 0; }, nullptr));
     EXPECT_EQ(picks.calls, 1);
     EXPECT_NE(picks.data, 0);
     EXPECT_EQ(picks.y, 2024);
@@ -246,8 +235,7 @@ TEST_F(Calendar, RealTapOnADayCallsBackWithNonZeroData)
     EXPECT_EQ(picks.d, 29);
 }
 
-TEST_F(Calendar, ArrowsMoveWithZeroData)
-{
+TEST_F(Calendar, ArrowsMoveWithZeroData) {
     tap_arrow(1);
     EXPECT_EQ(picks.calls, 1);
     EXPECT_EQ(picks.data, 0);
@@ -256,13 +244,13 @@ TEST_F(Calendar, ArrowsMoveWithZeroData)
     EXPECT_EQ(picks.d, 10);
 
     int x, y;
-    centre_of_day(31, x, y);  // a day of the month on show
+    centre_of_day(31, x, y); // a day of the month on show
     tap(win, x, y);
     EXPECT_EQ(picks.calls, 2);
     EXPECT_EQ(picks.data, 1);
     EXPECT_EQ(picks.y * 10000 + picks.m * 100 + picks.d, 20240331);
 
-    tap_arrow(-1);  // no 31 February: the month's last day
+    tap_arrow(-1); // no 31 February: the month's last day
     EXPECT_EQ(picks.y * 10000 + picks.m * 100 + picks.d, 20240229);
     tap_arrow(2);
     EXPECT_EQ(picks.y * 10000 + picks.m * 100 + picks.d, 20250228);
@@ -273,21 +261,19 @@ TEST_F(Calendar, ArrowsMoveWithZeroData)
     EXPECT_EQ(cal->shown_year(), 2023);
 }
 
-TEST_F(Calendar, OnlyAWholeTapOnADayPicks)
-{
+TEST_F(Calendar, OnlyAWholeTapOnADayPicks) {
     int x5, y5, x6, y6;
     centre_of_day(5, x5, y5);
     centre_of_day(6, x6, y6);
     press(win, x5, y5);
-    release(win, x6, y6);  // slid off to another day
+    release(win, x6, y6); // slid off to another day
     EXPECT_EQ(picks.calls, 0);
-    tap(win, 5, 20 + 14 + 5);  // the first cell: January's, not shown
+    tap(win, 5, 20 + 14 + 5); // the first cell: January's, not shown
     EXPECT_EQ(picks.calls, 0);
     EXPECT_EQ(cal->date().day(), 10);
 }
 
-TEST_F(Calendar, KeysMoveAndPick)
-{
+TEST_F(Calendar, KeysMoveAndPick) {
     Fl::focus(cal);
     auto key = [&](int k) {
         Fl::e_keysym = k;
@@ -305,4 +291,4 @@ TEST_F(Calendar, KeysMoveAndPick)
     EXPECT_EQ(picks.y * 10000 + picks.m * 100 + picks.d, 20240318);
 }
 
-}  // namespace
+} // namespace

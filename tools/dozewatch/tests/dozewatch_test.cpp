@@ -23,14 +23,12 @@ struct Parsed {
     std::shared_ptr<std::vector<std::string>> words;
 };
 
-Parsed parse(std::vector<std::string> words)
-{
+Parsed parse(std::vector<std::string> words) {
     Parsed p;
     p.words = std::make_shared<std::vector<std::string>>(std::move(words));
     p.words->insert(p.words->begin(), "dozewatch");
     std::vector<char *> argv;
-    for (auto &w : *p.words)
-        argv.push_back(&w[0]);
+    for (auto &w : *p.words) argv.push_back(&w[0]);
     argv.push_back(nullptr);
     settings_default(&p.s);
     testing::internal::CaptureStderr();
@@ -41,8 +39,7 @@ Parsed parse(std::vector<std::string> words)
     return p;
 }
 
-TEST(Options, Defaults)
-{
+TEST(Options, Defaults) {
     Parsed p = parse({});
     EXPECT_EQ(p.result, PARSE_RUN);
     EXPECT_EQ(p.s.unused_timeout, 120);
@@ -53,8 +50,7 @@ TEST(Options, Defaults)
     EXPECT_FALSE(p.s.debug);
 }
 
-TEST(Options, Table)
-{
+TEST(Options, Table) {
     struct Row {
         std::vector<std::string> args;
         parse_result result;
@@ -64,19 +60,17 @@ TEST(Options, Table)
         {{"-i", "254"}, PARSE_RUN},
         {{"-c", "0"}, PARSE_FAIL},
         {{"--check-period=-3"}, PARSE_FAIL},
-        {{"-s", "/bin/true"}, PARSE_FAIL},  // -s is not a short option
+        {{"-s", "/bin/true"}, PARSE_FAIL}, // -s is not a short option
         {{"stray"}, PARSE_FAIL},
         {{"-h"}, PARSE_HELP},
         {{"--help"}, PARSE_HELP},
-        {{"-x"}, PARSE_RUN},  // unknown options are only reported
+        {{"-x"}, PARSE_RUN}, // unknown options are only reported
         {{"-w", "-U", "5", "--ac-unused=7"}, PARSE_RUN},
     };
-    for (auto &r : rows)
-        EXPECT_EQ(parse(r.args).result, r.result) << r.args[0];
+    for (auto &r : rows) EXPECT_EQ(parse(r.args).result, r.result) << r.args[0];
 }
 
-TEST(Options, Values)
-{
+TEST(Options, Values) {
     Parsed p = parse({"-n", "-d", "-u", "30", "-c", "5", "--sleep-command=/bin/true"});
     ASSERT_EQ(p.result, PARSE_RUN);
     EXPECT_FALSE(p.s.daemonize);
@@ -86,8 +80,7 @@ TEST(Options, Values)
     EXPECT_STREQ(p.s.sleep_command, "/bin/true");
 }
 
-TEST(Options, IrqTurnsAutoprobeOffUnlessAuto)
-{
+TEST(Options, IrqTurnsAutoprobeOffUnlessAuto) {
     Parsed p = parse({"-i", "5", "--irq", "7"});
     EXPECT_FALSE(p.s.autoprobe);
     EXPECT_TRUE(p.s.watched_irqs[5]);
@@ -97,16 +90,14 @@ TEST(Options, IrqTurnsAutoprobeOffUnlessAuto)
     EXPECT_TRUE(parse({"-a", "-i", "5"}).s.autoprobe);
 }
 
-int sleeptime_of(const char *text)
-{
+int sleeptime_of(const char *text) {
     FILE *f = fmemopen((void *)text, strlen(text), "r");
     int n = parse_sleeptime(f);
     fclose(f);
     return n;
 }
 
-TEST(Config, Words)
-{
+TEST(Config, Words) {
     struct Row {
         const char *text;
         int want;
@@ -115,62 +106,56 @@ TEST(Config, Words)
         {"  sleeptime\t45\nother 1\n", 45},
         {"sleeptime 0\n", 0},
         {"sleeptime 9999999", 9999999},
-        {"sleeptime 12345678\n", SLEEPTIME_BAD},  // more than 7 characters
-        {"sleeptime abc\n", SLEEPTIME_BAD},       // not a zero
+        {"sleeptime 12345678\n", SLEEPTIME_BAD}, // more than 7 characters
+        {"sleeptime abc\n", SLEEPTIME_BAD},      // not a zero
         {"sleeptime 30s\n", SLEEPTIME_BAD},
         {"sleeptime -5\n", SLEEPTIME_BAD},
         {"sleeptime\n", SLEEPTIME_BAD},
         {"idletime 300\n", SLEEPTIME_NONE},
         {"Sleeptime 300\n", SLEEPTIME_NONE},
-        {"sleeptimesleeptime 300\n", SLEEPTIME_NONE},  // longer than 15
+        {"sleeptimesleeptime 300\n", SLEEPTIME_NONE}, // longer than 15
         {"", SLEEPTIME_NONE},
     };
-    for (auto &r : rows)
-        EXPECT_EQ(sleeptime_of(r.text), r.want) << r.text;
+    for (auto &r : rows) EXPECT_EQ(sleeptime_of(r.text), r.want) << r.text;
 }
 
-TEST(Config, MissingFile)
-{
+TEST(Config, MissingFile) {
     EXPECT_EQ(read_sleeptime("/nonexistent/dozewatch.conf"), SLEEPTIME_NONE);
 }
 
-const char table[] =
-    "           CPU0       \n"
-    "  0:      41234          XT-PIC  timer\n"
-    "  1:         10          XT-PIC  keyboard\n"
-    "  5:        100          XT-PIC  eth0\n"
-    " 12:          0          XT-PIC  vr41xxtpanel\n"
-    "300:         99          XT-PIC  mouse\n"
-    "NMI:          0\n";
+const char table[] = "           CPU0       \n"
+                     "  0:      41234          XT-PIC  timer\n"
+                     "  1:         10          XT-PIC  keyboard\n"
+                     "  5:        100          XT-PIC  eth0\n"
+                     " 12:          0          XT-PIC  vr41xxtpanel\n"
+                     "300:         99          XT-PIC  mouse\n"
+                     "NMI:          0\n";
 
-bool scan_text(scan_state *st, const dozewatch_settings *s, const char *text)
-{
+bool scan_text(scan_state *st, const dozewatch_settings *s, const char *text) {
     FILE *f = fmemopen((void *)text, strlen(text), "r");
     bool a = scan_interrupts(st, s, f);
     fclose(f);
     return a;
 }
 
-TEST(Scan, AutoprobeWatchesDeviceNames)
-{
+TEST(Scan, AutoprobeWatchesDeviceNames) {
     dozewatch_settings s;
     settings_default(&s);
-    s.watched_irqs[5] = true;  // ignored while autoprobe is on
+    s.watched_irqs[5] = true; // ignored while autoprobe is on
     scan_state st = {};
-    EXPECT_TRUE(scan_text(&st, &s, table));  // keyboard's 10 is new
+    EXPECT_TRUE(scan_text(&st, &s, table)); // keyboard's 10 is new
     EXPECT_EQ(st.counts[1], 10);
-    EXPECT_EQ(st.counts[0], 0);  // the timer is not an input device
+    EXPECT_EQ(st.counts[0], 0); // the timer is not an input device
     EXPECT_FALSE(scan_text(&st, &s, table));
     std::string t = table;
-    t.replace(t.find("100"), 3, "101");  // eth0 moves: not watched
+    t.replace(t.find("100"), 3, "101"); // eth0 moves: not watched
     EXPECT_FALSE(scan_text(&st, &s, t.c_str()));
     t.replace(t.find(" 0          XT-PIC  vr41"), 2, " 7");
     EXPECT_TRUE(scan_text(&st, &s, t.c_str()));
     EXPECT_EQ(st.counts[12], 7);
 }
 
-TEST(Scan, WatchedNumbers)
-{
+TEST(Scan, WatchedNumbers) {
     dozewatch_settings s;
     settings_default(&s);
     s.autoprobe = false;
@@ -187,8 +172,7 @@ TEST(Scan, WatchedNumbers)
     EXPECT_FALSE(scan_text(&fresh, &s, table));
 }
 
-TEST(Scan, NameBeyondThePieceIsNotSeen)
-{
+TEST(Scan, NameBeyondThePieceIsNotSeen) {
     dozewatch_settings s;
     settings_default(&s);
     scan_state st = {};
@@ -198,16 +182,14 @@ TEST(Scan, NameBeyondThePieceIsNotSeen)
     EXPECT_FALSE(is_autoprobe_line("4: 1 eth0"));
 }
 
-TEST(Idle, SleepsOnTheThirdQuietScan)
-{
+TEST(Idle, SleepsOnTheThirdQuietScan) {
     // -u 30 -c 10; the first scan sees the counts move.
     idle_state st = {};
     bool quiet[] = {false, true, true, true};
     int due_at = -1;
     for (int i = 0; i < 4; i++) {
         idle_scanned(&st, !quiet[i], 10);
-        if (idle_due(&st, 30) && due_at < 0)
-            due_at = i;
+        if (idle_due(&st, 30) && due_at < 0) due_at = i;
     }
     EXPECT_EQ(due_at, 3);
     idle_slept(&st);
@@ -215,8 +197,7 @@ TEST(Idle, SleepsOnTheThirdQuietScan)
     EXPECT_FALSE(st.have_wake);
 }
 
-TEST(Idle, ActivityRestartsTheCount)
-{
+TEST(Idle, ActivityRestartsTheCount) {
     idle_state st = {};
     idle_scanned(&st, false, 10);
     idle_scanned(&st, false, 10);
@@ -226,14 +207,13 @@ TEST(Idle, ActivityRestartsTheCount)
     EXPECT_EQ(st.idle, 10);
 }
 
-TEST(Idle, GapMeansTheDeviceSlept)
-{
+TEST(Idle, GapMeansTheDeviceSlept) {
     idle_state st = {};
-    EXPECT_EQ(idle_woke(&st, 1000, 10), 0);  // nothing known before
+    EXPECT_EQ(idle_woke(&st, 1000, 10), 0); // nothing known before
     idle_scanned(&st, false, 10);
-    EXPECT_EQ(idle_woke(&st, 1011, 10), 0);  // 11 s: a normal period
+    EXPECT_EQ(idle_woke(&st, 1011, 10), 0); // 11 s: a normal period
     EXPECT_EQ(st.idle, 10);
-    EXPECT_EQ(idle_woke(&st, 1023, 10), 12);  // 12 s: more than 10 + 1
+    EXPECT_EQ(idle_woke(&st, 1023, 10), 12); // 12 s: more than 10 + 1
     EXPECT_EQ(st.idle, 0);
     idle_scanned(&st, false, 10);
     EXPECT_EQ(idle_woke(&st, 1083, 10), 60);
@@ -243,12 +223,11 @@ TEST(Idle, GapMeansTheDeviceSlept)
     EXPECT_EQ(idle_woke(&st, 5000, 10), 0);
 }
 
-TEST(Idle, CountSaturates)
-{
+TEST(Idle, CountSaturates) {
     idle_state st = {};
     st.idle = 2147483640;
     idle_scanned(&st, false, 10);
     EXPECT_EQ(st.idle, 2147483640);
 }
 
-}  // namespace
+} // namespace

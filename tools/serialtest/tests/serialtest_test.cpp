@@ -20,70 +20,56 @@ namespace {
 
 // True only under private_dev.sh, in the mount namespace it set up: the
 // pseudo-terminals and /dev/null below are then its stand-ins.
-bool in_private_dev()
-{
+bool in_private_dev() {
     const char *want = getenv("SERIALTEST_PRIVATE_DEV");
     char ns[64];
     ssize_t n = readlink("/proc/self/ns/mnt", ns, sizeof ns - 1);
-    if (!want || n <= 0)
-        return false;
+    if (!want || n <= 0) return false;
     ns[n] = '\0';
     return strcmp(ns, want) == 0;
 }
 
 struct PrivateDev : testing::Environment {
-    void SetUp() override
-    {
-        ASSERT_TRUE(in_private_dev()) << "run through tests/private_dev.sh";
-    }
+    void SetUp() override { ASSERT_TRUE(in_private_dev()) << "run through tests/private_dev.sh"; }
 };
-const testing::Environment *const private_dev =
-    testing::AddGlobalTestEnvironment(new PrivateDev);
+const testing::Environment *const private_dev = testing::AddGlobalTestEnvironment(new PrivateDev);
 
 struct Pty {
     int master = -1, slave = -1;
-    Pty()
-    {
-        if (!in_private_dev())
-            abort();
+    Pty() {
+        if (!in_private_dev()) abort();
         EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
         FILE *err = tmpfile();
         EXPECT_EQ(port_setup(slave, err), 0);
         fclose(err);
     }
-    ~Pty()
-    {
-        if (master >= 0)
-            close(master);
+    ~Pty() {
+        if (master >= 0) close(master);
         close(slave);
     }
-    void send(const std::string &s) { ASSERT_EQ(write(master, s.data(), s.size()), (ssize_t)s.size()); }
-    void hang_up()
-    {
+    void send(const std::string &s) {
+        ASSERT_EQ(write(master, s.data(), s.size()), (ssize_t)s.size());
+    }
+    void hang_up() {
         close(master);
         master = -1;
     }
     // What the port under test sent: the bytes expected (the line hands
     // them over asynchronously), and whatever else follows at once.
-    std::string received(size_t want)
-    {
+    std::string received(size_t want) {
         std::string got;
         char buf[256];
         for (;;) {
             pollfd p = {master, POLLIN, 0};
-            if (poll(&p, 1, got.size() < want ? 5000 : 50) <= 0)
-                return got;
+            if (poll(&p, 1, got.size() < want ? 5000 : 50) <= 0) return got;
             ssize_t n = read(master, buf, sizeof buf);
-            if (n <= 0)
-                return got;
+            if (n <= 0) return got;
             got.append(buf, n);
         }
     }
 };
 
-
-TEST(Port, Settings)
-{
+TEST(Port, Settings) {
     Pty p;
     termios t;
     ASSERT_EQ(tcgetattr(p.slave, &t), 0);
@@ -100,8 +86,7 @@ TEST(Port, Settings)
     EXPECT_EQ(t.c_cc[VTIME], 0);
 }
 
-TEST(Port, OtherSettingsAreKept)
-{
+TEST(Port, OtherSettingsAreKept) {
     termios t;
     memset(&t, 0, sizeof t);
     t.c_iflag = ICRNL | BRKINT | IXON;
@@ -115,8 +100,7 @@ TEST(Port, OtherSettingsAreKept)
     EXPECT_EQ(t.c_cc[VINTR], 3);
 }
 
-TEST(Port, SetupFailsOnANonTerminal)
-{
+TEST(Port, SetupFailsOnANonTerminal) {
     ASSERT_TRUE(in_private_dev());
     int fd = open("/dev/null", O_RDWR);
     Capture err;
@@ -125,12 +109,10 @@ TEST(Port, SetupFailsOnANonTerminal)
     close(fd);
 }
 
-TEST(SendReceive, PeerAnsweringTwicePasses)
-{
+TEST(SendReceive, PeerAnsweringTwicePasses) {
     Pty p;
     std::string answers;
-    for (char c = '!'; c <= '/'; c++)
-        answers += std::string(2, c);
+    for (char c = '!'; c <= '/'; c++) answers += std::string(2, c);
     p.send(answers);
     Capture out;
     EXPECT_EQ(send_receive_test(p.slave, out.f), 0);
@@ -138,8 +120,7 @@ TEST(SendReceive, PeerAnsweringTwicePasses)
     EXPECT_EQ(p.received(15), "!\"#$%&'()*+,-./");
 }
 
-TEST(SendReceive, WrongByteStopsAtOnce)
-{
+TEST(SendReceive, WrongByteStopsAtOnce) {
     Pty p;
     p.send("!x##");
     Capture out;
@@ -148,17 +129,15 @@ TEST(SendReceive, WrongByteStopsAtOnce)
     EXPECT_EQ(p.received(1), "!");
 }
 
-TEST(SendReceive, HangUpFails)
-{
+TEST(SendReceive, HangUpFails) {
     Pty p;
-    p.send("!");  // a plug that returns each byte once, then goes away
+    p.send("!"); // a plug that returns each byte once, then goes away
     p.hang_up();
     Capture out;
     EXPECT_EQ(send_receive_test(p.slave, out.f), -1);
 }
 
-TEST(Echo, ShowsAndReturnsUntilEscape)
-{
+TEST(Echo, ShowsAndReturnsUntilEscape) {
     Pty p;
     p.send("xyA\x1b");
     Capture out;
@@ -167,8 +146,7 @@ TEST(Echo, ShowsAndReturnsUntilEscape)
     EXPECT_EQ(p.received(2), "xA");
 }
 
-TEST(Echo, HangUpFails)
-{
+TEST(Echo, HangUpFails) {
     Pty p;
     p.send("x");
     p.hang_up();
@@ -176,22 +154,16 @@ TEST(Echo, HangUpFails)
     EXPECT_EQ(echo_test(p.slave, out.f), -1);
 }
 
-TEST(Menu, Choices)
-{
+TEST(Menu, Choices) {
     struct Row {
         const char *input;
-        std::string choices;  // '$' for EOF
+        std::string choices; // '$' for EOF
     } rows[] = {
-        {"1x\n2\n", "12$"},
-        {"\n1\n", "\n1$"},
-        {"", "$"},
-        {"4", "4$"},
-        {"  2\n", " $"},
+        {"1x\n2\n", "12$"}, {"\n1\n", "\n1$"}, {"", "$"}, {"4", "4$"}, {"  2\n", " $"},
     };
     for (auto &r : rows) {
         FILE *f = fmemopen((void *)r.input, strlen(r.input), "r");
-        if (!*r.input)
-            f = fopen("/dev/null", "r");
+        if (!*r.input) f = fopen("/dev/null", "r");
         std::string got;
         int c;
         do {
@@ -203,4 +175,4 @@ TEST(Menu, Choices)
     }
 }
 
-}  // namespace
+} // namespace

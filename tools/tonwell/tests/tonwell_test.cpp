@@ -18,23 +18,19 @@
 
 namespace {
 
-
 // A tone state that writes its blocks into a temporary file.
 struct Tone {
     tone_state t;
     FILE *sink = tmpfile();
-    Tone(int rate = 48000, int block = 8192)
-    {
+    Tone(int rate = 48000, int block = 8192) {
         Capture err;
         EXPECT_EQ(tone_init(&t, fileno(sink), rate, block, err.f), 0);
     }
-    ~Tone()
-    {
+    ~Tone() {
         tone_free(&t);
         fclose(sink);
     }
-    std::vector<int16_t> written()
-    {
+    std::vector<int16_t> written() {
         off_t n = lseek(fileno(sink), 0, SEEK_END);
         std::vector<int16_t> s(n / 2);
         pread(fileno(sink), s.data(), n / 2 * 2, 0);
@@ -42,8 +38,7 @@ struct Tone {
     }
 };
 
-TEST(Tone, ExampleAmplitudesAndPeriod)
-{
+TEST(Tone, ExampleAmplitudesAndPeriod) {
     Tone tone;
     Capture err;
     ASSERT_EQ(parse_tone(&tone.t, "440:50:40:20::10\n", err.f), 0) << err.text();
@@ -60,14 +55,12 @@ TEST(Tone, ExampleAmplitudesAndPeriod)
     // vanish together with the others at integer parts of their sines.
     int j = 27;
     double x = 2 * M_PI * j / 109;
-    int expect = (int)(sin(x) * 13636) + (int)(sin(2 * x) * 6818) +
-                 (int)(sin(3 * x) * 5454) + (int)(sin(4 * x) * 2727) +
-                 (int)(sin(6 * x) * 1363);
+    int expect = (int)(sin(x) * 13636) + (int)(sin(2 * x) * 6818) + (int)(sin(3 * x) * 5454) +
+                 (int)(sin(4 * x) * 2727) + (int)(sin(6 * x) * 1363);
     EXPECT_EQ(tone.t.wave[j], expect);
 }
 
-TEST(Tone, LineErrors)
-{
+TEST(Tone, LineErrors) {
     struct Row {
         const char *line;
         const char *message;
@@ -75,7 +68,7 @@ TEST(Tone, LineErrors)
         {"3\n", "Frequency too low\n"},
         {"0\n", "Frequency too low\n"},
         {"20000\n", "Frequency too high\n"},
-        {"99999999999999999999\n", "Frequency too high\n"},  // no overflow
+        {"99999999999999999999\n", "Frequency too high\n"}, // no overflow
         {"12000:0:50\n", "hamonic <2> too high for sample rate <48000>\n"},
         {"440:50x\n", "illegal character <x> at <6>\n"},
         {"440 \n", "illegal character < > at <3>\n"},
@@ -90,18 +83,15 @@ TEST(Tone, LineErrors)
     }
 }
 
-TEST(Tone, GoodLines)
-{
+TEST(Tone, GoodLines) {
     struct Row {
         const char *line;
         int length, entries;
     } rows[] = {
-        {"4\n", 12000, 1},
-        {"16000\n", 3, 1},
-        {"12000:0\n", 4, 1},      // a zero field counts a number, adds nothing
-        {"440:::7\n", 109, 2},
-        {"440:4000000000000\n", 109, 2},  // saturates, no overflow
-        {"440", 109, 1},          // the end of the text ends it too
+        {"4\n", 12000, 1},     {"16000\n", 3, 1},
+        {"12000:0\n", 4, 1}, // a zero field counts a number, adds nothing
+        {"440:::7\n", 109, 2}, {"440:4000000000000\n", 109, 2}, // saturates, no overflow
+        {"440", 109, 1},                                        // the end of the text ends it too
     };
     for (auto &r : rows) {
         Tone tone;
@@ -109,14 +99,12 @@ TEST(Tone, GoodLines)
         ASSERT_EQ(parse_tone(&tone.t, r.line, err.f), 0) << r.line << err.text();
         EXPECT_EQ(tone.t.length, r.length) << r.line;
         int n = 0;
-        while (tone.t.table[n].number)
-            n++;
+        while (tone.t.table[n].number) n++;
         EXPECT_EQ(n, r.entries) << r.line;
     }
 }
 
-TEST(Tone, FailingLineKeepsTheWave)
-{
+TEST(Tone, FailingLineKeepsTheWave) {
     Tone tone;
     Capture err;
     ASSERT_EQ(parse_tone(&tone.t, "1000:30:20\n", err.f), 0);
@@ -130,8 +118,7 @@ TEST(Tone, FailingLineKeepsTheWave)
     EXPECT_EQ(tone.t.table[1].amplitude, first.amplitude);
 }
 
-TEST(Tone, SetUpRefusesUnusableDevices)
-{
+TEST(Tone, SetUpRefusesUnusableDevices) {
     struct Row {
         int rate, block;
         const char *message;
@@ -152,28 +139,25 @@ TEST(Tone, SetUpRefusesUnusableDevices)
 }
 
 // Plays blocks of a tone and ends it; returns what reached the device.
-std::vector<int16_t> play(Tone &tone, const char *line, int blocks)
-{
+std::vector<int16_t> play(Tone &tone, const char *line, int blocks) {
     Capture err;
     EXPECT_EQ(parse_tone(&tone.t, line, err.f), 0);
     fill_output(&tone.t);
     tone.t.playing = true;
-    for (int b = 0; b < blocks; b++)
-        EXPECT_EQ(playout(&tone.t, err.f), 0);
+    for (int b = 0; b < blocks; b++) EXPECT_EQ(playout(&tone.t, err.f), 0);
     finish_period(&tone.t, err.f);
     EXPECT_FALSE(tone.t.playing);
     EXPECT_EQ(err.text(), "");
     return tone.written();
 }
 
-TEST(Tone, EndsOnThePeriodBoundary)
-{
+TEST(Tone, EndsOnThePeriodBoundary) {
     struct Row {
         const char *line;
         int block, blocks;
     } rows[] = {
         {"440\n", 8192, 3}, {"440:30:10\n", 512, 7}, {"1000\n", 96, 1},
-        {"1000\n", 96, 0}, {"500\n", 200, 5}, {"500\n", 192, 2},  // 192 bytes: one period
+        {"1000\n", 96, 0},  {"500\n", 200, 5},       {"500\n", 192, 2}, // 192 bytes: one period
     };
     for (auto &r : rows) {
         Tone tone(48000, r.block);
@@ -181,8 +165,7 @@ TEST(Tone, EndsOnThePeriodBoundary)
         size_t L = tone.t.length;
         // Whole periods, then nothing but silence.
         size_t sound = s.size();
-        while (sound > 0 && s[sound - 1] == 0)
-            sound--;
+        while (sound > 0 && s[sound - 1] == 0) sound--;
         EXPECT_EQ(sound % L, 0u) << r.line << r.block;
         for (size_t k = 0; k < sound; k++)
             ASSERT_EQ(s[k], tone.t.wave[k % L]) << r.line << " sample " << k;
@@ -192,19 +175,16 @@ TEST(Tone, EndsOnThePeriodBoundary)
     }
 }
 
-TEST(Tone, LongPeriodStopsWithTheBlock)
-{
+TEST(Tone, LongPeriodStopsWithTheBlock) {
     // 10 Hz: a period of 9600 bytes is longer than a 512-byte block, so
     // the closing block is plain wave and the tone stops before the end.
     Tone tone(48000, 512);
     std::vector<int16_t> s = play(tone, "10\n", 3);
     ASSERT_EQ(s.size(), 4u * 256);
-    for (size_t k = 0; k < s.size(); k++)
-        ASSERT_EQ(s[k], tone.t.wave[k]) << k;
+    for (size_t k = 0; k < s.size(); k++) ASSERT_EQ(s[k], tone.t.wave[k]) << k;
 }
 
-TEST(Tone, FailedWriteStopsTheTone)
-{
+TEST(Tone, FailedWriteStopsTheTone) {
     Tone tone;
     Capture err;
     ASSERT_EQ(parse_tone(&tone.t, "440\n", err.f), 0);
@@ -217,18 +197,16 @@ TEST(Tone, FailedWriteStopsTheTone)
     close(tone.t.fd);
 }
 
-TEST(Tone, PauseBlocks)
-{
+TEST(Tone, PauseBlocks) {
     Tone tone(48000, 8192);
-    EXPECT_EQ(pause_blocks(&tone.t, 50), 5);    // 0.5 s is 5.86 blocks
+    EXPECT_EQ(pause_blocks(&tone.t, 50), 5); // 0.5 s is 5.86 blocks
     EXPECT_EQ(pause_blocks(&tone.t, 100), 11);
     EXPECT_EQ(pause_blocks(&tone.t, 100000000), 11718750);
 }
 
 // Feeds chunks into a line buffer; returns the lines taken and "LONG" for
 // each dropped line, and at the end the unfinished last line.
-std::vector<std::string> lines_of(std::vector<std::string> chunks)
-{
+std::vector<std::string> lines_of(std::vector<std::string> chunks) {
     line_buffer b = {};
     std::vector<std::string> got;
     char line[LINEBUF_LINE];
@@ -238,37 +216,32 @@ std::vector<std::string> lines_of(std::vector<std::string> chunks)
         size_t n = std::min(room, c.size());
         memcpy(space, c.data(), n);
         linebuf_added(&b, n);
-        while (linebuf_take(&b, line))
-            got.push_back(line);
-        if (linebuf_drop_long(&b))
-            got.push_back("LONG");
+        while (linebuf_take(&b, line)) got.push_back(line);
+        if (linebuf_drop_long(&b)) got.push_back("LONG");
     }
-    if (linebuf_take_last(&b, line))
-        got.push_back(line);
+    if (linebuf_take_last(&b, line)) got.push_back(line);
     return got;
 }
 
-TEST(LineBuffer, Table)
-{
+TEST(LineBuffer, Table) {
     std::string x300(300, 'x'), x250(250, 'y');
     struct Row {
         std::vector<std::string> chunks;
         std::vector<std::string> lines;
     } rows[] = {
         {{"440\nq\n"}, {"440\n", "q\n"}},
-        {{"  \t\n\n v\r\r\nh\n"}, {"v\n", "h\n"}},     // CR ends a line too
+        {{"  \t\n\n v\r\r\nh\n"}, {"v\n", "h\n"}}, // CR ends a line too
         {{"44", "0:5", "0\n"}, {"440:50\n"}},
-        {{x300 + "\n"}, {x300 + "\n"}},                 // its end came along
-        {{x300, "rest\nv\n"}, {"LONG", "v\n"}},         // the rest is dropped
+        {{x300 + "\n"}, {x300 + "\n"}},         // its end came along
+        {{x300, "rest\nv\n"}, {"LONG", "v\n"}}, // the rest is dropped
         {{x300, "more", "rest\nv\n"}, {"LONG", "v\n"}},
         {{x250, "\n"}, {x250 + "\n"}},
-        {{"v\n" + x300, "\n"}, {"v\n", x300 + "\n"}},   // moved: one more round
+        {{"v\n" + x300, "\n"}, {"v\n", x300 + "\n"}}, // moved: one more round
         {{"v\n" + x300, "x", "\nh\n"}, {"v\n", "LONG", "h\n"}},
-        {{"e last"}, {"e last\n"}},                     // end of input ends it
+        {{"e last"}, {"e last\n"}}, // end of input ends it
         {{x300}, {"LONG"}},
     };
-    for (auto &r : rows)
-        EXPECT_EQ(lines_of(r.chunks), r.lines) << r.chunks[0].substr(0, 20);
+    for (auto &r : rows) EXPECT_EQ(lines_of(r.chunks), r.lines) << r.chunks[0].substr(0, 20);
 }
 
 struct Session {
@@ -278,8 +251,7 @@ struct Session {
     void run(const char *line) { run_command(&s, line); }
 };
 
-TEST(Commands, TextCommands)
-{
+TEST(Commands, TextCommands) {
     struct Row {
         const char *line, *out, *err;
         bool running;
@@ -299,7 +271,7 @@ TEST(Commands, TextCommands)
         {"p -3\n", "", "Pause not specified correctly\n", true},
         {"pause 0\n", "", "Pause not specified correctly\n", true},
         {"silence\n", "", "", true},
-        {"d\n", "", "", true},  // no tone yet: an empty period
+        {"d\n", "", "", true}, // no tone yet: an empty period
     };
     for (auto &r : rows) {
         Session s;
@@ -314,8 +286,7 @@ TEST(Commands, TextCommands)
     EXPECT_EQ(s.err.text().find('\n'), s.err.text().size() - 1);
 }
 
-TEST(Commands, DumpNames)
-{
+TEST(Commands, DumpNames) {
     char dir[] = "/tmp/tonwell-test.XXXXXX";
     ASSERT_TRUE(mkdtemp(dir));
     std::string d = dir;
@@ -328,15 +299,14 @@ TEST(Commands, DumpNames)
     EXPECT_EQ(out.substr(0, 14), " 00000\n 03915\n");
     s.run("d\n");
     EXPECT_EQ(s.out.text(), out + out);
-    s.run(("d" + d + "/glued\n").c_str());       // no blank: right after the d
+    s.run(("d" + d + "/glued\n").c_str()); // no blank: right after the d
     s.run(("d   " + d + "/spaced\n").c_str());
-    s.run(("dump " + d + "/x\n").c_str());       // names "ump <dir>/x"
+    s.run(("dump " + d + "/x\n").c_str()); // names "ump <dir>/x"
     FILE *f = fopen((d + "/glued").c_str(), "r");
     ASSERT_TRUE(f);
     char line[16];
     int n = 0;
-    while (fgets(line, sizeof line, f))
-        n++;
+    while (fgets(line, sizeof line, f)) n++;
     fclose(f);
     EXPECT_EQ(n, 48);
     EXPECT_EQ(access((d + "/spaced").c_str(), F_OK), 0);
@@ -346,8 +316,7 @@ TEST(Commands, DumpNames)
     EXPECT_EQ(system(rm.c_str()), 0);
 }
 
-TEST(Commands, DumpFormat)
-{
+TEST(Commands, DumpFormat) {
     Session s;
     s.tone.t.length = 4;
     int16_t w[] = {0, 12, -345, 30000};
@@ -356,8 +325,7 @@ TEST(Commands, DumpFormat)
     EXPECT_EQ(s.out.text(), " 00000\n 00012\n-00345\n 30000\n");
 }
 
-TEST(Commands, PauseWritesWholeBlocks)
-{
+TEST(Commands, PauseWritesWholeBlocks) {
     Session s;
     s.run("440\n");
     s.run("p 50\n");
@@ -365,12 +333,11 @@ TEST(Commands, PauseWritesWholeBlocks)
     s.run("s\n");
     EXPECT_FALSE(s.tone.t.playing);
     EXPECT_EQ(s.tone.written().size() * 2, 6u * 8192);
-    s.run("3\n");  // a failing line with no tone: nothing more is written
+    s.run("3\n"); // a failing line with no tone: nothing more is written
     EXPECT_EQ(s.tone.written().size() * 2, 6u * 8192);
 }
 
-TEST(Commands, FailingLineStopsTheTone)
-{
+TEST(Commands, FailingLineStopsTheTone) {
     Session s;
     s.run("440\n");
     s.run("p 20\n");
@@ -381,4 +348,4 @@ TEST(Commands, FailingLineStopsTheTone)
     EXPECT_EQ(s.tone.written().size() * 2, 3u * 8192);
 }
 
-}  // namespace
+} // namespace

@@ -6,6 +6,6 @@
 // "Version <version>", and an OK button; returns when the user presses OK
 // or closes the window. Both texts are shown literally ('@' and '%' are
 // not interpreted); NULL counts as empty. Needs a display.
-void about_box(const char* title, const char* version);
+void about_box(const char *title, const char *version);
 
 #endif

@@ -26,18 +26,16 @@ class Fl_Menu_;
 // widget: the menu the entry was picked from (NULL for beam_request without
 // a widget); action: the entry's action text; out: the open temporary file
 // (the library closes it); data: the handler's registration data.
-typedef void (*beam_callback)(Fl_Widget* widget, const char* action,
-                              FILE* out, void* data);
+typedef void (*beam_callback)(Fl_Widget *widget, const char *action, FILE *out, void *data);
 
 // path: the temporary file holding what the handler wrote; remote_name:
 // the default name at the time of the registration. Returns 0 when the
 // file was sent, -1 on failure.
-typedef int (*beam_sender)(const char* path, const char* remote_name,
-                           void* data);
+typedef int (*beam_sender)(const char *path, const char *remote_name, void *data);
 
 // Name under which objects of the registrations made from now on are sent
 // (the text is copied; NULL or empty restores the initial "unknown").
-void beam_set_default_name(const char* name);
+void beam_set_default_name(const char *name);
 
 // Registers a handler with its data; it becomes current. Its owner is the
 // window that was shown last (Fl::first_window()) when one is shown, else
@@ -45,12 +43,12 @@ void beam_set_default_name(const char* name);
 // without owner lasts until beam_unregister or the end of the program.
 // Registering the same handler and data again moves it to the top with
 // the new owner. Returns 0, or -1 when callback is NULL.
-int beam_register(beam_callback callback, void* data);
+int beam_register(beam_callback callback, void *data);
 // The same with an explicit owner (NULL: none).
-int beam_register_owned(beam_callback callback, void* data, Fl_Widget* owner);
+int beam_register_owned(beam_callback callback, void *data, Fl_Widget *owner);
 // Withdraws the registration of that handler and data. Returns 0, or -1
 // when there is none.
-int beam_unregister(beam_callback callback, void* data);
+int beam_unregister(beam_callback callback, void *data);
 
 // Appends an entry with the given label to the menu (a menu button, menu
 // bar or choice). Its action text is the label without a leading word and
@@ -60,11 +58,11 @@ int beam_unregister(beam_callback callback, void* data);
 // label show as they are. Picking the entry calls beam_request(menu,
 // action). The entry's bookkeeping is freed after the menu is deleted.
 // Returns the entry's index in the menu, or -1 when menu or label is NULL.
-int beam_menu_add(Fl_Menu_* menu, const char* label, const char* word);
+int beam_menu_add(Fl_Menu_ *menu, const char *label, const char *word);
 
 // Sets the sender (NULL: none; beams then fail with a message on standard
 // error).
-void beam_set_sender(beam_sender send, void* data);
+void beam_set_sender(beam_sender send, void *data);
 
 // Runs one beam with the given action: chooses the registration (for a
 // widget, the newest one owned by the widget's window, else the newest one
@@ -73,16 +71,16 @@ void beam_set_sender(beam_sender send, void* data);
 // file was sent, 1 when there was nothing to send (no handler, or it wrote
 // nothing), -1 when the file could not be made or written or the sender
 // failed.
-int beam_request(Fl_Widget* widget, const char* action);
+int beam_request(Fl_Widget *widget, const char *action);
 
 // The action text that beam_menu_add derives from a label and a word, as
 // described there (for callers and tests; the result is a new string the
 // caller frees with free()). NULL when label is NULL or memory runs out.
-char* beam_action_of(const char* label, const char* word);
+char *beam_action_of(const char *label, const char *word);
 
 // label with '/', '&', '_' and '\' escaped for Fl_Menu_::add, so it shows
 // as it is; a new string the caller frees with free(), NULL when label is
 // NULL or memory runs out.
-char* menu_label_escape(const char* label);
+char *menu_label_escape(const char *label);
 
 #endif

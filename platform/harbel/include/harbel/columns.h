@@ -11,22 +11,22 @@
 enum { COLUMN_HIDDEN = -999, COLUMN_REST = -100 };
 
 // Number of columns: the entries before the terminating 0; 0 for NULL.
-int column_count(const int* widths);
+int column_count(const int *widths);
 
 // Pixel width of column c when the row is total pixels wide. 0 for a hidden
 // column and for c outside 0 .. column_count - 1. The rest (total less every
 // positive entry, never below 0) is shared by the COLUMN_REST entries, the
 // first ones taking the odd pixels.
-int column_pixel_width(const int* widths, int total, int c);
+int column_pixel_width(const int *widths, int total, int c);
 
 // Distance of column c's left edge from the row's left edge: the sum of the
 // pixel widths of columns 0 .. c-1, hidden ones counting 0. For c beyond the
 // last column, the width of all columns.
-int column_pixel_left(const int* widths, int total, int c);
+int column_pixel_left(const int *widths, int total, int c);
 
 // Column under the point dx pixels right of the row's left edge: the column
 // whose [left, left + width) holds dx. -1 left of the row, right of the last
 // column, or with no columns. A hidden column is never under a point.
-int column_index_at(const int* widths, int total, int dx);
+int column_index_at(const int *widths, int total, int dx);
 
 #endif

@@ -18,12 +18,11 @@
 #include "harbel/pager.h"
 
 class Fl_Indexed_Browser : public Fl_Browser_ {
-public:
+  public:
     // rows: the row count to start with (usually 0). The browser calls its
     // callback on every release of a tap (FL_WHEN_RELEASE_ALWAYS), also on
     // the row that was already selected.
-    Fl_Indexed_Browser(int x, int y, int w, int h, const char* label = 0,
-                       int rows = 0);
+    Fl_Indexed_Browser(int x, int y, int w, int h, const char *label = 0, int rows = 0);
 
     // Sets the row count (negative counts as 0) and redraws. The selected
     // row number is kept when it is still a row; otherwise nothing is
@@ -38,8 +37,8 @@ public:
     // The column-width array; the browser keeps the pointer, not a copy,
     // so the caller's array must live as long as the browser uses it and
     // changes to it take effect at the next call. NULL: no columns.
-    void column_widths(const int* widths) { widths_ = widths; }
-    const int* column_widths() const { return widths_; }
+    void column_widths(const int *widths) { widths_ = widths; }
+    const int *column_widths() const { return widths_; }
 
     // Pixel width of column c across the browser's inner width: 0 for an
     // entry of -999 (and for c not a column), the width left by the other
@@ -52,7 +51,7 @@ public:
     // Fl::event_x()/event_y() use). Returns 0 and fills x, y, w, h when row
     // is 1 .. rows() and column a column; -1 otherwise, leaving them alone.
     // The row may be scrolled out of view; y then lies outside the browser.
-    int cell_rect(int row, int column, int& x, int& y, int& w, int& h) const;
+    int cell_rect(int row, int column, int &x, int &y, int &w, int &h) const;
 
     // Selected row number, 0 for none.
     int selected_row() const { return item_row(Fl_Browser_::selection()); }
@@ -62,10 +61,10 @@ public:
     // Fl_Browser_'s selection(), public: the selected row as an item.
     using Fl_Browser_::selection;
 
-    static void* row_item(int row) { return (void*)(intptr_t)row; }
-    static int item_row(void* item) { return (int)(intptr_t)item; }
+    static void *row_item(int row) { return (void *)(intptr_t)row; }
+    static int item_row(void *item) { return (int)(intptr_t)item; }
 
-protected:
+  protected:
     // Height of a row in pixels (rows count from 1; 0 may hide a row). The
     // default is the text size + 2.
     virtual int row_height(int row) const;
@@ -78,7 +77,7 @@ protected:
 
     // Inner area (inside the box, beside shown scroll bars): where rows
     // are drawn, in window coordinates.
-    void inner_box(int& x, int& y, int& w, int& h) const;
+    void inner_box(int &x, int &y, int &w, int &h) const;
     int inner_w() const;
     int inner_h() const;
     // Distance of a row's top from the top of the whole list, in pixels.
@@ -91,43 +90,42 @@ protected:
     // the pager scrolls these lists, so they draw their rows themselves.
     void draw() override;
 
-    void* item_first() const override;
-    void* item_next(void* item) const override;
-    void* item_prev(void* item) const override;
-    void* item_last() const override;
-    int item_height(void* item) const override;
-    int item_width(void* item) const override;
-    int item_quick_height(void* item) const override;
-    void item_draw(void* item, int x, int y, int w, int h) const override;
-    void* item_at(int index) const override;
+    void *item_first() const override;
+    void *item_next(void *item) const override;
+    void *item_prev(void *item) const override;
+    void *item_last() const override;
+    int item_height(void *item) const override;
+    int item_width(void *item) const override;
+    int item_quick_height(void *item) const override;
+    void item_draw(void *item, int x, int y, int w, int h) const override;
+    void *item_at(int index) const override;
     int full_width() const override;
     int full_height() const override;
     int incr_height() const override;
-    void item_select(void* item, int val = 1) override;
-    int item_selected(void* item) const override;
+    void item_select(void *item, int val = 1) override;
+    int item_selected(void *item) const override;
 
-private:
-    bool valid(void* item) const;
+  private:
+    bool valid(void *item) const;
     int rows_ = 0;
-    int selected_ = 0;      // the row drawn as selected
-    bool drop_ = false;     // item_select(NULL, 1) asked for no selection
-    bool follow_ = false;   // keep the selected row in view on set_rows
-    const int* widths_ = nullptr;
+    int selected_ = 0;    // the row drawn as selected
+    bool drop_ = false;   // item_select(NULL, 1) asked for no selection
+    bool follow_ = false; // keep the selected row in view on set_rows
+    const int *widths_ = nullptr;
 };
 
 // An indexed browser that a pager pages: no scroll bars; a page forward
 // starts at the first row the bottom edge cut, a page back ends at the old
 // top row (harbel/paging.h).
 class Fl_Paged_Indexed_Browser : public Fl_Indexed_Browser, public Pager_Target {
-public:
-    Fl_Paged_Indexed_Browser(int x, int y, int w, int h, const char* label = 0,
-                             int rows = 0);
+  public:
+    Fl_Paged_Indexed_Browser(int x, int y, int w, int h, const char *label = 0, int rows = 0);
 
     int page(int direction) override;
     int can_page(int direction) const override;
     void resize(int x, int y, int w, int h) override;
 
-protected:
+  protected:
     void draw() override;
 };
 

@@ -12,20 +12,20 @@
 #include "harbel/pager.h"
 
 class Fl_List_Browser : public Fl_Browser, public Pager_Target {
-public:
-    Fl_List_Browser(int x, int y, int w, int h, const char* label = 0);
+  public:
+    Fl_List_Browser(int x, int y, int w, int h, const char *label = 0);
 
     // Pages by whole lines (harbel/paging.h); hidden lines count 0.
     int page(int direction) override;
     int can_page(int direction) const override;
     void resize(int x, int y, int w, int h) override;
 
-protected:
+  protected:
     // Fl_Browser_ does not scroll without a vertical scroll bar; the lines
     // are drawn here at the position that paging sets.
     void draw() override;
 
-private:
+  private:
     int inner_h() const;
 };
 

@@ -12,8 +12,8 @@
 #include "harbel/pager.h"
 
 class Fl_Paged_Group : public Fl_Scroll, public Pager_Target {
-public:
-    Fl_Paged_Group(int x, int y, int w, int h, const char* label = 0);
+  public:
+    Fl_Paged_Group(int x, int y, int w, int h, const char *label = 0);
 
     int page(int direction) override;
     int can_page(int direction) const override;

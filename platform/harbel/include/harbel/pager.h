@@ -13,10 +13,10 @@ class pager;
 // Fl_Paged_Group implement it. A target and its pager may be deleted in
 // either order; each forgets the other.
 class Pager_Target {
-public:
+  public:
     Pager_Target() = default;
-    Pager_Target(const Pager_Target&) = delete;
-    Pager_Target& operator=(const Pager_Target&) = delete;
+    Pager_Target(const Pager_Target &) = delete;
+    Pager_Target &operator=(const Pager_Target &) = delete;
     virtual ~Pager_Target();
 
     // Moves the view one page: direction > 0 forward, < 0 back. Returns 1
@@ -26,45 +26,45 @@ public:
     virtual int can_page(int direction) const = 0;
 
     // The pager attached to this target, or NULL.
-    pager* attached_pager() const { return pager_; }
+    pager *attached_pager() const { return pager_; }
 
-protected:
+  protected:
     // Subclasses call this when rows, content or the scroll position may
     // have changed, so the pager's arrows follow.
     void pager_update();
 
-private:
+  private:
     friend class pager;
-    pager* pager_ = nullptr;
+    pager *pager_ = nullptr;
 };
 
 class pager : public Fl_Widget {
-public:
+  public:
     // (x, y, 8, 16) in the bar's pack; any size works, the arrows scale.
-    pager(int x, int y, int w = 8, int h = 16, const char* label = 0);
+    pager(int x, int y, int w = 8, int h = 16, const char *label = 0);
     ~pager();
 
     // Pages target from now on (NULL detaches). A target has at most one
     // pager: attaching it here detaches it from a pager it had before.
-    void attach_pager(Pager_Target* target);
-    Pager_Target* target() const { return target_; }
+    void attach_pager(Pager_Target *target);
+    Pager_Target *target() const { return target_; }
 
     // Redraws the arrows when the target's paging state changed.
     void update();
 
     int handle(int event) override;
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     friend class Pager_Target;
     int state() const;
-    Pager_Target* target_ = nullptr;
+    Pager_Target *target_ = nullptr;
     int drawn_state_ = -1;
 };
 
 // The same as p->attach_pager(target); does nothing when p is NULL.
-void attach_pager(pager* p, Pager_Target* target);
+void attach_pager(pager *p, Pager_Target *target);
 
 #endif

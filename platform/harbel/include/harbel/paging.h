@@ -12,8 +12,7 @@
 // A row taller than the page moves the view by page_h. The result lies in
 // 0 .. max(0, total - page_h). With heights NULL (or n 0) the list is one
 // block of total pixels and the view moves by page_h.
-int page_position(const int* heights, int n, int total, int pos, int page_h,
-                  int direction);
+int page_position(const int *heights, int n, int total, int pos, int page_h, int direction);
 
 // 1 when paging in that direction would move the view, else 0.
 int page_possible(int total, int pos, int page_h, int direction);

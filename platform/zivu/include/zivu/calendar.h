@@ -21,14 +21,14 @@
 #include "zivu/date.h"
 
 class Zivu_Calendar : public Fl_Widget {
-public:
+  public:
     // The date starts at today; the label is not drawn.
-    Zivu_Calendar(int x, int y, int w, int h, const char* label = 0);
+    Zivu_Calendar(int x, int y, int w, int h, const char *label = 0);
 
     // The date the calendar holds. After changing it (date().set(...) or
     // set()), call update() to show it.
-    Zivu_Date& date() { return date_; }
-    const Zivu_Date& date() const { return date_; }
+    Zivu_Date &date() { return date_; }
+    const Zivu_Date &date() const { return date_; }
     // date().set(year, month, day): 0, or -1 for an invalid date.
     int set(int year, int month, int day) { return date_.set(year, month, day); }
     // Shows the month of the date with its day selected.
@@ -40,22 +40,22 @@ public:
 
     // Rectangle of a day of the month on show (window coordinates).
     // Returns 0, or -1 when the month has no such day.
-    int day_rect(int day, int& x, int& y, int& w, int& h) const;
+    int day_rect(int day, int &x, int &y, int &w, int &h) const;
     // Rectangles of the top row's arrows: which is -2 ("<<"), -1 ("<"),
     // 1 (">") or 2 (">>"). Returns 0, or -1 for another value.
-    int arrow_rect(int which, int& x, int& y, int& w, int& h) const;
+    int arrow_rect(int which, int &x, int &y, int &w, int &h) const;
 
     int handle(int event) override;
 
-protected:
+  protected:
     void draw() override;
 
-private:
+  private:
     int header_h() const;
     int names_h() const;
-    int cell_at(int ex, int ey) const;   // 0..41 or -1
-    int arrow_at(int ex, int ey) const;  // -2, -1, 1, 2 or 0
-    void move_to(const Zivu_Date& d, long data);
+    int cell_at(int ex, int ey) const;  // 0..41 or -1
+    int arrow_at(int ex, int ey) const; // -2, -1, 1, 2 or 0
+    void move_to(const Zivu_Date &d, long data);
 
     Zivu_Date date_;
     int shown_year_, shown_month_;

@@ -5,16 +5,16 @@
 #define ZIVU_DATE_H
 
 class Zivu_Date {
-public:
+  public:
     // Today's local date.
     Zivu_Date();
-    Zivu_Date(int year, int month, int day);  // an invalid date gives today
+    Zivu_Date(int year, int month, int day); // an invalid date gives today
 
     // Sets the date. Returns 0, or -1 (date unchanged) when year is not
     // 1..9999, month not 1..12 or day not a day of that month.
     int set(int year, int month, int day);
     int year() const { return year_; }
-    int month() const { return month_; }  // 1..12
+    int month() const { return month_; } // 1..12
     int day() const { return day_; }
 
     // Moves by n months (negative: back), keeping the day where the month
@@ -35,7 +35,7 @@ public:
     // Weekday of a date, 0 = Sunday; -1 for an invalid date.
     static int weekday_of(int year, int month, int day);
 
-private:
+  private:
     int year_, month_, day_;
 };
 

@@ -24,8 +24,8 @@ enum { ZIVU_BAR_HEIGHT = 16 };
 // construction it is the current group; its own position is set by
 // attach_bar, its children move with it.
 class Zivu_Bar : public Fl_Group {
-public:
-    Zivu_Bar(int w, int h, const char* label = 0);
+  public:
+    Zivu_Bar(int w, int h, const char *label = 0);
 
     // The bar's look: 0 a flat bar in the background colour (the device's
     // look), any other value a raised bar. Returns nothing; setting()
@@ -33,7 +33,7 @@ public:
     void setting(int look);
     int setting() const { return setting_; }
 
-private:
+  private:
     int setting_ = 0;
 };
 
@@ -46,11 +46,11 @@ private:
 // keeps its height and the window's width; the client area's resizable
 // decides what its children do.
 class Zivu_Window : public Fl_Double_Window {
-public:
-    Zivu_Window(int w, int h, const char* title = 0);
+  public:
+    Zivu_Window(int w, int h, const char *title = 0);
 
-    Fl_Group* client_area() const { return client_; }
-    Zivu_Bar* bar() const { return bar_; }
+    Fl_Group *client_area() const { return client_; }
+    Zivu_Bar *bar() const { return bar_; }
 
     // Joins a bar to the window, once per window: the bar becomes a child
     // of the window (wherever it was created), as wide as the window, at
@@ -60,14 +60,14 @@ public:
     // becomes the window's parent (none for a top-level window), so windows
     // created later are not nested in this one. Returns 0, or -1 when bar
     // is NULL or a different bar is already attached.
-    int attach_bar(Zivu_Bar* bar, int flag);
+    int attach_bar(Zivu_Bar *bar, int flag);
 
     void resize(int x, int y, int w, int h) override;
 
-private:
+  private:
     void layout();
-    Fl_Group* client_;
-    Zivu_Bar* bar_ = nullptr;
+    Fl_Group *client_;
+    Zivu_Bar *bar_ = nullptr;
     int bar_h_ = ZIVU_BAR_HEIGHT;
     int bottom_ = 1;
 };

@@ -19,10 +19,10 @@
 #include <vector>
 
 struct CategoryEntry {
-  uint8_t modified;  // 1 when the entry changed since the last sync
-  uint8_t deleted;   // 1 once the category is deleted; the entry stays
-  uint8_t id;        // 1 to 254
-  std::string name;
+    uint8_t modified; // 1 when the entry changed since the last sync
+    uint8_t deleted;  // 1 once the category is deleted; the entry stays
+    uint8_t id;       // 1 to 254
+    std::string name;
 };
 
 // The entries of text in text order. Lines that do not follow the syntax
