@@ -1,0 +1,80 @@
+// msg.cpp - message format and sinks.
+#include <orglib/msg.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <syslog.h>
+
+static const char *msg_prog;
+static FILE *msg_out;
+static bool msg_to_syslog;
+
+void msg_name(const char *name) {
+    msg_prog = (name && *name) ? name : nullptr;
+}
+
+void msg_syslog(int facility) {
+    openlog(msg_prog, LOG_PID, facility);
+    msg_to_syslog = true;
+}
+
+FILE *msg_stream(FILE *out) {
+    FILE *old = msg_out ? msg_out : stderr;
+    msg_out = out;
+    return old;
+}
+
+void msg_verror(int err, const char *fmt, va_list ap) {
+    char text[1024];
+    vsnprintf(text, sizeof text, fmt, ap);
+    size_t n = strlen(text);
+    if (n && text[n - 1] == '\n') text[--n] = 0;
+    // One fprintf, so that two processes sharing a terminal do not mix
+    // halves of their lines.
+    std::string line;
+    if (msg_prog) line = std::string(msg_prog) + ": ";
+    line += text;
+    if (err) line += std::string(": ") + strerror(err);
+    FILE *out = msg_out ? msg_out : stderr;
+    fprintf(out, "%s\n", line.c_str());
+    fflush(out);
+    if (msg_to_syslog) syslog(LOG_ERR, err ? "%s: %s" : "%s%s", text, err ? strerror(err) : "");
+}
+
+void msg_error(const char *fmt, ...) {
+    int e = errno;
+    va_list ap;
+    va_start(ap, fmt);
+    msg_verror(0, fmt, ap);
+    va_end(ap);
+    errno = e;
+}
+
+void msg_perror(const char *fmt, ...) {
+    int e = errno;
+    va_list ap;
+    va_start(ap, fmt);
+    msg_verror(e, fmt, ap);
+    va_end(ap);
+    errno = e;
+}
+
+void msg_errno(int err, const char *fmt, ...) {
+    int e = errno;
+    va_list ap;
+    va_start(ap, fmt);
+    msg_verror(err, fmt, ap);
+    va_end(ap);
+    errno = e;
+}
+
+void msg_log(int prio, const char *fmt, ...) {
+    if (!msg_to_syslog) return;
+    int e = errno;
+    va_list ap;
+    va_start(ap, fmt);
+    vsyslog(prio, fmt, ap);
+    va_end(ap);
+    errno = e;
+}
