@@ -1,0 +1,29 @@
+// fl_text.h - the FLTK helpers every window of the programs shares: waiting
+// for a redraw, and showing the 8-bit text of the data files with a toolkit
+// that draws UTF-8 and reads '@', '/', '&' and '_' as commands.
+#pragma once
+
+#include <string>
+
+class Fl_Window;
+
+// Runs non-blocking steps of the event loop while window has damage
+// pending, so that a changed label is on the screen before blocking work
+// starts. Returns at once when the window is hidden or NULL.
+void wait_redrawn(Fl_Window *window);
+
+// The Latin-1 bytes of text as UTF-8, for drawing only; stored text stays
+// 8-bit. Bytes below 0x80 come out as they are.
+std::string latin1_to_utf8(const std::string &text);
+
+// A browser line that shows text literally: "@." ends the format prefix, so
+// a leading '@' of the text is drawn, not read as a format code. The text
+// is converted as latin1_to_utf8 does.
+std::string browser_line(const std::string &text);
+
+// text with '/', '&', '_' and '\' escaped for Fl_Menu_::add(), so that it
+// shows as it is and makes one entry, not a submenu or a shortcut.
+std::string menu_label_escape(const std::string &text);
+
+// The inverse of menu_label_escape() for a label read back from a menu.
+std::string menu_label_unescape(const std::string &label);

@@ -1,0 +1,49 @@
+// fl_text.cpp - redraw waits and text for display.
+#include <orglib/fl_text.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+void wait_redrawn(Fl_Window *window) {
+    while (window && window->shown() && window->visible() && window->damage()) {
+        if (Fl::check() == 0) break; // no window shown any more
+    }
+}
+
+std::string latin1_to_utf8(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out += (char)c;
+        } else {
+            out += (char)(0xC0 | (c >> 6));
+            out += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string browser_line(const std::string &text) { return "@." + latin1_to_utf8(text); }
+
+std::string menu_label_escape(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&')
+            out += '&'; // "&&" is a literal '&', not a shortcut mark
+        else if (c == '/' || c == '_' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+std::string menu_label_unescape(const std::string &label) {
+    std::string out;
+    for (size_t i = 0; i < label.size(); i++) {
+        if ((label[i] == '\\' || (label[i] == '&' && label[i + 1] == '&')) && i + 1 < label.size())
+            i++;
+        out += label[i];
+    }
+    return out;
+}
