@@ -21,8 +21,8 @@ std::string latin1_to_utf8(const std::string &text);
 // is converted as latin1_to_utf8 does.
 std::string browser_line(const std::string &text);
 
-// text with '/', '&', '_' and '\' escaped for Fl_Menu_::add(), so that it
-// shows as it is and makes one entry, not a submenu or a shortcut.
+// text for Fl_Menu_::add() that shows as it is and makes one entry, not a
+// submenu or a shortcut: '/', '_' and '\\' get a backslash, '&' is doubled.
 std::string menu_label_escape(const std::string &text);
 
 // The inverse of menu_label_escape() for a label read back from a menu.
