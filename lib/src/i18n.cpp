@@ -6,6 +6,8 @@
 
 int i18n_init(const char *domain) {
     setlocale(LC_ALL, "");
+    // Files and wire formats keep the C number format whatever the locale.
+    setlocale(LC_NUMERIC, "C");
     const char *dir = getenv("TEXTDOMAINDIR");
     if (!bindtextdomain(domain, dir && *dir ? dir : "/usr/share/locale")) return -1;
     return textdomain(domain) ? 0 : -1;
