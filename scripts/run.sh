@@ -17,26 +17,19 @@ set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORGANISER_BUILD:-$top/build}
 
+source "$top/tests/private-ns.sh" || exit 1
+
 if [ "${1:-}" = --session ]; then
-  # Inside the namespaces: $2 is our own stage directory on the real /tmp.
-  stage=$2
   # What follows mounts over /tmp, /usr/bin and /etc: only ever inside the
   # namespaces that the unshare below made, never in the machine's own.
-  if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink /proc/$PPID/ns/mnt)" ] ||
-    [ "$(readlink /proc/self/ns/net)" = "$(readlink /proc/$PPID/ns/net)" ]; then
+  private_ns_require
+  if [ "$(readlink /proc/self/ns/net)" = "$(readlink /proc/$PPID/ns/net)" ]; then
     echo "run: --session is for the private namespaces of run.sh only" >&2
     exit 1
   fi
+  private_ns_tmp "$build"
+  private_ns_overlay /usr/bin /etc
   set -e
-  mount -t tmpfs -o mode=1777 tmpfs "$stage"
-  mkdir "$stage/.X11-unix"
-  mount --bind /tmp/.X11-unix "$stage/.X11-unix"
-  mount --move "$stage" /tmp
-  for d in usr/bin etc; do
-    mkdir -p "/tmp/.ovl/$d/up" "/tmp/.ovl/$d/work"
-    mount -t overlay overlay \
-      -o "lowerdir=/$d,upperdir=/tmp/.ovl/$d/up,workdir=/tmp/.ovl/$d/work" "/$d"
-  done
   touch /usr/bin/zuwm
   mount --bind "$top/session/zuwm-standin/zuwm" /usr/bin/zuwm
 
@@ -91,9 +84,9 @@ else
   server=(Xvfb -screen 0 160x240x24)
 fi
 stage=$(mktemp -d /tmp/organiser-run.XXXXXX)
-fifo=$stage.fifo
+fifo=$stage/fifo
 mkfifo "$fifo"
-"${server[@]}" -displayfd 3 -nolisten tcp -noreset 3>"$fifo" 2>"$stage.xlog" &
+"${server[@]}" -displayfd 3 -nolisten tcp -noreset 3>"$fifo" 2>"$stage/xlog" &
 xpid=$!
 num=
 read -r -t 20 num <"$fifo"
@@ -103,20 +96,20 @@ cleanup() {
   [ -n "$session" ] && kill "$session" 2>/dev/null
   kill "$xpid" 2>/dev/null
   wait 2>/dev/null
-  rmdir "$stage" 2>/dev/null
-  rm -f "$stage.xlog"
+  rm -rf "$stage"
 }
 trap 'cleanup; exit 130' INT TERM
 trap cleanup EXIT
 if [ -z "$num" ]; then
   echo "run: the X server did not start:" >&2
-  cat "$stage.xlog" >&2
+  cat "$stage/xlog" >&2
   exit 1
 fi
 export DISPLAY=:$num
 echo "run: device display $DISPLAY ($mode)" >&2
 
-unshare -m -n --propagation private bash "$0" --session "$stage" &
+private_ns_record_outer
+unshare -m -n bash "$0" --session &
 session=$!
 bar=
 for _ in $(seq 150); do

@@ -18,7 +18,7 @@
 # private_ns_require passed in this very shell and namespace.
 
 # Set by private_ns_require in this shell only, never taken from outside.
-unset PRIVATE_NS_MNT
+unset PRIVATE_NS_MNT PRIVATE_NS_TMP
 
 # private_ns_refuse WHY: ends the driver with status 1.
 private_ns_refuse() {
@@ -152,4 +152,110 @@ private_ns_dev() {
   if [ -n "$fd" ]; then
     ln -s /proc/self/fd /dev/fd || exit 1
   fi
+}
+
+# private_ns_tmp [KEEP...]: puts a private, empty tmpfs (mode 1777) on /tmp,
+# for the fixed /tmp names of the programs (pid files, beamed objects) and
+# whatever the driver makes there. Only these stay reachable, at their own
+# paths, because a checkout or a build folder may itself lie under /tmp:
+#   /tmp/.X11-unix        the X server sockets (a test's private Xvfb)
+#   the checkout          the folder this file lies in, with its scripts
+#   each KEEP path and the working folder, when under /tmp: the whole build
+#                         folder (the one holding CMakeCache.txt) it lies
+#                         in, else the path itself
+# Pass the driver's own arguments as KEEP (programs and scripts to run).
+# Ends the driver with status 1 unless private_ns_require passed here, or
+# when a mount fails. Sets PRIVATE_NS_TMP.
+private_ns_tmp() {
+  local top p d rel old keep=()
+  private_ns_here
+  mount --make-rprivate / || exit 1
+  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
+  [ -e /tmp/.X11-unix ] && keep+=(/tmp/.X11-unix)
+  for p in "$top" "$PWD" "$@"; do
+    case $p in /*) ;; *) continue ;; esac
+    p=$(readlink -f -- "$p") && [ -e "$p" ] || continue
+    case $p in /tmp/?*) ;; *) continue ;; esac
+    d=$p
+    while [ "$d" != /tmp ]; do
+      [ -f "$d/CMakeCache.txt" ] && p=$d && break
+      d=$(dirname "$d")
+    done
+    keep+=("$p")
+  done
+  # The old /tmp stays reachable through a descriptor while the tmpfs
+  # covers it, so each kept path is bound back from there.
+  exec {old}</tmp || exit 1
+  mount -t tmpfs -o mode=1777 tmpfs /tmp || exit 1
+  for p in "${keep[@]}"; do
+    rel=${p#/tmp/}
+    [ -e "/tmp/$rel" ] && continue # inside a path kept already
+    if [ -d "/proc/self/fd/$old/$rel" ]; then
+      mkdir -p "/tmp/$rel"
+    else
+      mkdir -p "$(dirname "/tmp/$rel")" && touch "/tmp/$rel"
+    fi
+    mount --bind "/proc/self/fd/$old/$rel" "/tmp/$rel" || {
+      echo "cannot keep $p in the private /tmp" >&2
+      exit 1
+    }
+  done
+  exec {old}<&-
+  PRIVATE_NS_TMP=1
+}
+
+# private_ns_overlay DIR...: makes each system folder DIR (/etc, /usr/bin)
+# writable for this namespace only: an overlay whose changes live in the
+# private /tmp and vanish with the namespace. Call private_ns_tmp first;
+# ends the driver with status 1 otherwise or when a mount fails.
+private_ns_overlay() {
+  local dir name
+  private_ns_here
+  [ -n "${PRIVATE_NS_TMP:-}" ] || private_ns_refuse "private_ns_tmp did not run"
+  for dir; do
+    case $dir in /?*) ;; *) private_ns_refuse "overlay of $dir: not an absolute path" ;; esac
+    name=/tmp/.private-ns/overlay${dir//\//_}
+    mkdir -p "$name/up" "$name/work" &&
+      mount -t overlay overlay -o "lowerdir=$dir,upperdir=$name/up,workdir=$name/work" "$dir" || {
+      echo "cannot put an overlay on $dir" >&2
+      exit 1
+    }
+  done
+}
+
+# private_ns_own_xvfb: returns 0 when $DISPLAY is a local display served by
+# an Xvfb that a process above this shell started (tests/xvfb-run.sh), 1
+# otherwise: a user's desktop, Xephyr or another test's Xvfb. Drivers that
+# move the pointer or type keys refuse to run unless it returns 0. Works in
+# a network namespace of its own, not in a pid namespace of its own (the
+# server is not visible there).
+private_ns_own_xvfb() {
+  local num ancestors=' ' p xpid inode
+  num=${DISPLAY:-}
+  case $num in :*) num=${num#:} ;; *) return 1 ;; esac
+  num=${num%%.*}
+  case $num in '' | *[!0-9]*) return 1 ;; esac
+  p=$$
+  while [ -n "$p" ] && [ "$p" -gt 1 ]; do
+    ancestors+="$p "
+    p=$(awk '/^PPid:/ {print $2}' "/proc/$p/status" 2>/dev/null)
+  done
+  for xpid in /proc/[0-9]*; do
+    xpid=${xpid#/proc/}
+    [ "$(basename "$(readlink "/proc/$xpid/exe" 2>/dev/null)")" = Xvfb ] || continue
+    p=$(awk '/^PPid:/ {print $2}' "/proc/$xpid/status" 2>/dev/null)
+    case $ancestors in *" $p "*) ;; *) continue ;; esac
+    # The server's own network namespace lists its listening socket.
+    inode=$(awk -v s="/tmp/.X11-unix/X$num" '$8 == s || $8 == "@" s {print $7; exit}' \
+      "/proc/$xpid/net/unix" 2>/dev/null)
+    [ -n "$inode" ] && ls -l "/proc/$xpid/fd" 2>/dev/null | grep -q "socket:\[$inode\]" && return 0
+  done
+  return 1
+}
+
+# private_ns_here: ends the driver with status 1 unless private_ns_require
+# passed in this very shell and namespace.
+private_ns_here() {
+  [ -n "${PRIVATE_NS_MNT:-}" ] && [ "$PRIVATE_NS_MNT" = "$(readlink /proc/self/ns/mnt)" ] ||
+    private_ns_refuse "private_ns_require did not pass here"
 }

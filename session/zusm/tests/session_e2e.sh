@@ -6,42 +6,18 @@
 # Runs itself again inside a private mount namespace: /tmp is a tmpfs of its
 # own (pid files, HOME) and /usr/bin/zuwm is bound to the stand-in there.
 set -u
-if [ "${1:-}" != --inside ]; then
-  stage=$(mktemp -d /tmp/zusm-e2e.XXXXXX)
-  unshare -m --propagation private bash "$0" --inside "$stage" "$@"
-  rc=$?
-  rmdir "$stage"
-  exit $rc
-fi
-stage=$2 zusm=$3 probe=$4 wm_delete=$5 standin=$6
-
+source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
 # Everything below mounts over /tmp and /usr/bin and drives the display with
-# xdotool, so it runs only in a mount namespace other than its parent's (the
-# unshare above) and on an Xvfb started by whatever started this script
-# (tests/xvfb-run.sh), never on a user's own display.
-if [ "$(readlink /proc/self/ns/mnt)" = "$(readlink /proc/$PPID/ns/mnt)" ]; then
-  echo "refusing to run outside a private mount namespace" >&2
-  exit 1
-fi
-own_xvfb() {
-  local num gp xpid inode
-  num=${DISPLAY:-}; num=${num#:}; num=${num%%.*}
-  case $num in '' | *[!0-9]*) return 1 ;; esac
-  gp=$(awk '/^PPid:/ {print $2}' "/proc/$PPID/status" 2>/dev/null) || return 1
-  inode=$(awk -v p="/tmp/.X11-unix/X$num" '$8 == p {print $7; exit}' /proc/net/unix)
-  [ -n "$gp" ] && [ -n "$inode" ] || return 1
-  for xpid in /proc/[0-9]*; do
-    xpid=${xpid#/proc/}
-    [ "$(awk '/^PPid:/ {print $2}' "/proc/$xpid/status" 2>/dev/null)" = "$gp" ] &&
-      [ "$(basename "$(readlink "/proc/$xpid/exe")")" = Xvfb ] &&
-      ls -l "/proc/$xpid/fd" 2>/dev/null | grep -q "socket:\[$inode\]" && return 0
-  done
-  return 1
-}
-if ! own_xvfb; then
+# xdotool: only in a private mount namespace, and only on an Xvfb started by
+# whatever started this script (tests/xvfb-run.sh), never on a user's own
+# display.
+private_ns_own_xvfb || {
   echo "refusing to run on a display that is not our own Xvfb (DISPLAY=${DISPLAY:-})" >&2
   exit 1
-fi
+}
+private_ns_enter -m -- "$@"
+shift
+zusm=$1 probe=$2 wm_delete=$3 standin=$4
 
 passes=0 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
@@ -59,11 +35,8 @@ wait_for() {
 
 # Private /tmp that still holds the X server's socket; the stand-in at
 # /usr/bin/zuwm through an overlay that lives and dies with this namespace.
-mount -t tmpfs -o mode=1777 tmpfs "$stage" || exit 1
-mkdir "$stage/.X11-unix" && mount --bind /tmp/.X11-unix "$stage/.X11-unix" || exit 1
-mount --move "$stage" /tmp || exit 1
-mkdir -p /tmp/.ovl/up /tmp/.ovl/work
-mount -t overlay overlay -o lowerdir=/usr/bin,upperdir=/tmp/.ovl/up,workdir=/tmp/.ovl/work /usr/bin || exit 1
+private_ns_tmp "$@"
+private_ns_overlay /usr/bin
 touch /usr/bin/zuwm && mount --bind "$standin/zuwm" /usr/bin/zuwm || exit 1
 
 # Programs: two hand-over probes and small scripts that log their starts.
