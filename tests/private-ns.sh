@@ -195,7 +195,8 @@ private_ns_tmp() {
     else
       mkdir -p "$(dirname "/tmp/$rel")" && touch "/tmp/$rel"
     fi
-    mount --bind "/proc/self/fd/$old/$rel" "/tmp/$rel" || {
+    # -c: mount would otherwise resolve the descriptor to the new /tmp.
+    mount -c --bind "/proc/self/fd/$old/$rel" "/tmp/$rel" || {
       echo "cannot keep $p in the private /tmp" >&2
       exit 1
     }
