@@ -1,5 +1,191 @@
-// vtodo.cpp - placeholder until the VTODO mapping lands.
+// vtodo.cpp - to-do items as vCalendar 1.0 VTODO objects, out and in.
 #include "vtodo.h"
 
-void write_vtodo(int32_t, FILE *) {}
-void import_vcalendar(const char *) {}
+#include <calcard.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "store.h"
+
+namespace {
+
+// "%Y%m%d" and "%Y%m%dT%H%M%SZ" stay far below this.
+const size_t STAMP_MAX = 32;
+
+std::string format_time(const char *fmt, time_t t, bool utc) {
+    struct tm tm;
+    if (!(utc ? gmtime_r(&t, &tm) : localtime_r(&t, &tm))) return "";
+    char buf[STAMP_MAX];
+    size_t n = strftime(buf, sizeof buf, fmt, &tm);
+    return std::string(buf, n);
+}
+
+// The text of a property's wide value: line separators become LF as
+// wide_to_text makes them; 0x1F and NUL bytes (a unit whose low byte is 0)
+// are dropped, since the record format uses them as separators and ends.
+// false when the value is not text (none, raw base64 bytes, a number).
+bool property_text(vobject *prop, std::string *out) {
+    const uint32_t *wide = vobject_wide(prop);
+    if (!wide) return false;
+    size_t n = wide_length(wide);
+    char *text = wide_to_text(wide);
+    if (!text) return false;
+    out->clear();
+    for (size_t i = 0; i < n; i++)
+        if (text[i] != '\0' && text[i] != 0x1F) *out += text[i];
+    free(text);
+    return true;
+}
+
+// iCalendar 2.0 (what desktop calendars write) escapes ',', ';' and line
+// ends with a backslash; vCalendar 1.0 text keeps them literally, so this
+// applies only to calendars of VERSION 2.0. The library has already made
+// "\\" one backslash.
+std::string ical_unescape(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            char d = text[i + 1];
+            if (d == ',' || d == ';') {
+                out += d;
+                i++;
+                continue;
+            }
+            if (d == 'n' || d == 'N') {
+                out += '\n';
+                i++;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+void report_unhandled(vobject *prop) {
+    fputs("Unhandled field: ", stdout);
+    vobject_print(stdout, prop);
+}
+
+// "%4u%2u%2u": the local midnight of that day (out-of-range months and
+// days roll over, as mktime does). A text that does not start with the
+// three numbers leaves due as it was.
+void read_due(const std::string &text, time_t *due) {
+    unsigned year, month, day;
+    if (sscanf(text.c_str(), "%4u%2u%2u", &year, &month, &day) != 3) return;
+    struct tm tm = {};
+    tm.tm_year = (int)year - 1900;
+    tm.tm_mon = (int)month - 1;
+    tm.tm_mday = (int)day;
+    tm.tm_isdst = -1;
+    time_t t = mktime(&tm);
+    if (t == (time_t)-1) return;
+    *due = t;
+}
+
+int32_t read_number(const std::string &text) {
+    errno = 0;
+    long v = strtol(text.c_str(), nullptr, 10);
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < INT32_MIN) return INT32_MIN;
+    return (int32_t)v;
+}
+
+void apply_vtodo_property(vobject *prop, TodoItem *item, bool ical) {
+    const char *name = vobject_name(prop);
+    if (!name) return;
+    enum { STATUS, PRIORITY, DESCRIPTION, ATTACH, DUE, OTHER } which = OTHER;
+    if (strcmp(name, "CATEGORIES") == 0) return;
+    if (strcmp(name, "STATUS") == 0) which = STATUS;
+    else if (strcmp(name, "PRIORITY") == 0) which = PRIORITY;
+    else if (strcmp(name, "DESCRIPTION") == 0) which = DESCRIPTION;
+    else if (strcmp(name, "ATTACH") == 0) which = ATTACH;
+    else if (strcmp(name, "DUE") == 0) which = DUE;
+    std::string text;
+    // A handled property whose value is not text (a BASE64 block, no
+    // value at all) is reported like an unknown one and changes nothing.
+    if (which == OTHER || !property_text(prop, &text)) {
+        report_unhandled(prop);
+        return;
+    }
+    if (ical) text = ical_unescape(text);
+    switch (which) {
+    case STATUS:
+        if (text == "COMPLETED") item->completed = item->due;
+        break;
+    case PRIORITY: item->priority = read_number(text); break;
+    case DESCRIPTION: item->summary = text; break;
+    case ATTACH: item->note = text; break;
+    case DUE: read_due(text, &item->due); break;
+    case OTHER: break;
+    }
+}
+
+} // namespace
+
+void write_vtodo(int32_t key, FILE *stream) {
+    TodoItem item = read_item(key);
+    vobject *cal = vobject_new("VCALENDAR");
+    if (!cal) return;
+    vobject_add_prop_text(cal, "VERSION", "1.0");
+    vobject *todo = vobject_add_prop(cal, "VTODO");
+    if (todo) {
+        vobject_add_prop_text(todo, "DUE", format_time("%Y%m%d", item.due, false).c_str());
+        if (item.completed != 0) {
+            vobject_add_prop_text(todo, "STATUS", "COMPLETED");
+            // ISO 8601 basic form: without the 'T' calendar readers
+            // refuse the whole object
+            vobject_add_prop_text(todo, "COMPLETED",
+                                  format_time("%Y%m%dT%H%M%SZ", item.completed, true).c_str());
+        } else {
+            vobject_add_prop_text(todo, "STATUS", "NEEDS-ACTION");
+        }
+        if (!item.note.empty()) {
+            vobject *p = vobject_add_prop_text(todo, "ATTACH", item.note.c_str());
+            if (p) vobject_add_prop(p, "QUOTED-PRINTABLE");
+        }
+        if (!item.summary.empty()) {
+            vobject *p = vobject_add_prop_text(todo, "DESCRIPTION", item.summary.c_str());
+            if (p) vobject_add_prop(p, "QUOTED-PRINTABLE");
+        }
+        char num[16]; // a 32-bit number in decimal with its sign
+        snprintf(num, sizeof num, "%.1d", (int)item.priority);
+        vobject_add_prop_text(todo, "PRIORITY", num);
+        snprintf(num, sizeof num, "%.1ld", (long)key);
+        vobject_add_prop_text(todo, "UID", num);
+    }
+    vobject_write(stream, cal);
+    vobject_free(cal);
+    vobject_clear_names();
+}
+
+void import_vcalendar(const char *path) {
+    vobject *list = vobject_parse_file(path);
+    for (vobject *obj = list; obj;) {
+        std::string version;
+        bool ical = property_text(vobject_find_prop(obj, "VERSION"), &version) && version == "2.0";
+        vobject_iter it;
+        vobject_iter_init(&it, obj);
+        while (vobject_iter_more(&it)) {
+            vobject *prop = vobject_iter_next(&it);
+            const char *name = vobject_name(prop);
+            if (!name || strcmp(name, "VTODO") != 0) continue;
+            TodoItem item;
+            vobject_iter pit;
+            vobject_iter_init(&pit, prop);
+            while (vobject_iter_more(&pit)) apply_vtodo_property(vobject_iter_next(&pit), &item, ical);
+            save_item(0, item);
+        }
+        vobject *next = vobject_list_next(obj);
+        vobject_free(obj);
+        obj = next;
+    }
+    fflush(stdout);
+    vobject_clear_names();
+}
