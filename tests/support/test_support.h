@@ -1,4 +1,15 @@
-// Small helpers that the unit tests of several components share.
+// test_support.h - fixtures that the unit tests of every component share
+// (organiser_gtest puts this folder on the include path):
+//
+//   class StoreTest : public TempHomeTest { ... };   // HOME is a fresh folder
+//   TEST_F(StoreTest, SavesInHome) { ... home + "/.to-do" ... }
+//
+// TempDirTest   dir: a fresh folder in /tmp, removed
+//               with everything in it after the test.
+// TempHomeTest  the same folder, also exported as HOME (home == dir); the
+//               HOME of before, or its absence, comes back afterwards.
+// Capture       a FILE * whose text the test reads back.
+// A fixture that overrides SetUp/TearDown calls the base's first/last.
 #pragma once
 
 #include <cstdio>
@@ -6,19 +17,45 @@
 #include <gtest/gtest.h>
 #include <string>
 
-// A fixture with a fresh temporary folder in dir, removed afterwards.
 class TempDirTest : public ::testing::Test {
   protected:
     std::string dir;
     void SetUp() override {
+        // not $TMPDIR: tests of temporary files point it into dir
         char tmpl[] = "/tmp/organiser-test.XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
     }
     void TearDown() override {
+        if (dir.empty()) return;
         std::string cmd = "rm -rf '" + dir + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
     }
+};
+
+class TempHomeTest : public TempDirTest {
+  protected:
+    std::string home;
+    void SetUp() override {
+        TempDirTest::SetUp();
+        if (dir.empty()) return;
+        const char *old = getenv("HOME");
+        had_home = old != nullptr;
+        if (old) old_home = old;
+        home = dir;
+        setenv("HOME", home.c_str(), 1);
+    }
+    void TearDown() override {
+        if (had_home)
+            setenv("HOME", old_home.c_str(), 1);
+        else
+            unsetenv("HOME");
+        TempDirTest::TearDown();
+    }
+
+  private:
+    bool had_home = false;
+    std::string old_home;
 };
 
 // A stream whose text the test reads back.

@@ -1,6 +1,6 @@
 // Beam menu entries on real windows: the pick calls the right handler with
 // its action and a writable file; a dialog's registration dies with it.
-#include <gtest/gtest.h>
+#include "test_support.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Button.H>
@@ -58,12 +58,10 @@ Fl_Menu_Item main_menu[] = {
     {0},
 };
 
-class BeamMenu : public ::testing::Test {
+class BeamMenu : public TempDirTest {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/harbel-beam-menu.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        TempDirTest::SetUp();
         setenv("TMPDIR", dir.c_str(), 1);
         seen.clear();
         sent.clear();
@@ -74,7 +72,8 @@ class BeamMenu : public ::testing::Test {
         beam_unregister(handler, &dialog_owner);
         delete main_win;
         delete dialog;
-        rmdir(dir.c_str());
+        unsetenv("TMPDIR");
+        TempDirTest::TearDown();
     }
     // the main window: a menu button whose menu gets the beam entry
     void build_main() {
@@ -90,7 +89,6 @@ class BeamMenu : public ::testing::Test {
     }
     const Fl_Menu_Item *beam_item() { return &menu->menu()[entry]; }
 
-    std::string dir;
     Owner main_owner{"main", "Category"};
     Owner dialog_owner{"dialog", "Beam this"};
     Fl_Window *main_win = nullptr;

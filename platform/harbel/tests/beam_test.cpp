@@ -1,5 +1,5 @@
 // Beam registrations and the temporary-file transport, without a display.
-#include <gtest/gtest.h>
+#include "test_support.h"
 
 #include <FL/Fl_Box.H>
 
@@ -56,12 +56,10 @@ int sender(const char *path, const char *remote, void *) {
     return sender_result;
 }
 
-class Beam : public ::testing::Test {
+class Beam : public TempDirTest {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/harbel-beam-test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        TempDirTest::SetUp();
         setenv("TMPDIR", dir.c_str(), 1);
         calls.clear();
         sent.clear();
@@ -76,7 +74,8 @@ class Beam : public ::testing::Test {
         beam_unregister(other_handler, &a);
         beam_set_default_name(nullptr);
         EXPECT_EQ(files_left(), 0) << "temporary files left in " << dir;
-        rmdir(dir.c_str());
+        unsetenv("TMPDIR");
+        TempDirTest::TearDown();
     }
     int files_left() {
         int n = 0;
@@ -87,7 +86,6 @@ class Beam : public ::testing::Test {
         closedir(d);
         return n;
     }
-    std::string dir;
     int a = 1, b = 2;
 };
 

@@ -2,7 +2,7 @@
 // waited for.
 #include "execling.h"
 
-#include <gtest/gtest.h>
+#include "test_support.h"
 
 #include <csignal>
 #include <fstream>
@@ -22,18 +22,12 @@ std::string wait_for_file(const std::string &path) {
     return "";
 }
 
-class Execling : public ::testing::Test {
+class Execling : public TempDirTest {
   protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/zusm-execling-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
     void TearDown() override {
         signal(SIGCHLD, SIG_DFL);
-        ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
+        TempDirTest::TearDown();
     }
-    std::string dir;
 };
 
 TEST_F(Execling, RunsDetachedWithItsArguments) {

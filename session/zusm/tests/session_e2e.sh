@@ -7,6 +7,7 @@
 # own (pid files, HOME) and /usr/bin/zuwm is bound to the stand-in there.
 set -u
 source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
+source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
 # Everything below mounts over /tmp and /usr/bin and drives the display with
 # xdotool: only in a private mount namespace, and only on an Xvfb started by
 # whatever started this script (tests/xvfb-run.sh), never on a user's own
@@ -18,20 +19,6 @@ private_ns_own_xvfb || {
 private_ns_enter -m -- "$@"
 shift
 zusm=$1 probe=$2 wm_delete=$3 standin=$4
-
-passes=0 fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-ok() { echo "ok: $*"; passes=$((passes + 1)); }
-# wait_for SECONDS 'COMMAND': polls until the command (run with eval, so
-# its $(...) are taken anew each time) succeeds.
-wait_for() {
-  local n=$(($1 * 20))
-  while [ $n -gt 0 ]; do
-    eval "$2" >/dev/null 2>&1 && return 0
-    sleep 0.05; n=$((n - 1))
-  done
-  return 1
-}
 
 # Private /tmp that still holds the X server's socket; the stand-in at
 # /usr/bin/zuwm through an overlay that lives and dies with this namespace.
@@ -78,13 +65,13 @@ cleanup() {
   [ -s /tmp/zuwm.log ] && kill "$(cut -d' ' -f1 /tmp/zuwm.log)" 2>/dev/null
   wait $zpid 2>/dev/null
 }
-trap cleanup EXIT
+at_exit cleanup
 
 bar_window() { xdotool search --class zusm | while read -r id; do
   [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = 160x25 ] && echo "$id" && break
   done; }
 have_bar() { [ -n "$(bar_window)" ]; }
-wait_for 10 'have_bar' || { fail "no bar window"; cat /tmp/zusm.err; exit 1; }
+wait_until 10 'have_bar' || fatal "no bar window: $(cat /tmp/zusm.err)"
 bar=$(bar_window)
 eval "$(xdotool getwindowgeometry --shell "$bar")"
 bar_y=$Y
@@ -94,9 +81,9 @@ tap() { xdotool mousemove "$1" $((bar_y + 12)) click 1; }
 ZU=4 CO=26 TO=50
 
 # --- window manager and start-up list
-wait_for 5 'grep -q . /tmp/zuwm.log'
+wait_until 5 'grep -q . /tmp/zuwm.log'
 grep -qx '[0-9]* -cursor 255' /tmp/zuwm.log && ok "zuwm got -cursor 255" || fail "zuwm log: $(cat /tmp/zuwm.log)"
-wait_for 5 'test "$(wc -l </tmp/launch.log)" -ge 2'
+wait_until 5 'test "$(wc -l </tmp/launch.log)" -ge 2'
 [ "$(sort /tmp/launch.log)" = "$(printf 'startup-a first\nstartup-b ')" ] \
   && ok "start-up programs launched" || fail "start-up launches: $(cat /tmp/launch.log)"
 grep -qx 'zusm: soloexec /tmp/bin/startup-a first' /tmp/zusm.err && grep -qx 'zusm: soloexec /tmp/bin/startup-b ' /tmp/zusm.err \
@@ -104,34 +91,34 @@ grep -qx 'zusm: soloexec /tmp/bin/startup-a first' /tmp/zusm.err && grep -qx 'zu
 grep -qx 'zusm: .startup line too long, skipped' /tmp/zusm.err && ok "long start-up line skipped" || fail "no long-line report"
 
 # The stand-in gives the device's work area back once evilwm is up.
-wait_for 10 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "evilwm not up"
-wait_for 10 'xprop -root _NET_WORKAREA | grep -q "= 0, 0, 160, 213$"' || fail "work area: $(xprop -root _NET_WORKAREA)"
+wait_until 10 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "evilwm not up"
+wait_until 10 'xprop -root _NET_WORKAREA | grep -q "= 0, 0, 160, 213$"' || fail "work area: $(xprop -root _NET_WORKAREA)"
 sleep 0.3
 
 # --- a bar tap starts the program once: pid file, /proc/<pid>/exe, bell, notice
 bell() { xset q | sed -n 's/.*bell pitch: *\([0-9]*\) *bell duration: *\([0-9]*\).*/\1 \2/p'; }
 [ "$(bell)" = "400 100" ] || fail "bell before the first tap: $(bell)"
 tap $TO
-wait_for 5 'test -s /tmp/solo_probe.pid' || fail "no /tmp/solo_probe.pid"
+wait_until 5 'test -s /tmp/solo_probe.pid' || fail "no /tmp/solo_probe.pid"
 pid=$(cat /tmp/solo_probe.pid)
 [ "$(basename "$(readlink /proc/$pid/exe)")" = solo_probe ] && ok "To started solo_probe ($pid)" \
   || fail "pid file $pid is not solo_probe"
-wait_for 5 'grep -q . /tmp/probe.log'
+wait_until 5 'grep -q . /tmp/probe.log'
 [ "$(cat /tmp/probe.log)" = "$pid argc=1 /tmp/home/.wmx/.to-do" ] && ok "first callback" \
   || fail "probe log: $(cat /tmp/probe.log)"
 [ "$(bell)" = "440 5" ] && ok "bell 440 Hz 5 ms" || fail "bell after tap: $(bell)"
 notice() { for id in $(xdotool search --onlyvisible --class zusm); do
   [ "$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')" = 100x18 ] && echo "$id"; done; }
 have_notice() { [ -n "$(notice)" ]; }
-wait_for 2 'have_notice' && ok "notice shown" || fail "no notice after a tap"
+wait_until 2 'have_notice' && ok "notice shown" || fail "no notice after a tap"
 eval "$(xdotool getwindowgeometry --shell "$(notice | head -1)")"
 [ "$X,$Y" = "30,136" ] || fail "notice at $X,$Y; $(xprop -root _NET_WORKAREA)"
 windows_named() { xdotool search --onlyvisible --name "^$1\$" | wc -l; }
-wait_for 2 'test "$(windows_named "\.to-do")" = 1' || fail "no .to-do window"
+wait_until 2 'test "$(windows_named "\.to-do")" = 1' || fail "no .to-do window"
 
 # --- a second tap hands over to the same instance
 tap $TO
-wait_for 5 'test "$(wc -l </tmp/probe.log)" -ge 2'
+wait_until 5 'test "$(wc -l </tmp/probe.log)" -ge 2'
 [ "$(sed -n 2p /tmp/probe.log)" = "$pid argc=1 /tmp/home/.wmx/.to-do" ] && ok "second tap handed over" \
   || fail "probe log after second tap: $(cat /tmp/probe.log)"
 [ "$(cat /tmp/solo_probe.pid)" = "$pid" ] && kill -0 "$pid" || fail "solo_probe pid changed"
@@ -139,11 +126,11 @@ sleep 0.3
 n=$(windows_named '\.to-do')
 [ "$n" = 1 ] && ok "one .to-do window" || fail "$n .to-do windows"
 no_notice() { [ -z "$(notice)" ]; }
-wait_for 4 'no_notice' && ok "notice hidden after 3 s" || fail "notice still shown"
+wait_until 4 'no_notice' && ok "notice hidden after 3 s" || fail "notice still shown"
 
 # --- a second client for the Window submenu, on top of the first
 tap $CO
-wait_for 5 'test "$(windows_named "\.contacts")" = 1' || fail "no .contacts window"
+wait_until 5 'test "$(windows_named "\.contacts")" = 1' || fail "no .contacts window"
 sleep 0.5
 # xwininfo lists the root's children top first.
 on_top() { xwininfo -root -tree | grep -oE '"\.(to-do|contacts)"' | head -1 | tr -d '".'; }
@@ -166,7 +153,7 @@ menu() {
   for try in 1 2 3; do
     menu_open && break
     tap $ZU
-    wait_for 10 menu_open && break
+    wait_until 10 menu_open && break
   done
   menu_open || fail "menu did not open"
   [ $try -gt 1 ] && echo "note: menu opened at tap $try"
@@ -174,21 +161,21 @@ menu() {
   # go to the bar and are lost.
   sleep 0.5
   xdotool key "$@"
-  wait_for 3 '! menu_open' || fail "menu did not close"
+  wait_until 3 '! menu_open' || fail "menu did not close"
 }
 menu Down Right Return          # Window > .to-do, the lower one
-wait_for 2 'test "$(on_top)" = to-do' && ok "menu raised .to-do" || fail "raise: $(on_top) on top"
+wait_until 2 'test "$(on_top)" = to-do' && ok "menu raised .to-do" || fail "raise: $(on_top) on top"
 menu Down Down Right Return     # Games > cards (before Chess, case-insensitive)
-wait_for 3 "grep -qx 'cards ' /tmp/launch.log" && ok "Games > cards launched" || fail "launch log: $(cat /tmp/launch.log)"
+wait_until 3 "grep -qx 'cards ' /tmp/launch.log" && ok "Games > cards launched" || fail "launch log: $(cat /tmp/launch.log)"
 menu Down Down Down Return      # calc, through the single-instance library
-wait_for 3 "grep -qx 'calc ' /tmp/launch.log" && test -s /tmp/calc.pid && ok "calc launched" \
+wait_until 3 "grep -qx 'calc ' /tmp/launch.log" && test -s /tmp/calc.pid && ok "calc launched" \
   || fail "calc: $(cat /tmp/launch.log)"
 # Terminal is started anew at every pick, by zusm's own double fork; under a
 # loaded sanitizer run that can take seconds, so each pick is awaited.
 menu Down Down Down Down Return
-wait_for 20 "grep -qx 'Terminal ' /tmp/launch.log" || fail "Terminal: $(cat /tmp/launch.log)"
+wait_until 20 "grep -qx 'Terminal ' /tmp/launch.log" || fail "Terminal: $(cat /tmp/launch.log)"
 menu Down Down Down Down Return
-wait_for 20 "test \"\$(grep -cx 'Terminal ' /tmp/launch.log)\" = 2" && ok "Terminal started twice" \
+wait_until 20 "test \"\$(grep -cx 'Terminal ' /tmp/launch.log)\" = 2" && ok "Terminal started twice" \
   || fail "Terminal: $(cat /tmp/launch.log)"
 [ ! -e /tmp/Terminal.pid ] || fail "Terminal went through the single-instance library"
 grep -q 'soloexec:' /tmp/zusm.err && fail "library messages: $(grep soloexec: /tmp/zusm.err)"
@@ -196,12 +183,11 @@ grep -q 'soloexec:' /tmp/zusm.err && fail "library messages: $(grep soloexec: /t
 # The close request does reach clients: the probe's window closes and it ends.
 "$wm_delete" "$(xdotool search --name '^\.contacts$' | head -1)"
 opid=$(cat /tmp/other_probe.pid)
-wait_for 3 '! kill -0 $opid' && ok "close request ends a probe" || fail "probe ignored the close request"
+wait_until 3 '! kill -0 $opid' && ok "close request ends a probe" || fail "probe ignored the close request"
 kill -0 $zpid 2>/dev/null || fail "zusm ended"
 
 if [ -n "${ZUSM_E2E_DEBUG:-}" ]; then
   . "$ZUSM_E2E_DEBUG"
 fi
 
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

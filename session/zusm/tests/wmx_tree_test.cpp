@@ -3,7 +3,7 @@
 #include "program_items.h"
 #include "wmx_tree.h"
 
-#include <gtest/gtest.h>
+#include "test_support.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,26 +15,12 @@
 
 namespace {
 
-class WmxTree : public ::testing::Test {
+class WmxTree : public TempHomeTest {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/zusm-wmx-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        home = tmpl;
-        const char *old = getenv("HOME");
-        had_home = old != nullptr;
-        if (old) old_home = old;
-        setenv("HOME", home.c_str(), 1);
+        TempHomeTest::SetUp();
         wmx = home + "/.wmx/";
         ASSERT_EQ(mkdir(wmx.c_str(), 0755), 0);
-    }
-    void TearDown() override {
-        std::string cmd = "rm -rf '" + home + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
-        if (had_home)
-            setenv("HOME", old_home.c_str(), 1);
-        else
-            unsetenv("HOME");
     }
     void folder(const std::string &rel, mode_t mode = 0755) {
         ASSERT_EQ(mkdir((wmx + rel).c_str(), mode), 0) << rel;
@@ -57,8 +43,7 @@ class WmxTree : public ::testing::Test {
                           e.path.substr(wmx.size()));
         return out;
     }
-    std::string home, wmx, old_home;
-    bool had_home = false;
+    std::string wmx;
 };
 
 TEST_F(WmxTree, FoldersFirstCaseInsensitiveNested) {

@@ -1,8 +1,6 @@
-// Linked into the x11 unit tests: they map windows, so they run only on the
-// Xvfb that tests/xvfb-run.sh started for this very run (a local display
-// served by Xvfb whose parent is one of our ancestors), never on a desktop
-// or on another test's display.  Anything else ends the run before its
-// first test with status 2.
+// The display guard of the x11 GoogleTest tests; see x11_guard.h.
+#include "x11_guard.h"
+
 #include <gtest/gtest.h> // before Xlib, whose macros clash with it
 
 #include <X11/Xlib.h>
@@ -10,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -29,11 +28,31 @@ pid_t parent_of(pid_t pid) {
     return ppid;
 }
 
-const char *refusal() {
+struct Private_Display_Guard : ::testing::Environment {
+    void SetUp() override {
+        if (const char *why = private_display_refusal()) {
+            fprintf(stderr,
+                    "x11 test: refusing to run: %s; run it through tests/xvfb-run.sh "
+                    "(ctest does)\n",
+                    why);
+            fflush(stderr);
+            _exit(2);
+        }
+    }
+};
+
+::testing::Environment *const guard =
+    ::testing::AddGlobalTestEnvironment(new Private_Display_Guard);
+
+} // namespace
+
+const char *private_display_refusal() {
+    static std::string why;
     const char *d = getenv("DISPLAY");
     if (!d || d[0] != ':') return "DISPLAY is not a local display";
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy) return "cannot open the display";
+    // The server's pid comes from the kernel, from the socket itself.
     struct ucred cr;
     socklen_t len = sizeof cr;
     int rc = getsockopt(ConnectionNumber(dpy), SOL_SOCKET, SO_PEERCRED, &cr, &len);
@@ -45,25 +64,14 @@ const char *refusal() {
     if (n <= 0) return "cannot read the display server's program";
     exe[n] = 0;
     const char *base = strrchr(exe, '/');
-    if (strcmp(base ? base + 1 : exe, "Xvfb") != 0) return "the display is not served by Xvfb";
+    base = base ? base + 1 : exe;
+    if (strcmp(base, "Xvfb") != 0) {
+        why = std::string("the display is served by ") + base + ", not Xvfb";
+        return why.c_str();
+    }
     pid_t server_parent = parent_of(cr.pid);
     if (server_parent > 1)
         for (pid_t p = getppid(); p > 1; p = parent_of(p))
             if (p == server_parent) return nullptr;
     return "the Xvfb server was not started for this run";
 }
-
-struct Private_Display : ::testing::Environment {
-    void SetUp() override {
-        if (const char *why = refusal()) {
-            fprintf(stderr, "refusing to run: %s; run it through tests/xvfb-run.sh (ctest does)\n",
-                    why);
-            fflush(stderr);
-            _exit(2);
-        }
-    }
-};
-
-::testing::Environment *const guard = ::testing::AddGlobalTestEnvironment(new Private_Display);
-
-} // namespace

@@ -1,15 +1,18 @@
-// Helpers for widget tests on the private Xvfb display: show a window and
-// wait for it, send taps through the toolkit's event dispatch, or as real
-// X events with xdotool, and read back pixels.
-#ifndef HARBEL_TEST_X11_FIXTURE_H
-#define HARBEL_TEST_X11_FIXTURE_H
+// x11_fixture.h - helpers for FLTK window tests on the private Xvfb
+// display: show a window and wait for it, send taps through the toolkit's
+// event dispatch or as real X events with xdotool, read back pixels.
+//
+// In a component's CMakeLists:
+//   organiser_x11_gtest(mything_widgets_test FLTK
+//     SOURCES tests/widgets_test.cpp LIBS mything)
+// links these helpers and the display guard (x11_guard.h), and runs the
+// test on an Xvfb of its own with the leak suppressions of the toolkit.
+// Without FLTK only the guard is linked (tests of plain Xlib code).
+#pragma once
 
 #include <FL/Fl_Window.H>
 
-// Why the display is not this run's private Xvfb, or NULL when it is. The
-// fixture checks it before the first test and exits with status 2 when
-// it is not NULL.
-const char *private_display_refusal();
+#include "x11_guard.h"
 // Shows the window at the screen's top-left and waits until it is drawn.
 void show_and_wait(Fl_Window *win);
 // Runs the event loop for about secs seconds.
@@ -28,5 +31,3 @@ bool xdo_keys(const char *keys, bool (*done)(void *), void *arg);
 unsigned pixel(Fl_Window *win, int x, int y);
 // 0xRRGGBB of an FLTK colour index.
 unsigned rgb_of(Fl_Color c);
-
-#endif
