@@ -16,7 +16,7 @@ std::string read_categories_text() {
     if (!db) return std::string();
     std::string value;
     int r = get_record(db, CATEGORIES_KEY, &value);
-    db->close(db);
+    close_store(db);
     if (r != 0) return std::string();
     return split_record_value(value.data(), value.size()).text;
 }
@@ -68,7 +68,7 @@ int set_category(int id, const std::string &name) {
     if (!db) return -1;
     std::vector<CategoryEntry> list;
     if (read_entries(db, &list) < 0) {
-        db->close(db);
+        close_store(db);
         return -1;
     }
     if (id == ALL_CATEGORIES) {
@@ -77,7 +77,7 @@ int set_category(int id, const std::string &name) {
         int free_id = 1;
         while (free_id <= 254 && used.count(free_id)) free_id++;
         if (free_id > 254) {
-            db->close(db);
+            close_store(db);
             return 1;
         }
         CategoryEntry e;
@@ -89,7 +89,7 @@ int set_category(int id, const std::string &name) {
         auto it = std::find_if(list.begin(), list.end(),
                                [id](const CategoryEntry &e) { return !e.deleted && e.id == id; });
         if (it == list.end()) {
-            db->close(db);
+            close_store(db);
             return -1;
         }
         it->name = name;
@@ -106,7 +106,7 @@ int delete_category(int id) {
     if (!db) return -1;
     std::vector<CategoryEntry> list;
     if (read_entries(db, &list) < 0) {
-        db->close(db);
+        close_store(db);
         return -1;
     }
     for (CategoryEntry &e : list) {
@@ -123,12 +123,16 @@ int delete_category(int id) {
         if (!e.deleted) live[e.id] = true;
     // Collect first: the hash walk must not see the file change under it.
     std::vector<int32_t> keys;
-    DBT k, v;
-    for (int r = rc ? 1 : db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT)) {
-        int32_t key;
-        if (!is_item_key(k, &key)) continue;
-        RecordValue rv = split_record_value(v.data, v.size);
-        if (v.size >= 2 && !(rv.flags & RECORD_DELETED) && !live[rv.category]) keys.push_back(key);
+    if (rc == 0) {
+        rc = walk_store(db, [&](const DBT &k, const DBT &v) {
+            int32_t key;
+            if (!is_item_key(k, &key)) return;
+            RecordValue rv = split_record_value(v.data, v.size);
+            if (v.size >= 2 && !(rv.flags & RECORD_DELETED) && !live[rv.category])
+                keys.push_back(key);
+        });
+        // A damaged file gets no item moves: writing into it could lose more.
+        if (rc < 0) keys.clear();
     }
     for (int32_t key : keys) {
         std::string value;
@@ -157,13 +161,12 @@ int count_category_items(int id) {
     DB *db = open_store_for_reading();
     if (!db) return 0;
     int n = 0;
-    DBT k, v;
-    for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT)) {
+    walk_store(db, [&](const DBT &k, const DBT &v) {
         int32_t key;
-        if (!is_item_key(k, &key)) continue;
+        if (!is_item_key(k, &key)) return;
         RecordValue rv = split_record_value(v.data, v.size);
         if (!(rv.flags & RECORD_DELETED) && rv.category == id) n++;
-    }
-    db->close(db);
+    });
+    close_store(db);
     return n;
 }

@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
+#include <libintl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <vector>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -33,21 +38,146 @@ std::string data_file_path() {
     return home_file_path("to-do.dat");
 }
 
+// Berkeley DB 1 takes no lock, and two processes writing one hash file at
+// once lose records or leave pages that crash later readers. Every open of
+// the data file therefore holds an flock(2) on the file itself until the
+// handle is closed: exclusive for a writer, shared for a reader. The lock
+// sits on a descriptor of our own, opened before dbopen reads a byte, and
+// the handle's table below finds it again at close.
+namespace {
+struct OpenStore {
+    DB *db;
+    int lock_fd;
+    long header_keys; // the record count of the file's header, -1 unknown
+};
+std::vector<OpenStore> open_stores;
+} // namespace
+
+// The hash file's header, as DB 1 writes it: 32-bit words, big-endian on
+// every machine, the magic number first and the record count (nkeys) as
+// the fifteenth word. Gives -1 when the header does not read as one.
+static long header_key_count(int fd) {
+    unsigned char h[60];
+    if (pread(fd, h, sizeof h, 0) != (ssize_t)sizeof h) return -1;
+    auto word = [&h](int i) {
+        return (uint32_t)h[4 * i] << 24 | (uint32_t)h[4 * i + 1] << 16 |
+               (uint32_t)h[4 * i + 2] << 8 | h[4 * i + 3];
+    };
+    const uint32_t HASH_MAGIC = 0x061561;
+    if (word(0) != HASH_MAGIC) return -1;
+    return (long)(int32_t)word(14);
+}
+
+// Opens the data file for reading or writing under its lock. Returns the
+// handle, or NULL with errno set: ENOENT for a missing or empty file (a
+// writer killed while creating the file leaves it empty; a reader takes
+// that as no file), STORE_NOT_REGULAR for anything but a regular file (a
+// FIFO would block every open), else dbopen's error.
+static DB *open_store(bool write) {
+    std::string path = data_file_path();
+    // A retry covers a file replaced between our open and dbopen's.
+    for (int attempt = 0; attempt < 3; attempt++) {
+        // O_NONBLOCK: opening a FIFO must not wait for a writer.
+        int fd = open(path.c_str(), (write ? O_RDWR | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC,
+                      0664);
+        if (fd < 0) return nullptr;
+        struct stat st;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            errno = STORE_NOT_REGULAR;
+            return nullptr;
+        }
+        int r;
+        while ((r = flock(fd, write ? LOCK_EX : LOCK_SH)) != 0 && errno == EINTR) {
+        }
+        if (r != 0 || fstat(fd, &st) != 0) {
+            int e = errno;
+            close(fd);
+            errno = e;
+            return nullptr;
+        }
+        DB *db;
+        bool created = false;
+        if (st.st_size == 0) {
+            if (!write) {
+                close(fd);
+                errno = ENOENT;
+                return nullptr;
+            }
+            // DB 1 starts a new table only for a missing file or O_TRUNC.
+            db = dbopen(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0664, DB_HASH, nullptr);
+            created = true;
+        } else {
+            db = dbopen(path.c_str(), write ? O_RDWR : O_RDONLY, 0664, DB_HASH, nullptr);
+        }
+        if (!db) {
+            int e = errno;
+            close(fd);
+            errno = e;
+            return nullptr;
+        }
+        struct stat dst;
+        if (fstat(db->fd(db), &dst) != 0 || dst.st_dev != st.st_dev || dst.st_ino != st.st_ino) {
+            db->close(db);
+            close(fd);
+            errno = EAGAIN;
+            continue;
+        }
+        open_stores.push_back({db, fd, created ? 0 : header_key_count(fd)});
+        if (created) put_record(db, HEADER_KEY, join_record_value(0, 0, HEADER_TEXT));
+        return db;
+    }
+    return nullptr;
+}
+
 DB *open_store_for_reading() {
-    return dbopen(data_file_path().c_str(), O_RDONLY, 0664, DB_HASH, nullptr);
+    return open_store(false);
 }
 
 DB *open_store_for_writing() {
-    std::string path = data_file_path();
-    DB *db = dbopen(path.c_str(), O_RDWR, 0664, DB_HASH, nullptr);
-    if (db) return db;
-    db = dbopen(path.c_str(), O_RDWR | O_CREAT, 0664, DB_HASH, nullptr);
-    if (db) {
-        put_record(db, HEADER_KEY, join_record_value(0, 0, HEADER_TEXT));
-        return db;
+    DB *db = open_store(true);
+    if (!db) todo_alert("dbopen: %s\n", store_error_text(errno));
+    return db;
+}
+
+const char *store_error_text(int err) {
+    if (err == STORE_NOT_REGULAR) return dgettext("tarsel", "Not a regular file");
+    return strerror(err);
+}
+
+int close_store(DB *db) {
+    int rc = db->close(db);
+    int e = errno;
+    for (size_t i = 0; i < open_stores.size(); i++) {
+        if (open_stores[i].db != db) continue;
+        close(open_stores[i].lock_fd); // releases the lock
+        open_stores.erase(open_stores.begin() + i);
+        break;
     }
-    todo_alert("dbopen: %s\n", strerror(errno));
-    return nullptr;
+    errno = e;
+    return rc;
+}
+
+int walk_store(DB *db, const std::function<void(const DBT &key, const DBT &value)> &visit) {
+    long seen = 0;
+    DBT k, v;
+    int r;
+    for (r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT)) {
+        seen++;
+        visit(k, v);
+    }
+    long want = -1;
+    for (const OpenStore &s : open_stores)
+        if (s.db == db) want = s.header_keys;
+    // DB 1 reads a page beyond the end of a cut file as an empty page, so a
+    // truncated file walks to its "end" early without an error; only the
+    // header's count shows the loss.
+    if (r < 0 || seen < want) {
+        todo_alert("Damaged to-do file %s: not every item could be read\n",
+                   data_file_path().c_str());
+        return -1;
+    }
+    return 0;
 }
 
 RecordValue split_record_value(const void *data, size_t size) {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "db1.h"
@@ -46,14 +47,39 @@ std::string home_file_path(const char *name);
 // The path of ~/to-do.dat.
 std::string data_file_path();
 
-// Opens the data file read-only. Returns the handle (the caller closes it)
-// or NULL with errno set; no alert.
+// The data file is locked for as long as a handle is open (flock: shared
+// for a reader, exclusive for a writer), so concurrent processes take turns
+// and no write is lost. A handle is closed with close_store (or
+// close_store_after_write), never with its own close. One process holds at
+// most one handle at a time: a second open would wait for the first.
+//
+// Opens the data file read-only. Returns the handle or NULL with errno set,
+// no alert: ENOENT also for an empty file (what a writer killed while
+// creating it leaves), STORE_NOT_REGULAR for a FIFO, a folder or anything
+// else that is not a regular file (a link to a regular file is followed).
 DB *open_store_for_reading();
 
 // Opens the data file read-write, creating it (mode 0664 before the umask)
-// with its header record when it does not exist. Returns the handle (the
-// caller closes it) or NULL after the alert "dbopen: %s\n".
+// with its header record when it does not exist or is empty. Returns the
+// handle or NULL after the alert "dbopen: %s\n".
 DB *open_store_for_writing();
+
+// errno of open_store_for_reading for a data file that is not a regular file.
+const int STORE_NOT_REGULAR = 0x10000;
+
+// The text of an errno of the open calls: strerror, or "Not a regular file".
+const char *store_error_text(int err);
+
+// Closes a handle of the open calls and releases its lock. Returns 0, or -1
+// with errno set when the library could not write its pages.
+int close_store(DB *db);
+
+// Walks every record of db from the first to the last (the hash file's
+// order), calling visit with each key and value (valid during the call).
+// Returns 0; -1 after the alert "Damaged to-do file %s: not every item could
+// be read\n" when a read failed or the walk met fewer records than the
+// file's header counts (a cut file reads as ending early).
+int walk_store(DB *db, const std::function<void(const DBT &key, const DBT &value)> &visit);
 
 // A record value split into its parts.
 struct RecordValue {

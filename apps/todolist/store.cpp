@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <libintl.h>
 #include <strings.h>
 
 #include "alert.h"
@@ -56,25 +57,29 @@ static void sort_items(std::vector<TodoItem> &items, const std::string &order) {
 std::vector<TodoItem> list_items(int filter, SettingsMap &settings) {
     std::vector<TodoItem> items;
     DB *db = open_store_for_reading();
-    if (!db) return items;
+    if (!db) {
+        // No file yet is an empty list; a file that is there but cannot be
+        // read must not look like one.
+        if (errno != ENOENT) todo_alert("dbopen error!: %s\n", store_error_text(errno));
+        return items;
+    }
     todo_settings_load(settings);
     bool show_completed = todo_setting_on(settings, "show_completed");
     bool show_only_due = todo_setting_on(settings, "show_only_due");
     time_t limit = start_of_tomorrow();
 
-    DBT k, v;
-    for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT)) {
+    walk_store(db, [&](const DBT &k, const DBT &v) {
         int32_t key;
-        if (!is_item_key(k, &key)) continue;
+        if (!is_item_key(k, &key)) return;
         uint8_t flags;
         TodoItem item = decode_item_value(key, v.data, v.size, &flags);
-        if (filter != ALL_CATEGORIES && item.category != filter) continue;
-        if (flags & RECORD_DELETED) continue;
-        if (!show_completed && item.completed != 0) continue;
-        if (show_only_due && item.due >= limit) continue;
+        if (filter != ALL_CATEGORIES && item.category != filter) return;
+        if (flags & RECORD_DELETED) return;
+        if (!show_completed && item.completed != 0) return;
+        if (show_only_due && item.due >= limit) return;
         items.push_back(std::move(item));
-    }
-    db->close(db);
+    });
+    close_store(db);
     sort_items(items, settings_get(settings, "sort"));
     return items;
 }
@@ -85,21 +90,23 @@ TodoItem read_item(int32_t key) {
     if (key == 0) return item;
     DB *db = open_store_for_reading();
     if (!db) {
-        todo_alert("dbopen error!: %s\n", strerror(errno));
+        todo_alert("dbopen error!: %s\n", store_error_text(errno));
         return item;
     }
     std::string value;
-    if (get_record(db, key, &value) != 0) {
-        todo_alert("get: %s\n", strerror(errno));
-        db->close(db);
+    int r = get_record(db, key, &value);
+    if (r != 0) {
+        // A missing record is no failure of a call: errno says nothing then.
+        todo_alert("get: %s\n", r > 0 ? dgettext("tarsel", "No such item") : strerror(errno));
+        close_store(db);
         return item;
     }
-    db->close(db);
+    close_store(db);
     return decode_item_value(key, value.data(), value.size(), nullptr);
 }
 
 int close_store_after_write(DB *db) {
-    if (db->close(db) == 0) return 0;
+    if (close_store(db) == 0) return 0;
     todo_alert("close: %s\n", strerror(errno));
     return -1;
 }
@@ -128,7 +135,7 @@ int delete_item(int32_t key) {
     if (!db) return 1;
     std::string value;
     if (get_record(db, key, &value) != 0) {
-        db->close(db);
+        close_store(db);
         return 0;
     }
     RecordValue r = split_record_value(value.data(), value.size());
@@ -147,14 +154,18 @@ int purge_completed(int filter) {
     if (!db) return 1;
     // Collect first: the hash walk must not see the file change under it.
     std::vector<int32_t> keys;
-    DBT k, v;
-    for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT)) {
+    int walked = walk_store(db, [&](const DBT &k, const DBT &v) {
         int32_t key;
-        if (!is_item_key(k, &key)) continue;
+        if (!is_item_key(k, &key)) return;
         RecordValue rv = split_record_value(v.data, v.size);
-        if (rv.flags & RECORD_DELETED) continue;
-        if (filter != ALL_CATEGORIES && rv.category != filter) continue;
+        if (rv.flags & RECORD_DELETED) return;
+        if (filter != ALL_CATEGORIES && rv.category != filter) return;
         keys.push_back(key);
+    });
+    // A damaged file is left as it is: writing into it could lose more.
+    if (walked < 0) {
+        close_store(db);
+        return 1;
     }
     int rc = 0;
     for (int32_t key : keys) {

@@ -19,13 +19,15 @@
 // the display filters of ~/.to-do, in the order of its "sort" key. The
 // settings are loaded into settings (the defaults when ~/.to-do cannot be
 // loaded) for the caller's use. When the data file cannot be opened the
-// list is empty and settings is left as passed.
+// list is empty and settings is left as passed; that is silent for a
+// missing or empty file and shown for any other (alert "dbopen error!:
+// %s\n"). A damaged file lists what could be read, after an alert.
 std::vector<TodoItem> list_items(int filter, SettingsMap &settings);
 
 // The item of key, deleted or not. Key 0 gives the default item without
 // opening the file. When the file cannot be opened (alert "dbopen error!:
-// %s\n") or has no such record (alert "get: %s\n") it gives the default
-// item with key.
+// %s\n") or has no such record (alert "get: %s\n", "No such item" when the
+// record is missing) it gives the default item with key.
 TodoItem read_item(int32_t key);
 
 // Stores item (all fields but its key) under key, marked modified and
@@ -45,8 +47,8 @@ int delete_item(int32_t key);
 
 // Marks every live, completed item of category filter (0-254, or
 // ALL_CATEGORIES) deleted, leaving its modified flag as it was, and calls
-// the change listeners. Returns 0, or 1 when the file could not be opened
-// or a write failed (after an alert).
+// the change listeners. Returns 0, or 1 when the file could not be opened,
+// is damaged (nothing is written then) or a write failed (after an alert).
 int purge_completed(int filter);
 
 // The registry behind the three calls below lives as long as the program.

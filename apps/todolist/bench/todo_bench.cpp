@@ -56,7 +56,7 @@ static int list(int rounds) {
         DBT k, v;
         for (int r = db->seq(db, &k, &v, R_FIRST); r == 0; r = db->seq(db, &k, &v, R_NEXT))
             records++;
-        db->close(db);
+        close_store(db);
     }
     for (const Run &r : runs) {
         settings_save(

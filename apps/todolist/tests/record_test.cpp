@@ -227,13 +227,13 @@ TEST_F(RecordTest, NewKeysAvoidTakenAndReservedKeys) {
     EXPECT_EQ(new_item_key_at(db, -1), 99);
     EXPECT_EQ(new_item_key_at(db, -10), -10);
     EXPECT_EQ(new_item_key_at(db, INT32_MAX), INT32_MIN);
-    db->close(db);
+    close_store(db);
 }
 
 TEST_F(RecordTest, NewFileIsDb185HashWithHeader) {
     DB *db = open_store_for_writing();
     ASSERT_NE(db, nullptr);
-    ASSERT_EQ(db->close(db), 0);
+    ASSERT_EQ(close_store(db), 0);
     std::vector<RawRecord> recs = all_raw();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].key, key_bytes(-2));

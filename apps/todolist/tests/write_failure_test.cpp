@@ -122,7 +122,7 @@ TEST_F(WriteFailureTest, UnreadableCategoriesRecordIsNeverOverwritten) {
         ASSERT_NE(db, nullptr);
         S value;
         got = get_record(db, CATEGORIES_KEY, &value);
-        db->close(db);
+        close_store(db);
     }
     ASSERT_EQ(got, -1); // the library reports an error, not a missing record
 

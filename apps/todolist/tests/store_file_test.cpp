@@ -1,0 +1,206 @@
+// The data file as other processes and accidents leave it: concurrent
+// writers, an empty or unreadable file, a FIFO, a cut file, a missing key.
+#include <csignal>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "categories.h"
+#include "find.h"
+#include "store.h"
+#include "test_support.h"
+#include "todo_home.h"
+
+namespace {
+
+using S = std::string;
+
+class StoreFileTest : public TodoHome {
+  protected:
+    static size_t listed() {
+        SettingsMap m;
+        return list_items(ALL_CATEGORIES, m).size();
+    }
+    static void write_bytes(const S &path, const S &bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static S file_bytes(const S &path) {
+        std::ifstream in(path, std::ios::binary);
+        return S(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_F(StoreFileTest, ConcurrentWritersKeepEveryItem) {
+    const int writers = 3, each = 200;
+    std::vector<pid_t> kids;
+    for (int w = 0; w < writers; w++) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int bad = 0;
+            for (int i = 0; i < each; i++)
+                bad += save_item(
+                    0, make(0, 1 + i % 5, 0, 0, "w" + std::to_string(w) + "-" + std::to_string(i)));
+            // Readers run beside the writers too.
+            bad += listed() == 0;
+            _exit(bad ? 1 : 0);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int st;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    SettingsMap m;
+    std::vector<TodoItem> items = list_items(ALL_CATEGORIES, m);
+    EXPECT_EQ(items.size(), size_t(writers * each));
+    std::set<S> names;
+    for (const TodoItem &it : items) names.insert(it.summary);
+    EXPECT_EQ(names.size(), size_t(writers * each));
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(StoreFileTest, WriterWaitsForAReader) {
+    ASSERT_EQ(save_item(0, make(0, 1, 0, 0, "first")), 0);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        DB *db = open_store_for_reading();
+        if (write(ready[1], db ? "y" : "n", 1) != 1) _exit(2);
+        usleep(300 * 1000);
+        // The writer must still be waiting: the file holds one item.
+        std::string v;
+        size_t n = 0;
+        walk_store(db, [&](const DBT &, const DBT &) { n++; });
+        _exit(close_store(db) == 0 && n == 2 ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    ASSERT_EQ(c, 'y');
+    ASSERT_EQ(save_item(0, make(0, 1, 0, 0, "second")), 0);
+    int st;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    EXPECT_EQ(listed(), 2u);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+// A writer killed while creating the file leaves it empty.
+TEST_F(StoreFileTest, EmptyFileCountsAsMissing) {
+    write_bytes(data_file_path(), "");
+    EXPECT_EQ(listed(), 0u);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(read_item(7).summary, "");
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0], "dbopen error!: No such file or directory\n");
+    alerts().clear();
+
+    ASSERT_EQ(save_item(7, make(0, 1, 0, 0, "after the crash")), 0);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(read_item(7).summary, "after the crash");
+    EXPECT_EQ(raw_value(HEADER_KEY), B("\0\0To-Do:todo:0.10\0"));
+    EXPECT_EQ(listed(), 1u);
+}
+
+TEST_F(StoreFileTest, UnreadableFileIsReportedAndKept) {
+    const S garbage(12288, '\0');
+    write_bytes(data_file_path(), garbage);
+    EXPECT_EQ(listed(), 0u);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].rfind("dbopen error!: ", 0), 0u) << alerts()[0];
+    EXPECT_EQ(save_item(0, make(0, 1, 0, 0, "x")), 1);
+    ASSERT_EQ(alerts().size(), 2u);
+    EXPECT_EQ(alerts()[1].rfind("dbopen: ", 0), 0u) << alerts()[1];
+    EXPECT_EQ(file_bytes(data_file_path()), garbage);
+}
+
+TEST_F(StoreFileTest, OnlyRegularFilesAreOpened) {
+    // A FIFO would block every open; the alarm ends a hanging test.
+    alarm(20);
+    const S fifo = home + "/fifo", data = home + "/elsewhere.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const S &target : {fifo, S("fifo"), home}) {
+        unlink(data_file_path().c_str());
+        if (target == home)
+            ASSERT_EQ(mkdir(data_file_path().c_str(), 0700), 0);
+        else
+            ASSERT_EQ(symlink(target.c_str(), data_file_path().c_str()), 0);
+        if (target == fifo) { // the FIFO itself, not a link
+            unlink(data_file_path().c_str());
+            ASSERT_EQ(mkfifo(data_file_path().c_str(), 0600), 0);
+        }
+        alerts().clear();
+        EXPECT_EQ(listed(), 0u);
+        EXPECT_EQ(read_item(5).summary, "");
+        EXPECT_EQ(save_item(0, make(0, 1, 0, 0, "x")), 1);
+        EXPECT_EQ(delete_item(5), 1);
+        Capture err;
+        EXPECT_EQ(find_items("", err.f), 1);
+        // open(2) itself refuses a folder for writing.
+        const S w = target == home ? "Is a directory" : "Not a regular file";
+        EXPECT_EQ(alerts(), (std::vector<S>{"dbopen error!: Not a regular file\n",
+                                            "dbopen error!: Not a regular file\n",
+                                            "dbopen: " + w + "\n", "dbopen: " + w + "\n"}))
+            << target;
+        rmdir(data_file_path().c_str());
+    }
+    alarm(0);
+
+    // A link to a regular file is followed, and the file stays where it is.
+    unlink(data_file_path().c_str());
+    ASSERT_EQ(symlink(data.c_str(), data_file_path().c_str()), 0);
+    alerts().clear();
+    ASSERT_EQ(save_item(3, make(0, 1, 0, 0, "linked")), 0);
+    EXPECT_EQ(read_item(3).summary, "linked");
+    struct stat st;
+    ASSERT_EQ(lstat(data_file_path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(StoreFileTest, MissingKeySaysSo) {
+    ASSERT_EQ(save_item(3, make(0, 1, 0, 0, "there")), 0);
+    EXPECT_EQ(read_item(4).summary, "");
+    EXPECT_EQ(alerts(), std::vector<S>{"get: No such item\n"});
+}
+
+TEST_F(StoreFileTest, CutFileIsReported) {
+    std::vector<RawRecord> recs;
+    for (int i = 1; i <= 200; i++) {
+        TodoItem it = make(i % 3, 3, 0, 0, "item number " + std::to_string(i));
+        it.note = S(40, 'n');
+        recs.push_back({key_bytes(1000 + i), encode_item_value(it, RECORD_MODIFIED)});
+    }
+    put_raw(recs);
+    const S path = data_file_path(), whole = file_bytes(path);
+    ASSERT_EQ(listed(), 200u);
+    ASSERT_TRUE(alerts().empty());
+    const S damaged = "Damaged to-do file " + path + ": not every item could be read\n";
+    // Cuts at a page boundary (the rest reads as empty pages) and inside one.
+    for (size_t cut : {whole.size() - 4096, whole.size() / 2, size_t(4096 + 100)}) {
+        write_bytes(path, whole.substr(0, cut));
+        alerts().clear();
+        size_t n = listed();
+        EXPECT_LT(n, 200u) << cut;
+        EXPECT_EQ(alerts(), std::vector<S>{damaged}) << cut;
+        alerts().clear();
+        Capture out;
+        EXPECT_EQ(find_items("item", out.f), 0);
+        count_category_items(1);
+        EXPECT_EQ(alerts(), (std::vector<S>{damaged, damaged})) << cut;
+        // A purge does not write into a damaged file.
+        const S before = file_bytes(path);
+        alerts().clear();
+        EXPECT_EQ(purge_completed(ALL_CATEGORIES), 1);
+        EXPECT_EQ(alerts(), std::vector<S>{damaged}) << cut;
+        EXPECT_EQ(file_bytes(path), before);
+    }
+}
+
+} // namespace
