@@ -153,31 +153,46 @@ void Board::repaint_point(int x, int y) {
 }
 
 void Board::clear_planes(int which) {
-    for (int x = 0; x < size; x++)
-        for (int y = 0; y < size; y++) {
-            if (which == 0 || which == 1) search_a[x][y] = 0;
-            if (which == 0 || which == 2) search_b[x][y] = 0;
-            if (which == 0 || which == 3) search_c[x][y] = 0;
-            if (which == 0 || which == 4) search_d[x][y] = 0;
-        }
+    // Planes are [x][y], so the n entries of a column lie together.
+    for (int x = 0; x < size; x++) {
+        if (which == 0 || which == 1) memset(search_a[x], 0, size);
+        if (which == 0 || which == 2) memset(search_b[x], 0, size);
+        if (which == 0 || which == 3) memset(search_c[x], 0, size);
+        if (which == 0 || which == 4) memset(search_d[x], 0, size);
+    }
 }
 
 // Neighbour order of the liberty test: left, right, up, down.
 static const int NB[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
+// A depth-first walk of the group through (x, y) that stops at the first
+// liberty it meets; most groups have one next to the stone just played, so
+// a move costs a few steps instead of a flood of every group it touches.
+// The walk's marks in plane A are cleared again before it returns: a later
+// walk of the same group from another stone must not be stopped short by
+// them, or it could miss the liberty this walk found and take a live group.
 int Board::no_liberties(int x, int y) {
+    const unsigned char c = colour[x][y];
+    short todo[361], seen[361]; // each stone is pushed once: at most 19 x 19
+    int top = 0, nseen = 0, held = 1;
     search_a[x][y] = 1;
-    int held = 1;
-    for (auto &v : NB) {
-        int a = x + v[0], b = y + v[1];
-        if (!on_board(a, b)) continue;
-        if (!stone[a][b]) {
-            held = 0;
-            continue;
+    todo[top++] = seen[nseen++] = (short)(x * 19 + y);
+    while (top > 0 && held) {
+        int p = todo[--top], px = p / 19, py = p % 19;
+        for (auto &v : NB) {
+            int a = px + v[0], b = py + v[1];
+            if (!on_board(a, b)) continue;
+            if (!stone[a][b]) {
+                held = 0;
+                break;
+            }
+            if (!search_a[a][b] && colour[a][b] == c) {
+                search_a[a][b] = 1;
+                todo[top++] = seen[nseen++] = (short)(a * 19 + b);
+            }
         }
-        if (!search_a[a][b] && colour[a][b] == colour[x][y])
-            if (!no_liberties(a, b)) held = 0;
     }
+    for (int i = 0; i < nseen; i++) search_a[seen[i] / 19][seen[i] % 19] = 0;
     return held;
 }
 
@@ -226,7 +241,9 @@ int Board::play(int x, int y, int c, int *prisoners, int q) {
     int result = MOVE_PLACED, captured = 0;
     for (int i = 0; i < 4; i++) {
         int a = x + NB[i][0], b = y + NB[i][1];
-        if (!on_board(a, b) || !stone[a][b] || colour[a][b] == c || search_a[a][b]) continue;
+        // A group met again from a second side is walked again, and gives
+        // the same answer: taken groups are gone by then.
+        if (!on_board(a, b) || !stone[a][b] || colour[a][b] == c) continue;
         if (no_liberties(a, b)) {
             captured += remove_group(a, b);
             result |= bits[i];

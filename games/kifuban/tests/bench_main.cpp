@@ -1,10 +1,17 @@
-// Benchmark driver: builds a synthetic record of 50,000 nodes with 5,000
-// branches, saves, loads and replays it, and scores random 19x19
-// positions. Prints microseconds per node and per position.
-// Usage: kifuban_bench DIR  (the record is left in DIR/bench.sgf)
+// Benchmark driver for bench/kifuban.sh.
+// Usage: kifuban_bench make FILE NODES   a synthetic record of NODES nodes,
+//                                        a branch of ten moves every ten
+//        kifuban_bench main FILE [R]     R times (default 1): load FILE and
+//                                        replay its main line (first
+//                                        children), as gnugo's loadsgf does
+//        kifuban_bench all FILE          load, replay every node, save again
+//        kifuban_bench score DIR         score 1,000 random positions; the
+//                                        first five go to DIR/pos<i>.sgf
+// Prints microseconds per node and per position.
 #include <sys/time.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -70,21 +77,42 @@ static long replay_all(Board &b, GameNode *root, long *refused) {
     return nodes;
 }
 
-int main(int argc, char **argv) {
-    std::string dir = argc > 1 ? argv[1] : "/tmp";
-    std::string path = dir + "/bench.sgf";
+// Loads path into *root; returns the seconds it took, -1 on failure.
+static double load(const std::string &path, GameNode **root) {
+    int size = 19, h = 0, komi = 0, half = 0, xs[9], ys[9];
+    GameInfo reader(path.c_str());
+    double t0 = now();
+    *root = reader.load(&size, &h, &komi, &half, xs, ys);
+    return *root ? now() - t0 : -1;
+}
+
+// A checksum of the move results, so that two builds can be compared.
+static unsigned long result_sum(GameNode *root) {
+    unsigned long sum = 0;
+    std::vector<GameNode *> st{root};
+    while (!st.empty()) {
+        GameNode *n = st.back();
+        st.pop_back();
+        sum = sum * 31 + (unsigned)n->result;
+        for (GameNode *c = n->first_child; c; c = c->next_sibling) st.push_back(c);
+    }
+    return sum;
+}
+
+static int make_record(const std::string &path, long want) {
     GoWindow win;
     Board b(&win, 5, 7);
     b.init(19, 10, 85, 8, 1);
     std::mt19937 rng(12345);
+    long want_branches = want / 10;
 
-    // A main line with a branch at (almost) every node, until 5,000 branches
-    // hold 50,000 nodes together with the main line.
+    // A main line with a branch at (almost) every node, until the branches
+    // hold want nodes together with the main line.
     GameNode *root = new GameNode(-1, -1, 1, 1, nullptr, nullptr);
     GameNode *cur = root;
     int pris[2] = {0, 0};
     long made = 0, branched = 0;
-    for (int i = 0; branched < 5000; i++) {
+    for (int i = 0; branched < want_branches; i++) {
         int colour = 1 - cur->colour, x, y;
         int r = random_move(b, rng, colour, &pris[colour], &x, &y);
         GameNode *main_node =
@@ -124,43 +152,82 @@ int main(int argc, char **argv) {
         if (r) b.play(x, y, colour, &pris[colour], 1);
         cur = main_node;
     }
-
     GameInfo info(path.c_str());
     info.set(19, 0, 6, 1);
     double t0 = now();
-    if (info.save(root, 1, nullptr, nullptr) != 1) return 1;
+    int ok = info.save(root, 1, nullptr, nullptr) == 1;
     double t_save = now() - t0;
+    long mainline = 0;
+    for (GameNode *n = root->first_child; n; n = n->first_child) mainline++;
+    printf("record: %ld nodes, %ld on the main line, %ld branches; saved in %.3f us/node\n", made,
+           mainline, branched, t_save / made * 1e6);
+    GameNode::destroy_tree(root);
+    return ok ? 0 : 1;
+}
 
-    int size = 19, h = 0, komi = 0, half = 0, xs[9], ys[9];
-    GameInfo reader(path.c_str());
-    t0 = now();
-    GameNode *loaded = reader.load(&size, &h, &komi, &half, xs, ys);
-    double t_load = now() - t0;
-    if (!loaded) return 1;
+// rounds times: load path, replay its main line, free the record.
+static int main_line(const std::string &path, int rounds) {
+    GoWindow win;
+    Board b(&win, 5, 7);
+    double t_load = 0, t_replay = 0;
+    for (int round = 0; round < rounds; round++) {
+        GameNode *root;
+        double t = load(path, &root);
+        if (t < 0) return 1;
+        t_load += t;
+        b.init(19, 10, 85, 8, 1);
+        int pris[2] = {0, 0};
+        long moves = 0, refused = 0;
+        double t0 = now();
+        for (GameNode *n = root->first_child; n; n = n->first_child) {
+            moves++;
+            if (n->is_pass()) {
+                b.mark(0, 0, MARK_BLACK_PASS, 1);
+                continue;
+            }
+            int r = b.play(n->x, n->y, n->colour, &pris[n->colour], 1);
+            n->result = r;
+            if (!r) refused++;
+        }
+        t_replay += now() - t0;
+        if (round == rounds - 1)
+            printf("main line: %ld moves (%ld refused), load %.3f ms, replay %.3f us/move, "
+                   "results %lx\n",
+                   moves, refused, t_load / rounds * 1e3, t_replay / rounds / moves * 1e6,
+                   result_sum(root));
+        GameNode::destroy_tree(root);
+    }
+    return 0;
+}
 
+static int all_nodes(const std::string &path) {
+    GameNode *root;
+    double t_load = load(path, &root);
+    if (t_load < 0) return 1;
+    GoWindow win;
+    Board b(&win, 5, 7);
     b.init(19, 10, 85, 8, 1);
     long refused = 0;
-    t0 = now();
-    long nodes = replay_all(b, loaded, &refused);
+    double t0 = now();
+    long nodes = replay_all(b, root, &refused);
     double t_replay = now() - t0;
-
-    GameInfo writer((dir + "/bench-out.sgf").c_str());
+    GameInfo writer((path + ".out").c_str());
     writer.set(19, 0, 6, 1);
     t0 = now();
-    writer.save(loaded, 1, nullptr, nullptr);
-    double t_save2 = now() - t0;
-    long branches = 0;
-    for (GameNode *n = root; n; n = n->first_child)
-        if (n->first_child && n->first_child->next_sibling) branches++;
-    printf("record: %ld nodes built, %ld branches, %ld read, %ld refused on replay\n", made,
-           branches, nodes, refused);
-    GameNode::destroy_tree(loaded);
+    writer.save(root, 1, nullptr, nullptr);
+    double t_save = now() - t0;
+    printf("all nodes: %ld (%ld refused), load %.3f us/node, replay %.3f us/node, save %.3f "
+           "us/node, results %lx\n",
+           nodes, refused, t_load / nodes * 1e6, t_replay / nodes * 1e6, t_save / nodes * 1e6,
+           result_sum(root));
     GameNode::destroy_tree(root);
-    printf("kifuban save:   %8.3f us/node (%.3f s)\n", t_save / nodes * 1e6, t_save);
-    printf("kifuban load:   %8.3f us/node (%.3f s)\n", t_load / nodes * 1e6, t_load);
-    printf("kifuban replay: %8.3f us/node (%.3f s)\n", t_replay / nodes * 1e6, t_replay);
-    printf("kifuban resave: %8.3f us/node (%.3f s)\n", t_save2 / nodes * 1e6, t_save2);
+    return 0;
+}
 
+static int score_positions(const std::string &dir) {
+    GoWindow win;
+    Board b(&win, 5, 7);
+    std::mt19937 rng(54321);
     // 1,000 random positions, about half the points filled.
     const int positions = 1000;
     double t_score = 0;
@@ -192,7 +259,7 @@ int main(int argc, char **argv) {
             write_file_atomic(dir + name, s);
         }
         int black = pp[0], white = 6 + pp[1];
-        t0 = now();
+        double t0 = now();
         b.score(&black, &white);
         t_score += now() - t0;
         total += black - white;
@@ -200,4 +267,15 @@ int main(int argc, char **argv) {
     printf("kifuban score:  %8.1f us/position (%d positions, checksum %ld)\n",
            t_score / positions * 1e6, positions, total);
     return 0;
+}
+
+int main(int argc, char **argv) {
+    if (argc == 4 && !strcmp(argv[1], "make")) return make_record(argv[2], atol(argv[3]));
+    if ((argc == 3 || argc == 4) && !strcmp(argv[1], "main"))
+        return main_line(argv[2], argc == 4 ? atoi(argv[3]) : 1);
+    if (argc == 3 && !strcmp(argv[1], "all")) return all_nodes(argv[2]);
+    if (argc == 3 && !strcmp(argv[1], "score")) return score_positions(argv[2]);
+    fprintf(stderr,
+            "Usage: kifuban_bench make FILE NODES | main FILE [R] | all FILE | score DIR\n");
+    return 2;
 }

@@ -203,3 +203,31 @@ TEST(Rules, StarPointsAndSizes) {
     b.init(9, 0, 0, 8, 1);
     EXPECT_TRUE(b.star[2][6] && b.star[6][6] && !b.star[4][4]);
 }
+
+// A group that the new stone touches on two sides is walked twice; the
+// first walk stops at a liberty it finds at once, and the second, started
+// from the far side, must still reach that liberty through the stones the
+// first walk passed.
+TEST(Rules, GroupMetFromTwoSidesKeepsItsOneLiberty) {
+    GoWindow win;
+    Board b(&win, 5, 7);
+    int bp = 0, wp = 0;
+    b.init(5, 0, 0, 8, 1);
+    // White: (1,0) (3,0) joined under (2,0) by (1,1) (2,1) (3,1); its only
+    // liberty (0,0) lies beside the first stone the left walk meets.
+    for (auto p : {std::pair<int, int>{1, 0}, {3, 0}, {1, 1}, {2, 1}, {3, 1}})
+        ASSERT_NE(b.play(p.first, p.second, 1, &wp, 1), 0);
+    for (auto p : {std::pair<int, int>{0, 1}, {4, 0}, {4, 1}, {1, 2}, {2, 2}, {3, 2}})
+        ASSERT_NE(b.play(p.first, p.second, 0, &bp, 1), 0);
+    // Black at (2,0) takes nothing and has no liberty: suicide.
+    EXPECT_EQ(b.play(2, 0, 0, &bp, 1), 0);
+    EXPECT_EQ(bp, 0);
+    EXPECT_FALSE(b.stone[2][0]);
+    for (auto p : {std::pair<int, int>{1, 0}, {3, 0}, {1, 1}, {2, 1}, {3, 1}})
+        EXPECT_TRUE(b.stone[p.first][p.second] && b.colour[p.first][p.second] == 1);
+    // Filling the liberty first makes (2,0) take all five.
+    ASSERT_NE(b.play(0, 0, 0, &bp, 1), 0);
+    int r = b.play(2, 0, 0, &bp, 1);
+    EXPECT_EQ(r / MOVE_COUNT_UNIT, 5);
+    EXPECT_EQ(r & (CAPT_UP | CAPT_DOWN | CAPT_LEFT | CAPT_RIGHT), CAPT_LEFT);
+}
