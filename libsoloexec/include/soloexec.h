@@ -40,10 +40,24 @@ typedef int (*soloexec_arg_callback)(int argc, char **argv, void *data);
  * Returns the pid that got the hand-over or of the started child; 0 when
  * another launcher is busy with the same program (plain start only); -1 when
  * neither worked, errno telling the failed step.  A command line too big to
- * hand over to a running instance gives -1 and starts no second one.
- * The started child gets SIGCHLD at its default and an empty signal mask;
- * it is not waited for (callers ignore SIGCHLD or reap it).  A child that
- * cannot write its pid file or exec writes a message and exits with 1. */
+ * hand over, or a pid or arg file that is refused or cannot be written,
+ * gives -1 and starts no second instance.
+ *
+ * The check and the start are one step under the pid file's lock: it is
+ * held until the child has written the pid file and executed the program,
+ * so of many launchers started at once exactly one starts the program and
+ * the others hand over to it.  A hand-over keeps the lock until the
+ * instance has read the arg file (at most 10 seconds), so none overwrites
+ * another that was not yet read.
+ *
+ * The started child gets SIGCHLD at its default and a signal mask holding
+ * SIGUSR1 alone, which soloexec_callback() unblocks: a hand-over that comes
+ * before the program registered waits for it.  (A program that never
+ * registers keeps SIGUSR1 blocked, so hand-overs to it are never read.)
+ * The child is not waited for once it runs (callers ignore SIGCHLD or reap
+ * it).  A child that cannot write its pid file writes a message and exits
+ * with 1, and the result is -1; one that cannot exec writes a message and
+ * exits with 1 after its pid was returned. */
 int rerun_or_run(char **argv);
 
 /* Hands argv over to a running instance only; never starts a program.
@@ -56,7 +70,8 @@ int rerun_or_run(char **argv);
 int rerun(char **argv);
 
 /* Registers callback and data for this process (replacing an earlier
- * registration), installs the SIGUSR1 handler (SA_RESTART) and calls
+ * registration), installs the SIGUSR1 handler (SA_RESTART), unblocks
+ * SIGUSR1 (a hand-over waiting since the start is then queued) and calls
  * callback(argc, argv, data) once, before returning.  The program name is
  * taken from argv[0] as the launchers take it, so argv[0] must be the path
  * the program was started with.  callback may be NULL.
@@ -72,9 +87,10 @@ int soloexec_fd(void);
 /* Calls the registered callback once for each waiting hand-over, in the
  * order they arrived, and returns how many it called (0 when none waited).
  * A hand-over whose arg file was missing, empty or refused writes its
- * message here instead.  At most 16 hand-overs wait; more that come while
- * the loop is busy are dropped and counted in a message.  Never blocks; the
- * callback may call it again. */
+ * message here instead.  At most 16 hand-overs wait in the queue; the next
+ * sender waits until the loop frees a slot, and signals that come without
+ * a new hand-over meanwhile are dropped and counted in a message.  Never
+ * blocks; the callback may call it again. */
 int soloexec_dispatch(void);
 
 #ifdef __cplusplus

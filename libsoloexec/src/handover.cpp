@@ -1,19 +1,107 @@
-/* handover.cpp - handing a command line to a running instance. */
+/* handover.cpp - handing a command line to a running instance.
+ *
+ * The arg file is a single slot, so a sender keeps the pid file's lock
+ * until the instance has read what it wrote.  The instance's SIGUSR1
+ * handler opens the file read-only and closes it after reading; inotify
+ * tells the sender of that close. */
 #include "soloexec_internal.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/inotify.h>
+#include <time.h>
 #include <unistd.h>
 
-int rearg_process(pid_t pid, char *const *argv, bool *too_long) {
+namespace {
+
+/* How long a sender waits for an instance to read its block.  A receiver
+ * reads in its signal handler at once, or, while 16 hand-overs wait for a
+ * busy main loop, when that loop frees a slot. */
+const int ACK_WAIT_MS = 10000;
+/* A program younger than this that has SIGUSR1 blocked and no handler may
+ * still be on its way to soloexec_callback(); an older one never gets
+ * there (it does not use the library), and the signal just stays pending. */
+const long STARTUP_MS = 5000;
+/* How often the sender looks at the instance while it waits. */
+const int SLICE_MS = 20;
+
+long now_ms(clockid_t clock) {
+    struct timespec ts;
+    clock_gettime(clock, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+enum Receiver { RECEIVES, STARTING, NEVER, UNKNOWN };
+
+/* What pid will do with SIGUSR1, from /proc/<pid>/status and stat. */
+Receiver receiver_state(pid_t pid) {
+    char path[48], text[2048];
+    snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return UNKNOWN;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return UNKNOWN;
+    text[n] = '\0';
+    const unsigned long long usr1 = 1ULL << (SIGUSR1 - 1);
+    const char *blk = strstr(text, "\nSigBlk:");
+    const char *cgt = strstr(text, "\nSigCgt:");
+    if (!blk || !cgt) return UNKNOWN;
+    if (strtoull(cgt + 8, nullptr, 16) & usr1) return RECEIVES;
+    if (!(strtoull(blk + 8, nullptr, 16) & usr1)) return NEVER; /* the default action */
+
+    /* Blocked and not caught: starting up, unless it has run for long. */
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return UNKNOWN;
+    n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return UNKNOWN;
+    text[n] = '\0';
+    const char *p = strrchr(text, ')');
+    if (!p) return UNKNOWN;
+    /* Field 22, the start time in clock ticks since boot; p is at the end
+     * of field 2. */
+    for (int field = 2; field < 22 && p; field++) p = strchr(p + 1, ' ');
+    if (!p) return UNKNOWN;
+    unsigned long long start = strtoull(p + 1, nullptr, 10);
+    long hz = sysconf(_SC_CLK_TCK);
+    if (hz <= 0) return UNKNOWN;
+    long age = now_ms(CLOCK_BOOTTIME) - (long)(start * 1000 / (unsigned long long)hz);
+    return age > STARTUP_MS ? NEVER : STARTING;
+}
+
+/* Waits until the file watched by ino has been closed by a reader, pid is
+ * gone, or pid will never read it. */
+void wait_read(int ino, pid_t pid, const char *path) {
+    long start = now_ms(CLOCK_MONOTONIC);
+    for (;;) {
+        struct pollfd p = {ino, POLLIN, 0};
+        int r = poll(&p, 1, SLICE_MS);
+        if (r > 0) return;
+        if (r < 0 && errno != EINTR) return;
+        Receiver state = receiver_state(pid);
+        if (state == NEVER || state == UNKNOWN) return;
+        if (now_ms(CLOCK_MONOTONIC) - start > ACK_WAIT_MS) {
+            say("soloexec: rearg_process: %d has not read %s\n", (int)pid, path);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+int rearg_process(pid_t pid, char *const *argv) {
     char path[SOLOEXEC_PATH_SIZE];
     char block[SOLOEXEC_BLOCK_MAX];
     size_t words, bytes;
     bool refused;
 
-    if (too_long) *too_long = false;
     soloexec_filename(path, sizeof path, argv[0], "arg");
 
     /* kill(0) and kill(-1) reach whole process groups, and init is never
@@ -21,7 +109,7 @@ int rearg_process(pid_t pid, char *const *argv, bool *too_long) {
     if (pid <= 1) {
         say("soloexec: rearg_process: refusing to signal pid %d\n", (int)pid);
         errno = EPERM;
-        return -1;
+        return HANDOVER_FAILED;
     }
     long len = build_block(argv, block, &words, &bytes);
     if (len < 0) {
@@ -31,9 +119,8 @@ int rearg_process(pid_t pid, char *const *argv, bool *too_long) {
         else
             say("soloexec: rearg_process: %s: %zu bytes, at most %d\n", path, bytes,
                 (int)SOLOEXEC_BLOCK_MAX);
-        if (too_long) *too_long = true;
         errno = E2BIG;
-        return -1;
+        return HANDOVER_FAILED;
     }
 
     int fd = open_own_file(path, O_WRONLY | O_CREAT, &refused);
@@ -42,13 +129,36 @@ int rearg_process(pid_t pid, char *const *argv, bool *too_long) {
             say_refused("rearg_process", path);
         else
             say("soloexec: rearg_process fopen %s: %s.\n", path, strerror(errno));
-        return -1;
+        return HANDOVER_FAILED;
     }
     if (replace_content(fd, block, (size_t)len) < 0) {
         say("soloexec: rearg_process fwrite %s: %s.\n", path, strerror(errno));
         close(fd);
-        return -1;
+        return HANDOVER_FAILED;
+    }
+    /* The watch goes on the file just written, through our descriptor,
+     * whatever the name stands for by now. */
+    int ino = -1;
+    Receiver state = pid == getpid() ? NEVER : receiver_state(pid);
+    if (state == RECEIVES || state == STARTING) {
+        ino = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        char self[32];
+        snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        if (ino >= 0 && inotify_add_watch(ino, self, IN_CLOSE_NOWRITE) < 0) {
+            close(ino);
+            ino = -1;
+        }
     }
     close(fd);
-    return kill(pid, SIGUSR1) == 0 ? 0 : -1;
+    if (kill(pid, SIGUSR1) < 0) {
+        int saved = errno;
+        if (ino >= 0) close(ino);
+        errno = saved;
+        return saved == ESRCH ? HANDOVER_GONE : HANDOVER_FAILED;
+    }
+    if (ino >= 0) {
+        wait_read(ino, pid, path);
+        close(ino);
+    }
+    return HANDED_OVER;
 }

@@ -29,15 +29,19 @@ struct Slot {
     char bytes[SOLOEXEC_BLOCK_MAX + 1]; /* + the NUL split_block adds */
 };
 
-/* Hand-overs are serialised by the launchers' lock and each waits for its
- * signal to be sent, so only a main loop that is busy for a long time lets
- * them pile up; past this many the newest are dropped (and counted). */
+/* Hand-overs are serialised by the launchers' lock, so only a main loop
+ * that is busy for a long time lets them pile up.  With every slot taken
+ * the handler leaves the arg file unread (its sender waits until it is
+ * read) and the main loop reads it when it frees a slot; further signals
+ * in that time carry nothing new and are counted as dropped. */
 const unsigned RING_SLOTS = 16;
 
 Slot ring[RING_SLOTS];
-/* Written by the handler (head, dropped) or by the main loop with SIGUSR1
- * blocked (tail); free-running counters, used modulo RING_SLOTS. */
+/* Written by the handler (head, dropped, unread) or by the main loop with
+ * SIGUSR1 blocked (tail, and head and unread when it reads the file
+ * itself); free-running counters, used modulo RING_SLOTS. */
 volatile unsigned ring_head, ring_tail, ring_dropped;
+volatile bool unread;
 
 /* Registration; changed only with SIGUSR1 blocked. */
 char arg_path[SOLOEXEC_PATH_SIZE];
@@ -119,7 +123,10 @@ void soloexec_signal_handler(int sig) {
      * reaches it is not a hand-over to us, and the pipe is shared. */
     if (getpid() == owner_pid) {
         if (ring_head - ring_tail >= RING_SLOTS) {
-            ring_dropped = ring_dropped + 1;
+            if (unread)
+                ring_dropped = ring_dropped + 1;
+            else
+                unread = true;
         } else {
             fill_slot(&ring[ring_head % RING_SLOTS]);
             __atomic_signal_fence(__ATOMIC_SEQ_CST);
@@ -168,6 +175,9 @@ SOLOEXEC_PUBLIC int soloexec_callback(int argc, char **argv, soloexec_arg_callba
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGUSR1, &sa, nullptr);
+    /* run() starts programs with SIGUSR1 blocked, so that a hand-over
+     * before this point waits; it is delivered now. */
+    sigdelset(&old, SIGUSR1);
     restore_mask(&old);
 
     if (callback) callback(argc, argv, data);
@@ -200,6 +210,11 @@ SOLOEXEC_PUBLIC int soloexec_dispatch(void) {
         } else {
             memcpy(&got, &ring[ring_tail % RING_SLOTS], sizeof got);
             ring_tail = ring_tail + 1;
+            if (unread) {
+                fill_slot(&ring[ring_head % RING_SLOTS]);
+                ring_head = ring_head + 1;
+                unread = false;
+            }
         }
         soloexec_arg_callback callback = registered_callback;
         void *data = registered_data;

@@ -69,13 +69,28 @@ long build_block(char *const *argv, char *buf, size_t *words, size_t *bytes);
 int split_block(char *buf, size_t len, char **argv);
 
 /* handover.cpp */
-/* Writes argv's block to the arg file and sends SIGUSR1 to pid.  0 when the
- * signal was delivered, else -1; *too_long (when given) tells that argv was
- * refused for its size and nothing was written. */
-int rearg_process(pid_t pid, char *const *argv, bool *too_long);
+enum HandoverResult {
+    HANDED_OVER = 0,
+    /* Nothing was handed over: the block is too big, the arg file refused
+     * or not written, or the pid may not be signalled. */
+    HANDOVER_FAILED = -1,
+    /* The signal could not be delivered: the instance is gone. */
+    HANDOVER_GONE = -2,
+};
+/* Writes argv's block to the arg file, sends SIGUSR1 to pid and waits until
+ * the instance has read the file (at most ACK_WAIT_MS; an instance that is
+ * not registered and has been running too long to be starting up is not
+ * waited for), so the next hand-over never overwrites one not yet read. */
+int rearg_process(pid_t pid, char *const *argv);
 
 /* launch.cpp */
-int execonev(const char *path, char *const *argv);
+/* In the child of run(): writes the pid file and executes path.  Reports a
+ * failed step to the parent through report_fd (-1: none).  Returns -1 only
+ * when it failed. */
+int execonev(const char *path, char *const *argv, int report_fd);
+/* Forks a child that calls execonev() and waits until it has executed the
+ * program.  The child's pid; -1 when fork failed or the child could not
+ * write the pid file (nothing started). */
 int run(char *const *argv);
 
 /* receive.cpp */

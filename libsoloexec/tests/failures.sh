@@ -21,17 +21,15 @@ soloexec: run stat $T/missing: No such file or directory
 [ -n "$(ls /tmp/*.pid 2>/dev/null)" ] && fail "a missing program left a pid file"
 
 # A name of 252 characters makes "/tmp/<name>.pid" one component too long:
-# run has given the child's pid already, the child reports and exits 1.
+# the launcher cannot make the pid file, and nothing is started.
 long=$(head -c 252 /dev/zero | tr '\0' n)
 cp "$PROBE" "$T/$long"
 send rerun_or_run "$T/$long"
-child=$out
-case $child in '' | *[!0-9]*) fail "rerun_or_run gave [$child], want the child's pid" ;; esac
-until_true 5 test -s "$T/err" || fail "no message from the child"
-until_true 5 test ! -e "/proc/$child" || fail "child $child did not exit"
-expect_text "$T/err" "soloexec: execonev fopen /tmp/$long.pid: File name too long
+expect "$out" "-1 File name too long" "a pid file that cannot be made"
+expect_text "$T/err" "soloexec: rerun_or_run open /tmp/$long.pid: File name too long
 "
-expect "$(lines start)" 0 "the child ran the program without its pid file"
+sleep 0.2
+expect "$(lines start)" 0 "the program started without its pid file"
 
 # A write of the arg file that falls short (file size limit 0, SIGXFSZ
 # ignored so that the write fails with EFBIG): no signal is sent.  The

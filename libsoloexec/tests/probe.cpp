@@ -4,13 +4,16 @@
  *
  * As an instance (the default) it registers a callback that appends one line
  * per call to $SOLOEXEC_PROBE_LOG and runs a poll loop on soloexec_fd():
- *   start pid=P sigchld=default|ignored mask=empty|blocked fds=3,4
+ *   start pid=P sigchld=default|ignored mask=empty|usr1|blocked fds=3,4
+ * (mask=usr1: SIGUSR1 alone is blocked, as run() starts programs; blocked:
+ * others are too)
  *   leaked=<descriptors the registration left open across exec>
  *   call pid=P argc=N usr1=free|blocked depth=1 [word] [word]...
  * A word "--quit" ends it, "--sleep" keeps the callback busy for a second
  * ("--long-sleep" for three),
  * "--launch PATH [ARG]" calls rerun_or_run(PATH [ARG]) from the callback.
- * $SOLOEXEC_PROBE_ACK names a fifo that gets a line per call.  It ends by
+ * $SOLOEXEC_PROBE_ACK names a fifo that gets a line per call;
+ * $SOLOEXEC_PROBE_DELAY_MS delays the registration.  It ends by
  * itself after $SOLOEXEC_PROBE_TIMEOUT seconds (default 30).
  *
  * With SOLOEXEC_PROBE_SEND=rerun or rerun_or_run it is a launcher instead:
@@ -121,16 +124,22 @@ int main(int argc, char **argv) {
     sigaction(SIGCHLD, nullptr, &old_chld);
     sigset_t mask;
     sigprocmask(SIG_BLOCK, nullptr, &mask);
-    bool blocked = false;
+    bool usr1 = sigismember(&mask, SIGUSR1) == 1, others = false;
     for (int s = 1; s < NSIG; s++)
-        if (sigismember(&mask, s) == 1) blocked = true;
+        if (s != SIGUSR1 && sigismember(&mask, s) == 1) others = true;
     std::string inherited = open_fds(false);
     log_line("start pid=" + std::to_string(getpid()) +
              " sigchld=" + (old_chld.sa_handler == SIG_IGN ? "ignored" : "default") +
-             " mask=" + (blocked ? "blocked" : "empty") + " fds=" + inherited);
+             " mask=" + (others ? "blocked" : usr1 ? "usr1" : "empty") + " fds=" + inherited);
     std::string inheritable_before = open_fds(true);
 
     if (const char *ack = getenv("SOLOEXEC_PROBE_ACK")) ack_fd = open(ack, O_WRONLY | O_CLOEXEC);
+    /* A program that takes its time before it registers. */
+    if (const char *d = getenv("SOLOEXEC_PROBE_DELAY_MS")) {
+        struct timespec ts = {atoi(d) / 1000, atoi(d) % 1000 * 1000000L};
+        while (nanosleep(&ts, &ts) < 0 && errno == EINTR) {
+        }
+    }
     if (soloexec_callback(argc, argv, on_args, nullptr) < 0) return 2;
     std::string inheritable_after = open_fds(true);
     log_line("leaked=" +

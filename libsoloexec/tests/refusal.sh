@@ -22,16 +22,19 @@ plant() { # plant link|fifo|foreign PATH
   esac
 }
 
-# Launcher side, pid file: rerun refuses to read it, the child of run
-# refuses to write it and does not exec.
-for kind in link fifo foreign; do
+# Launcher side, pid file: refused before anything is started, and the
+# launch is a failure.
+while read -r kind errtext; do
   plant $kind /tmp/lark.pid
-  SOLOEXEC_PROBE_SEND=rerun_or_run timeout 10 "$PROBE" "$L" >"$T/out" 2>>"$T/err.$kind"
-  until_true 5 eval "[ \$(wc -l <'$T/err.$kind') -ge 2 ]"
+  SOLOEXEC_PROBE_SEND=rerun_or_run timeout 10 "$PROBE" "$L" >"$T/out" 2>"$T/err.$kind"
+  expect "$(cat "$T/out")" "-1 $errtext" "rerun_or_run over a planted pid file ($kind)"
   expect_text "$T/err.$kind" "$(refused rerun /tmp/lark.pid)
-$(refused execonev /tmp/lark.pid)
 "
-done
+done <<'CASES'
+link Too many levels of symbolic links
+fifo Operation not permitted
+foreign Operation not permitted
+CASES
 expect "$(cat "$T/victim")" keep "a planted link was followed"
 expect "$(cat /tmp/lark.pid)" 1234 "a foreign pid file was changed"
 expect "$(lines start)" 0 "a child started over a refused pid file"
@@ -42,18 +45,24 @@ SOLOEXEC_PROBE_SEND=rerun_or_run "$PROBE" "$L" >"$T/out" 2>>"$T/inst.err"
 pid=$(cat "$T/out")
 wait_lines call 1
 while read -r kind errtext; do
-  plant "$kind" /tmp/lark.arg
-  send rerun "$L" x
-  expect "$out" "-1 $errtext" "rerun onto a planted arg file ($kind)"
-  expect_text "$T/err" "$(refused rearg_process /tmp/lark.arg)
+  for op in rerun rerun_or_run; do
+    plant "$kind" /tmp/lark.arg
+    send $op "$L" x
+    expect "$out" "-1 $errtext" "$op onto a planted arg file ($kind)"
+    expect_text "$T/err" "$(refused rearg_process /tmp/lark.arg)
 "
+  done
 done <<'CASES'
 link Too many levels of symbolic links
+fifo No such device or address
 foreign Operation not permitted
 CASES
 expect "$(cat "$T/victim")" keep "the arg file link was followed"
 expect "$(cat /tmp/lark.arg)" 1234 "a foreign arg file was changed"
 expect "$(lines call)" 1 "a refused hand-over reached the callback"
+expect "$(lines start)" 1 "a refused arg file started a second instance"
+expect_text /tmp/lark.pid "$pid
+"
 
 # Receiver side: what SIGUSR1 finds in place of the arg file.
 { printf '%s\0' "$L" planted; printf '\0'; } >"$T/block"
@@ -96,8 +105,9 @@ expect "$(last call)" "call pid=$pid argc=1 usr1=free depth=1 [$(head -c 4096 /d
   "4096 bytes without NUL read as one word"
 expect "$(wc -l <"$T/inst.err")" "$msgs" "no other message from the receiver"
 
-# While the main loop is busy, 16 hand-overs wait; more are dropped and
-# counted, and the queue works again afterwards.
+# While the main loop is busy, 16 hand-overs wait and the arg file is read
+# once more when a slot frees; signals beyond that are dropped and counted,
+# and the queue works again afterwards.
 send rerun "$L" --long-sleep
 wait_lines call 4
 { printf '%s\0' "$L" flood; printf '\0'; } >/tmp/lark.arg
@@ -105,14 +115,14 @@ for i in $(seq 40); do
   kill -USR1 "$pid"
   sleep 0.01
 done
-wait_lines call 20
+wait_lines call 21
 sleep 0.2
-expect "$(lines call)" 20 "hand-overs kept while the loop was busy"
-expect "$(grep -c '\[flood\]$' "$T/log")" 16 "queued hand-overs"
+expect "$(lines call)" 21 "hand-overs kept while the loop was busy"
+expect "$(grep -c '\[flood\]$' "$T/log")" 17 "queued hand-overs"
 grep -Eq '^soloexec: soloexec_signal_handler: [0-9]+ hand-overs dropped$' "$T/inst.err" ||
   fail "no message for dropped hand-overs: $(tail -n 1 "$T/inst.err")"
 send rerun "$L" after
-wait_lines call 21
+wait_lines call 22
 expect "$(last call)" "call pid=$pid argc=2 usr1=free depth=1 [$L] [after]" "queue after overflow"
 kill "$pid"
 finish

@@ -41,6 +41,15 @@ $T/plain/x|1|soloexec: $T/plain/x: Not a directory
 CASES
 [ -e /tmp/lark.pid ] && fail "--rerun started a program"
 
+# A pid file planted by someone else: nothing starts, and the tool says so.
+ln -s "$T/plain" /tmp/lark.pid
+tool "$L" a
+expect "$rc" 1 "a start over a refused pid file"
+expect_text "$T/err" "soloexec: rerun: refusing /tmp/lark.pid: not a regular file owned by this user
+soloexec: $L: Too many levels of symbolic links
+"
+rm /tmp/lark.pid
+
 # --rerun to a pid file whose process runs another program: the stale file
 # goes, and the report gives a reason, not "Success".
 start_sleeper 30
