@@ -13,10 +13,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <orglib/msg.h>
+
 #include "config.h"
 #include "idle.h"
 #include "interrupts.h"
-#include "msg.h"
 #include "scan.h"
 #include "settings.h"
 
@@ -30,13 +31,27 @@ static void on_hup(int) {
     reload_pending = 1;
 }
 
+// The same rule as at start: a positive value is the new limit and 0
+// switches the daemon off; a missing file or another key keeps the limit.
 static void reload_config(dozewatch_settings *s) {
     reload_pending = 0;
     int t = read_sleeptime(CONFIG_PATH);
-    if (t > 0)
+    if (t > 0) {
         s->unused_timeout = t;
-    else if (t == SLEEPTIME_BAD)
-        note(LOG_WARNING, "bad sleeptime in %s; keeping %d", CONFIG_PATH, s->unused_timeout);
+    } else if (t == 0) {
+        msg_log(LOG_NOTICE, "sleeptime 0 in %s; stopping", CONFIG_PATH);
+        exit(0);
+    } else if (t == SLEEPTIME_BAD) {
+        msg_log(LOG_WARNING, "bad sleeptime in %s; keeping %d", CONFIG_PATH, s->unused_timeout);
+    }
+}
+
+// perror() as the device printed it: the failed call's name, no program
+// name in front (on standard error, and in the log once it is open).
+static void fail_call(const char *what) {
+    msg_name(nullptr);
+    msg_perror("%s", what);
+    msg_name("dozewatch");
 }
 
 // Sleeps the whole period.  A SIGHUP wakes nanosleep early; the reload is
@@ -52,9 +67,9 @@ static void nap(dozewatch_settings *s) {
 
 static void run_sleep_command(const dozewatch_settings *s) {
     if (s->debug) printf("Going to bad\n");
-    note(LOG_NOTICE, "forcing sleep");
+    msg_log(LOG_NOTICE, "forcing sleep");
     fflush(nullptr); // the shell would otherwise inherit unwritten output
-    if (system(s->sleep_command) != 0) note(LOG_ERR, "%s failed", s->sleep_command);
+    if (system(s->sleep_command) != 0) msg_log(LOG_ERR, "%s failed", s->sleep_command);
 }
 
 [[noreturn]] static void watch_loop(dozewatch_settings *s) {
@@ -64,7 +79,7 @@ static void run_sleep_command(const dozewatch_settings *s) {
         if (reload_pending) reload_config(s);
         FILE *f = open_interrupts();
         if (!f) {
-            fail_errno(INTERRUPTS_PATH);
+            fail_call(INTERRUPTS_PATH);
             exit(1);
         }
         bool activity = scan_interrupts(&scan, s, f);
@@ -84,7 +99,7 @@ static void run_sleep_command(const dozewatch_settings *s) {
         }
         nap(s);
         long gap = idle_woke(&idle, time(nullptr), s->check_period);
-        if (gap) note(LOG_NOTICE, "%li sec sleep; resetting timer", gap);
+        if (gap) msg_log(LOG_NOTICE, "%li sec sleep; resetting timer", gap);
     }
 }
 
@@ -101,6 +116,7 @@ int main(int argc, char **argv) {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGHUP, &sa, nullptr);
 
+    msg_name("dozewatch");
     dozewatch_settings s;
     settings_default(&s);
     switch (parse_options(argc, argv, &s)) {
@@ -111,21 +127,21 @@ int main(int argc, char **argv) {
 
     int t = read_sleeptime(CONFIG_PATH);
     if (t == SLEEPTIME_BAD) {
-        say("dozewatch: bad sleeptime in %s\n", CONFIG_PATH);
+        msg_error("bad sleeptime in %s", CONFIG_PATH);
         return 1;
     }
     if (t == 0) // the file switches the daemon off
         return 0;
     if (t > 0) s.unused_timeout = t;
 
-    msg_open_log();
+    msg_syslog(LOG_DAEMON); // ident "dozewatch", LOG_PID
     if (s.daemonize) {
         if (daemon(0, 0) != 0) {
-            fail_errno("daemon");
+            fail_call("daemon");
             return 1;
         }
         if (write_pid_file() != 0) {
-            note(LOG_WARNING, "unable to write %s", PID_PATH);
+            msg_log(LOG_WARNING, "unable to write %s", PID_PATH);
             return 1;
         }
     }

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "msg.h"
+#include <orglib/msg.h>
 
 static const char usage_line[] =
     "Usage: dozewatch [-s command] [-u n] [-U n] [-i n [-i n ..]] [-a] [-n] "
@@ -22,8 +22,6 @@ void settings_default(dozewatch_settings *s) {
 }
 
 parse_result parse_options(int argc, char **argv, dozewatch_settings *s) {
-    // -s is deliberately missing from the short options: only the long form
-    // sets the command, so "-s cmd" ends as leftover words and the usage.
     static const option longopts[] = {
         {"nodaemon", no_argument, nullptr, 'n'},
         {"unused", required_argument, nullptr, 'u'},
@@ -38,7 +36,7 @@ parse_result parse_options(int argc, char **argv, dozewatch_settings *s) {
     bool irq_given = false, auto_given = false;
     optind = 0; // full re-initialisation in glibc
     for (;;) {
-        int c = getopt_long(argc, argv, "ndu:U:wi:hac:", longopts, nullptr);
+        int c = getopt_long(argc, argv, "ndu:U:wi:hac:s:", longopts, nullptr);
         if (c == -1) break;
         switch (c) {
         case 'n': s->daemonize = false; break;
@@ -49,7 +47,7 @@ parse_result parse_options(int argc, char **argv, dozewatch_settings *s) {
         case 'i': {
             int n = atoi(optarg);
             if (n < 0 || n >= IRQ_COUNT) {
-                say("dozewatch: bad irq number %d\n", n);
+                msg_error("bad irq number %d", n);
                 return PARSE_FAIL;
             }
             s->watched_irqs[n] = true;
@@ -62,7 +60,7 @@ parse_result parse_options(int argc, char **argv, dozewatch_settings *s) {
         case 'c':
             s->check_period = atoi(optarg);
             if (s->check_period <= 0) {
-                say("dozewatch: bad sleep time %d\n", s->check_period);
+                msg_error("bad sleep time %d", s->check_period);
                 return PARSE_FAIL;
             }
             break;
@@ -72,7 +70,7 @@ parse_result parse_options(int argc, char **argv, dozewatch_settings *s) {
     }
     if (irq_given && !auto_given) s->autoprobe = false;
     if (optind < argc) {
-        say("%s", usage_line);
+        fputs(usage_line, stderr);
         return PARSE_FAIL;
     }
     return PARSE_RUN;

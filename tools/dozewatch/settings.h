@@ -28,7 +28,8 @@ enum parse_result {
 };
 
 /* Reads the command line into s (which holds the defaults).  Messages for
- * bad arguments go to standard error.  getopt's state is reset first, so it
+ * bad arguments go through msg_error() (orglib), so the program names itself
+ * with msg_name("dozewatch") first.  getopt's state is reset first, so it
  * can be called more than once in a process.  argv strings are kept, not
  * copied, for sleep_command. */
 parse_result parse_options(int argc, char **argv, dozewatch_settings *s);

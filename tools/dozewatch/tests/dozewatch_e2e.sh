@@ -25,9 +25,13 @@ mount -t overlay overlay -o lowerdir=/etc,upperdir="$work/etc/upper",workdir="$w
 rm -f /etc/dozewatch.conf
 mount -t tmpfs tmpfs /run
 
-# The fixture: a keyboard and a network card.
+# The fixture: a keyboard and a network card on a machine with two CPUs,
+# their names past the 63rd character of their lines; the counts move on
+# the second CPU only.
 irqs() {
-    printf '           CPU0\n  1: %10d   XT-PIC  keyboard\n  5: %10d   XT-PIC  eth0\n' "$1" "${2:-100}" >"$work/interrupts"
+    printf '           CPU0       CPU1\n' >"$work/interrupts"
+    printf '  1: %10d %10d   IO-APIC    1-edge      i8042-with-a-long-chip-name keyboard\n' 7 "$1" >>"$work/interrupts"
+    printf '  5: %10d %10d   IO-APIC    5-fasteoi   a-long-network-chip-name-here eth0\n' 3 "${2:-100}" >>"$work/interrupts"
 }
 irqs 10
 mount --bind "$work/interrupts" /proc/interrupts
@@ -84,7 +88,7 @@ options)
     usage='Usage: dozewatch [-s command] [-u n] [-U n] [-i n [-i n ..]] [-a] [-n] [-d] [-c n]'
     check 1 err 'dozewatch: bad irq number 300' -n -i 300
     check 1 err 'dozewatch: bad sleep time 0' -n -c 0
-    check 1 err "$usage" -n -s /bin/true
+    check 1 err "$usage" -n -s /bin/true stray
     check 0 out "$usage" -h
     ;;
 config)
@@ -129,7 +133,7 @@ activity)
     # Keyboard interrupts for three seconds keep the device awake; eth0
     # does not count.
     t0=$(now)
-    "$bin" -n -u 2 -c 1 --sleep-command="$record" &
+    "$bin" -n -u 2 -c 1 -s "$record" &
     pid=$!
     for i in $(seq 1 12); do irqs $((10 + i)) $((100 + i)); sleep 0.25; done
     for i in $(seq 1 12); do irqs 22 $((200 + i)); sleep 0.1; done &
@@ -160,7 +164,14 @@ hup)
     kill -HUP $pid
     wait_runs 2 8 || fail "the limit was lost when the file went away"
     kill -0 $pid || fail "the daemon died"
-    kill $pid
+    # sleeptime 0 switches the daemon off, on a reload as at the start.
+    echo "sleeptime 0" >/etc/dozewatch.conf
+    kill -HUP $pid
+    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
+    kill -0 $pid 2>/dev/null && fail "sleeptime 0 on SIGHUP left the daemon running"
+    wait $pid
+    rc=$?
+    [ $rc = 0 ] || fail "sleeptime 0 on SIGHUP: status $rc"
     ;;
 hupflood)
     # Signals wake the nap early; that must not count as quiet time.

@@ -60,7 +60,8 @@ TEST(Options, Table) {
         {{"-i", "254"}, PARSE_RUN},
         {{"-c", "0"}, PARSE_FAIL},
         {{"--check-period=-3"}, PARSE_FAIL},
-        {{"-s", "/bin/true"}, PARSE_FAIL}, // -s is not a short option
+        {{"-s", "/bin/true"}, PARSE_RUN}, // as the usage line offers it
+        {{"-s", "/bin/true", "stray"}, PARSE_FAIL},
         {{"stray"}, PARSE_FAIL},
         {{"-h"}, PARSE_HELP},
         {{"--help"}, PARSE_HELP},
@@ -78,6 +79,12 @@ TEST(Options, Values) {
     EXPECT_EQ(p.s.unused_timeout, 30);
     EXPECT_EQ(p.s.check_period, 5);
     EXPECT_STREQ(p.s.sleep_command, "/bin/true");
+}
+
+TEST(Options, ShortAndLongSleepCommand) {
+    EXPECT_STREQ(parse({"-s", "/bin/true"}).s.sleep_command, "/bin/true");
+    EXPECT_STREQ(parse({"-s/bin/false"}).s.sleep_command, "/bin/false");
+    EXPECT_STREQ(parse({"--sleep-command", "a b"}).s.sleep_command, "a b");
 }
 
 TEST(Options, IrqTurnsAutoprobeOffUnlessAuto) {
@@ -172,14 +179,84 @@ TEST(Scan, WatchedNumbers) {
     EXPECT_FALSE(scan_text(&fresh, &s, table));
 }
 
-TEST(Scan, NameBeyondThePieceIsNotSeen) {
+// Two CPUs and long chip names: the device name lies beyond the first 63
+// characters and the counts move on the second CPU only.
+const char wide_table[] =
+    "           CPU0       CPU1       \n"
+    "  1:          5         10   IO-APIC    1-edge      i8042-controller-with-a-long-name keyboard\n"
+    "  5:        100        200   IO-APIC    5-fasteoi   a-network-card-with-a-long-chip-name eth0\n"
+    " 12:          0          0   IO-APIC   12-edge      some-other-long-chip-name-for-the-pad mouse\n";
+
+TEST(Scan, WholeLinesAndEveryCpu) {
     dozewatch_settings s;
     settings_default(&s);
     scan_state st = {};
-    std::string line = "  3:  5" + std::string(70, ' ') + "serial\n";
-    EXPECT_FALSE(scan_text(&st, &s, line.c_str()));
+    EXPECT_TRUE(scan_text(&st, &s, wide_table));
+    EXPECT_EQ(st.counts[1], 15u); // 5 + 10
+    EXPECT_EQ(st.counts[5], 0u);  // eth0 is no input device
+    EXPECT_FALSE(scan_text(&st, &s, wide_table));
+    std::string t = wide_table;
+    t.replace(t.find("10   IO-APIC    1-edge"), 2, "11"); // CPU1 only
+    EXPECT_TRUE(scan_text(&st, &s, t.c_str()));
+    EXPECT_EQ(st.counts[1], 16u);
+
+    s.autoprobe = false;
+    s.watched_irqs[5] = true; // -i 5
+    scan_state numbers = {};
+    EXPECT_TRUE(scan_text(&numbers, &s, wide_table));
+    EXPECT_EQ(numbers.counts[5], 300u);
+    t = wide_table;
+    t.replace(t.find("200"), 3, "201");
+    EXPECT_TRUE(scan_text(&numbers, &s, t.c_str()));
+    EXPECT_EQ(numbers.counts[5], 301u);
+}
+
+TEST(Scan, LineTable) {
+    dozewatch_settings s;
+    settings_default(&s);
+    s.autoprobe = false;
+    for (int i = 0; i < IRQ_COUNT; i++) s.watched_irqs[i] = true;
+    struct Row {
+        const char *line;
+        int ncpu;
+        int irq;                 // -1: the line is not considered
+        unsigned long long sum;
+    } rows[] = {
+        {"  3:  7  8  9  XT-PIC  serial\n", 3, 3, 24},
+        {"  3:  7  8  9  XT-PIC  serial\n", 2, 3, 15}, // the header names two CPUs
+        {"  3:  7  8  9  XT-PIC  serial\n", 0, 3, 24}, // no header: all counts
+        {"  4:  7  1-edge  serial\n", 0, 4, 7},         // "1-edge" is no count
+        {"  6:  4294967295  4294967295  x\n", 2, 6, 8589934590ull},
+        {"254:  1\n", 1, 254, 1},
+        {"255:  1\n", 1, -1, 0},
+        {" -1:  1\n", 1, -1, 0},
+        {"NMI:  1  2  Non-maskable interrupts\n", 2, -1, 0},
+        {"  7: IO-APIC\n", 2, -1, 0},
+        {"  7 :  5\n", 1, -1, 0},
+    };
+    for (auto &r : rows) {
+        scan_state st = {};
+        bool a = scan_line(&st, &s, r.line, r.ncpu);
+        EXPECT_EQ(a, r.irq >= 0) << r.line;
+        if (r.irq >= 0) {
+            EXPECT_EQ(st.counts[r.irq], r.sum) << r.line;
+        }
+    }
     EXPECT_TRUE(is_autoprobe_line("4: 1 ttyS serial"));
     EXPECT_FALSE(is_autoprobe_line("4: 1 eth0"));
+}
+
+TEST(Scan, CpuHeader) {
+    EXPECT_EQ(count_cpu_columns("           CPU0       \n"), 1);
+    EXPECT_EQ(count_cpu_columns("  CPU0  CPU1  CPU2  CPU3\n"), 4);
+    EXPECT_EQ(count_cpu_columns("  1:  5  XT-PIC  keyboard\n"), 0);
+    EXPECT_EQ(count_cpu_columns(""), 0);
+    // A table without a header is read from its first line.
+    dozewatch_settings s;
+    settings_default(&s);
+    scan_state st = {};
+    EXPECT_TRUE(scan_text(&st, &s, "  1:  5  6  XT-PIC  keyboard\n"));
+    EXPECT_EQ(st.counts[1], 11u);
 }
 
 TEST(Idle, SleepsOnTheThirdQuietScan) {
