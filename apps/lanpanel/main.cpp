@@ -5,6 +5,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <orglib/msg.h>
+
 #include "panel.h"
 
 static Lan_Settings settings;
@@ -14,6 +16,7 @@ static void close_cb(Fl_Widget *, void *) {
 }
 
 int main(int argc, char **argv) {
+    msg_name("lanpanel");
     Fl_Window *win = build_panel(&settings);
     win->callback(close_cb);
     win->show(argc, argv);

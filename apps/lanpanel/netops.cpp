@@ -1,6 +1,7 @@
 #include "netops.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "runner.h"
 
@@ -8,42 +9,60 @@ namespace {
 
 // Runs rec->command unless `word` (a host taken into it) breaks the input
 // rule, which only a corrupted record could do; then nothing runs.
-void capture(Lan_Settings *rec, const char *word, size_t limit, char out[LAN_CAPTURE]) {
-    out[0] = '\0';
+void capture(Lan_Settings *rec, const char *word, size_t limit, Lan_Output *r) {
+    memset(r, 0, sizeof *r);
+    r->status = -1;
     if (word && !lan_value_ok(word, limit)) return;
-    run_captured(rec->command, out, LAN_CAPTURE);
+    run_command(rec->command, r);
+}
+
+// What a command printed, and after it what it said on standard error, so a
+// failure shows its own words rather than an empty page.
+std::string with_errors(const std::string &shown, const Lan_Output *r) {
+    if (!r->err[0]) return shown;
+    std::string s = shown;
+    if (!s.empty() && s.back() != '\n') s += '\n';
+    return s + r->err;
 }
 
 } // namespace
 
 const char *query_link_state(Lan_Settings *rec) {
-    char out[LAN_CAPTURE];
+    Lan_Output r;
     snprintf(rec->command, sizeof rec->command, "/sbin/ifconfig eth0");
-    capture(rec, nullptr, 0, out);
-    snprintf(rec->state, sizeof rec->state, "%s", link_state_text(out));
+    capture(rec, nullptr, 0, &r);
+    snprintf(rec->state, sizeof rec->state, "%s", link_state_text(r.out));
     return rec->state;
 }
 
 void query_status(Lan_Settings *rec, If_Status *st) {
-    char out[LAN_CAPTURE];
+    Lan_Output r;
     snprintf(rec->command, sizeof rec->command, "/sbin/ifconfig eth0 ");
-    capture(rec, nullptr, 0, out);
-    parse_status(out, st);
+    capture(rec, nullptr, 0, &r);
+    parse_status(r.out, st);
 }
 
 std::string run_ping(Lan_Settings *rec) {
-    char out[LAN_CAPTURE];
+    Lan_Output r;
     snprintf(rec->command, sizeof rec->command, "ping -c 2 %s", rec->ping_host);
-    capture(rec, rec->ping_host, LAN_LONG - 1, out);
+    capture(rec, rec->ping_host, LAN_LONG - 1, &r);
     save_settings(rec);
-    return out;
+    if (run_failed(&r) && !r.out[0] && !r.err[0]) {
+        char text[LAN_SHORT];
+        failure_text(&r, text, sizeof text);
+        return text;
+    }
+    return with_errors(r.out, &r);
 }
 
 void run_rdate(Lan_Settings *rec, int set, std::string *server, std::string *local) {
-    char out[LAN_CAPTURE];
+    Lan_Output r;
     snprintf(rec->command, sizeof rec->command, "rdate %s %s;echo %s;date", set ? "-s" : "-p",
              rec->time_server, TIME_MARKER);
-    capture(rec, rec->time_server, LAN_LONG - 1, out);
-    split_time_output(out, server, local);
+    capture(rec, rec->time_server, LAN_LONG - 1, &r);
+    split_time_output(r.out, server, local);
+    // Only rdate writes to standard error here (echo and date do not fail),
+    // and it says there why it failed.
+    *server = with_errors(*server, &r);
     save_settings(rec);
 }

@@ -17,11 +17,14 @@ const char *query_link_state(Lan_Settings *rec);
 // missing keep their values). Does not save the settings.
 void query_status(Lan_Settings *rec, If_Status *st);
 
-// Runs "ping -c 2 HOST" and returns its output (at most 511 bytes); then
-// saves the settings.
+// Runs "ping -c 2 HOST" and returns its output (at most 511 bytes) followed
+// by what it wrote to standard error, so that a failed ping shows why
+// ("failed: exit status N" when it said nothing at all); then saves the
+// settings.
 std::string run_ping(Lan_Settings *rec);
 
 // Runs "rdate -p SERVER;echo pelquin;date" (set = 0) or with "-s" (set = 1)
 // and splits its output into the server's time and the local time (see
-// split_time_output); then saves the settings.
+// split_time_output); what rdate wrote to standard error (why it failed)
+// follows the server's time. Then saves the settings.
 void run_rdate(Lan_Settings *rec, int set, std::string *server, std::string *local);

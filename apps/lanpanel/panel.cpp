@@ -109,9 +109,14 @@ void caption_group(int x, int y, int w, int h, const char *label) {
     g->end();
 }
 
+// A script that could not be written or failed shows its failure, not a
+// link state that the failure did not change.
 void up_down(Fl_Widget *w, int down) {
     Lan_Settings *rec = record_of(w);
-    write_ethnet_script(rec, down);
+    if (write_ethnet_script(rec, down) < 0) {
+        W.state->value(rec->state);
+        return;
+    }
     sleep(1);
     W.state->value(query_link_state(rec));
 }

@@ -1,9 +1,14 @@
 #include "runner.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <orglib/files.h>
 
 static int wait_child(pid_t pid) {
     int status;
@@ -19,38 +24,90 @@ static void exec_shell(const char *command) {
     _exit(1);
 }
 
-size_t run_captured(const char *command, char *out, size_t outsize) {
-    memset(out, 0, outsize);
-    int fds[2];
-    if (pipe(fds) < 0) return 0;
+// Makes fd the child's descriptor target. The pipes are close-on-exec, and
+// dup2 onto itself would keep that flag, so that case clears it instead.
+static void move_fd(int fd, int target) {
+    if (fd == target)
+        fcntl(fd, F_SETFD, 0);
+    else
+        dup2(fd, target);
+}
+
+// Appends what was read to a kept text until it holds size - 1 bytes.
+static void keep(char *text, size_t size, size_t *len, const char *buf, size_t n) {
+    size_t room = size - 1 - *len;
+    if (n > room) n = room;
+    memcpy(text + *len, buf, n);
+    *len += n;
+}
+
+int run_command(const char *command, Lan_Output *r) {
+    memset(r, 0, sizeof *r);
+    r->status = -1;
+    int o[2], e[2];
+    if (pipe2(o, O_CLOEXEC) < 0) return -1;
+    if (pipe2(e, O_CLOEXEC) < 0) {
+        close(o[0]);
+        close(o[1]);
+        return -1;
+    }
     pid_t pid = fork();
     if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return 0;
+        close(o[0]);
+        close(o[1]);
+        close(e[0]);
+        close(e[1]);
+        return -1;
     }
     if (pid == 0) {
-        close(fds[0]);
-        if (fds[1] != STDOUT_FILENO) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[1]);
-        }
+        move_fd(o[1], STDOUT_FILENO);
+        move_fd(e[1], STDERR_FILENO);
         exec_shell(command);
     }
-    close(fds[1]);
-    size_t kept = 0;
-    char sink[4096];
-    for (;;) {
-        char *dst = kept + 1 < outsize ? out + kept : sink;
-        size_t room = kept + 1 < outsize ? outsize - 1 - kept : sizeof sink;
-        ssize_t n = read(fds[0], dst, room);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        if (dst == out + kept) kept += (size_t)n;
+    close(o[1]);
+    close(e[1]);
+    // Both pipes are read as data comes, so a child that fills one while
+    // the other is quiet never blocks.
+    pollfd p[2] = {{o[0], POLLIN, 0}, {e[0], POLLIN, 0}};
+    int open_pipes = 2;
+    while (open_pipes > 0) {
+        if (poll(p, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (int i = 0; i < 2; i++) {
+            if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            char buf[4096];
+            ssize_t n = read(p[i].fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                close(p[i].fd);
+                p[i].fd = -1;
+                open_pipes--;
+                continue;
+            }
+            if (i == 0) {
+                keep(r->out, sizeof r->out, &r->out_len, buf, (size_t)n);
+            } else {
+                keep(r->err, sizeof r->err, &r->err_len, buf, (size_t)n);
+                write_all(STDERR_FILENO, buf, (size_t)n);
+            }
+        }
     }
-    close(fds[0]);
-    wait_child(pid);
-    return kept;
+    for (auto &q : p)
+        if (q.fd >= 0) close(q.fd);
+    r->status = wait_child(pid);
+    return r->status;
+}
+
+size_t run_captured(const char *command, char *out, size_t outsize) {
+    Lan_Output r;
+    run_command(command, &r);
+    size_t n = r.out_len;
+    if (n > outsize - 1) n = outsize - 1;
+    memcpy(out, r.out, n);
+    memset(out + n, 0, outsize - n);
+    return n;
 }
 
 int run_waited(const char *command) {
@@ -58,4 +115,21 @@ int run_waited(const char *command) {
     if (pid < 0) return -1;
     if (pid == 0) exec_shell(command);
     return wait_child(pid);
+}
+
+bool run_failed(const Lan_Output *r) {
+    return r->status != 0 || r->err_len > 0;
+}
+
+void failure_text(const Lan_Output *r, char *text, size_t size) {
+    if (r->err_len > 0) {
+        int line = (int)strcspn(r->err, "\n");
+        snprintf(text, size, "failed: %.*s", line, r->err);
+    } else if (r->status == -1) {
+        snprintf(text, size, "failed: not started");
+    } else if (WIFSIGNALED(r->status)) {
+        snprintf(text, size, "failed: signal %d", WTERMSIG(r->status));
+    } else {
+        snprintf(text, size, "failed: exit status %d", WEXITSTATUS(r->status));
+    }
 }

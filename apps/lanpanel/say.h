@@ -1,6 +1,7 @@
-// The panel's one message helper: progress and failure lines go to standard
-// output (the panel shows no alerts), flushed at once so that a log of a run
-// keeps its order beside the output of the commands it starts.
+// The panel's progress and status lines on standard output, exactly as they
+// stand (some end without a newline), flushed at once so that a log of a run
+// keeps its order beside the output of the commands it starts. Failures of
+// the panel's own calls go through orglib's msg_perror() instead.
 #pragma once
 
 // printf-style; the format is always ours, user text goes in as "%s".

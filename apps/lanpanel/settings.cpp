@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "replace_file.h"
+#include <orglib/files.h>
+#include <orglib/msg.h>
+
 #include "say.h"
 #include "sysfiles.h"
 
@@ -73,12 +75,14 @@ void format_settings(Lan_Settings *rec, char out[LAN_INI_SIZE + 1]) {
 int parse_settings(Lan_Settings *rec, const char *text, size_t len) {
     const char *p = text, *end = text + len;
     for (int i = 0; i < NFIELDS; i++) {
-        // A word as "%40s" or "%80s" reads one: leading white space skipped,
-        // then at most the field's width of non-blank bytes.
+        // One blank-separated word per field, leading white space skipped.
         while (p < end && blank((unsigned char)*p)) p++;
         if (p == end) return i;
         const char *w = p;
-        while (p < end && !blank((unsigned char)*p) && (size_t)(p - w) < FIELDS[i].size) p++;
+        while (p < end && !blank((unsigned char)*p)) p++;
+        // A word longer than its field is taken whole and refused: were only
+        // the field's width taken, its tail would become the next field and
+        // every later value would shift by one.
         std::string word(w, (size_t)(p - w));
         char *f = field_of(rec, i);
         if (word == EMPTY_MARK) {
@@ -87,7 +91,7 @@ int parse_settings(Lan_Settings *rec, const char *text, size_t len) {
                    lan_set_field(f, FIELDS[i].size, word.c_str()) < 0) {
             // Only a hand-edited file gets here; its value must not reach a
             // command or the start script.
-            lan_say("lanpanel.ini: value %d refused\n", i + 1);
+            msg_error("%s: value %d refused", LAN_INI_PATH, i + 1);
             f[0] = '\0';
         }
     }
@@ -97,7 +101,9 @@ int parse_settings(Lan_Settings *rec, const char *text, size_t len) {
 int save_settings(Lan_Settings *rec) {
     char buf[LAN_INI_SIZE + 1];
     format_settings(rec, buf);
-    return replace_file(LAN_INI_PATH, buf, LAN_INI_SIZE, 0666);
+    // A mode the administrator gave the file survives a save; as a system
+    // file under /etc, a link planted at its path is replaced, not followed.
+    return replace_file(LAN_INI_PATH, buf, LAN_INI_SIZE, 0644, REPLACE_KEEP_MODE);
 }
 
 int load_settings(Lan_Settings *rec) {
@@ -105,7 +111,7 @@ int load_settings(Lan_Settings *rec) {
     FILE *f = fopen(LAN_INI_PATH, "r");
     if (!f) {
         if (errno != ENOENT) {
-            lan_say("lanpanel: can't read %s: %s\n", LAN_INI_PATH, strerror(errno));
+            msg_perror("can't read %s", LAN_INI_PATH);
             return -1;
         }
         return append_boot_hook();

@@ -52,12 +52,13 @@ int lan_set_field(char *field, size_t size, const char *text);
 // Fields that hold "--------" are emptied first (they are written as empty).
 void format_settings(Lan_Settings *rec, char out[LAN_INI_SIZE + 1]);
 
-// Reads a file image of len bytes into the record, field by field as words
-// (leading blanks skipped, at most the field's width taken). Fields past the
-// end of the text keep their values; "--------" reads as empty; a word that is
-// longer than its field holds or breaks the input rule empties its field, so
-// no hand-edited file can bring a shell word or an option into a command.
-// Returns the number of fields read (0..9).
+// Reads a file image of len bytes into the record, field by field as
+// blank-separated words (leading blanks skipped). Fields past the end of the
+// text keep their values; "--------" reads as empty; a word that is longer
+// than its field holds or breaks the input rule empties that field alone
+// (the next word is the next field's), so no hand-edited file can bring a
+// shell word or an option into a command, nor move a value into another
+// field. Returns the number of fields read (0..9).
 int parse_settings(Lan_Settings *rec, const char *text, size_t len);
 
 // Rewrites LAN_INI_PATH from the record (replaced whole, never half-written).

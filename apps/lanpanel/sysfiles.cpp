@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "replace_file.h"
+#include <orglib/files.h>
+#include <orglib/msg.h>
+
 #include "runner.h"
 #include "say.h"
 
@@ -29,7 +31,9 @@ std::string ethnet_script_text(const Lan_Settings *rec, int down) {
 }
 
 std::string resolv_conf_text(const Lan_Settings *rec) {
-    std::string s = std::string("nameserver ") + rec->dns1 + "\n";
+    // An empty server makes no line: a bare "nameserver " is no address.
+    std::string s;
+    if (rec->dns1[0]) s += std::string("nameserver ") + rec->dns1 + "\n";
     if (rec->dns2[0]) s += std::string("nameserver ") + rec->dns2 + "\n";
     if (rec->dns3[0]) s += std::string("nameserver ") + rec->dns3 + "\n";
     return s;
@@ -38,21 +42,37 @@ std::string resolv_conf_text(const Lan_Settings *rec) {
 int append_boot_hook() {
     FILE *f = fopen(LAN_SYSINIT_PATH, "a+");
     if (!f) {
-        lan_say("No lanpanel.ini, and can't write %s: %s\n", LAN_SYSINIT_PATH, strerror(errno));
+        msg_perror("No lanpanel.ini, and can't write %s", LAN_SYSINIT_PATH);
         return -1;
     }
     lan_say("No lanpanel.ini, so First Time you start lanpanel, wrote to /etc/rc.d/rc.sysinit");
     fputs(LAN_BOOT_HOOK, f);
     if (fclose(f) != 0) {
-        lan_say("lanpanel: error writing %s: %s\n", LAN_SYSINIT_PATH, strerror(errno));
+        msg_perror("error writing %s", LAN_SYSINIT_PATH);
         return -1;
     }
     return 1;
 }
 
+// The system files are replaced by regular files of their own: a link
+// planted at one of these paths must not redirect the write elsewhere.
+static int write_system_file(Replace_File *rf, const std::string &text) {
+    if (write_all(rf->fd, text.data(), text.size()) < 0) {
+        replace_abort(rf);
+        return -1;
+    }
+    return replace_commit(rf);
+}
+
+static void set_failure(Lan_Settings *rec, const char *why) {
+    snprintf(rec->state, sizeof rec->state, "failed: %s", why);
+}
+
 int write_ethnet_script(Lan_Settings *rec, int down) {
     Replace_File rf;
-    if (replace_open(&rf, LAN_ETHNET_PATH) < 0) {
+    // 0755 as the chmod below sets it; the file is executable from the start.
+    if (replace_begin(&rf, LAN_ETHNET_PATH, 0755, 0) < 0) {
+        set_failure(rec, strerror(errno));
         lan_say("NetConf: can't open file");
         return -1;
     }
@@ -63,25 +83,29 @@ int write_ethnet_script(Lan_Settings *rec, int down) {
         lan_say("mask= %sb\n", rec->netmask);
         lan_say("gate= %sb\n", rec->gateway);
     }
-    std::string text = ethnet_script_text(rec, down);
-    if (replace_commit(&rf, text.data(), text.size(), 0755) < 0) {
+    if (write_system_file(&rf, ethnet_script_text(rec, down)) < 0) {
         // A half-written script must not run, now or at boot.
+        set_failure(rec, strerror(errno));
         lan_say("NetConf:error during file operation");
         return -1;
     }
     snprintf(rec->command, sizeof rec->command, "chmod 755 %s", LAN_ETHNET_PATH);
     run_waited(rec->command);
     snprintf(rec->command, sizeof rec->command, "%s", LAN_ETHNET_PATH);
-    run_waited(rec->command);
+    Lan_Output r;
+    run_command(rec->command, &r);
+    if (run_failed(&r)) {
+        failure_text(&r, rec->state, sizeof rec->state);
+        return -1;
+    }
     return 0;
 }
 
 int write_resolv_conf(Lan_Settings *rec) {
     Replace_File rf;
-    if (replace_open(&rf, LAN_RESOLV_PATH) < 0) return -1;
+    if (replace_begin(&rf, LAN_RESOLV_PATH, 0644, 0) < 0) return -1;
     save_settings(rec);
-    std::string text = resolv_conf_text(rec);
-    if (replace_commit(&rf, text.data(), text.size(), 0666) < 0) {
+    if (write_system_file(&rf, resolv_conf_text(rec)) < 0) {
         lan_say("DNSConf:error during file operation");
         return -1;
     }

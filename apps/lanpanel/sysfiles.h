@@ -17,7 +17,7 @@ extern const char LAN_BOOT_HOOK[];    // "\nexec /etc/rc.d/rc.ethnet\n"
 // takes eth0 down.
 std::string ethnet_script_text(const Lan_Settings *rec, int down);
 
-// Text of the resolver file: name server 1 always, 2 and 3 when set.
+// Text of the resolver file: a line for each name server that is set.
 std::string resolv_conf_text(const Lan_Settings *rec);
 
 // Appends LAN_BOOT_HOOK to LAN_SYSINIT_PATH. Returns 1 (the value
@@ -26,8 +26,11 @@ std::string resolv_conf_text(const Lan_Settings *rec);
 int append_boot_hook();
 
 // Replaces the start script, saves the settings, makes the script executable
-// (chmod through the shell) and runs it, waiting for each. Returns 0, or -1
-// with a message when the script could not be written; it is not run then.
+// (chmod through the shell) and runs it, waiting for each. Returns 0 when the
+// script ran and succeeded (see run_failed). Returns -1 when it could not be
+// written (a message says so, and it is not run) or when it failed; either
+// way rec->state then holds a "failed: ..." text for the Interface output
+// in place of the link state.
 int write_ethnet_script(Lan_Settings *rec, int down);
 
 // Replaces the resolver file and saves the settings. Returns 0, or -1 when

@@ -235,6 +235,32 @@ TEST(Ethnet, DownAndUpAgain) {
     EXPECT_EQ(slurp(LAN_INI_PATH).substr(80, 40), pad("--------", 40));
 }
 
+// ifconfig refuses the address: the failure is what the panel gets, not the
+// link state of an interface that the script did not change.
+TEST(Ethnet, FailingIfconfigIsReported) {
+    Lan_Settings rec = up_record();
+    ASSERT_EQ(write_ethnet_script(&rec, 0), 0);
+    ASSERT_STREQ(query_link_state(&rec), "is UP");
+    strcpy(rec.ip, "198.51.100.300");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_ethnet_script(&rec, 0), -1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(rec.state), "failed: 198.51.100.300: Unknown host") << err;
+    EXPECT_NE(err.find("Unknown host"), std::string::npos) << err; // still on standard error
+    EXPECT_EQ(slurp(LAN_INI_PATH).substr(0, 40), pad("198.51.100.300", 40));
+    // The same with no gateway, where the script's last command is ifconfig.
+    rec.gateway[0] = '\0';
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_ethnet_script(&rec, 0), -1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(rec.state), "failed: 198.51.100.300: Unknown host");
+    // A script that cannot be written says so in the state as well.
+    ASSERT_EQ(rename("/etc/rc.d", "/etc/rc.d.away"), 0);
+    EXPECT_EQ(write_ethnet_script(&rec, 0), -1);
+    EXPECT_EQ(std::string(rec.state), "failed: No such file or directory");
+    ASSERT_EQ(rename("/etc/rc.d.away", "/etc/rc.d"), 0);
+}
+
 // A full disk while writing the script: no half script stays behind, and the
 // old one is not run (the interface stays up).
 TEST(Ethnet, FailedWriteRunsNothing) {
@@ -256,8 +282,8 @@ TEST(Resolv, ReplacedWithServerLines) {
     strcpy(rec.dns2, "198.51.100.53");
     strcpy(rec.dns3, "198.51.100.54");
     ASSERT_EQ(write_resolv_conf(&rec), 0);
-    EXPECT_EQ(slurp(LAN_RESOLV_PATH),
-              "nameserver \nnameserver 198.51.100.53\nnameserver 198.51.100.54\n");
+    // No line for the empty first server.
+    EXPECT_EQ(slurp(LAN_RESOLV_PATH), "nameserver 198.51.100.53\nnameserver 198.51.100.54\n");
     EXPECT_EQ(slurp(LAN_INI_PATH).substr(160, 40), pad("198.51.100.53", 40));
     EXPECT_EQ(sh("ls /etc | grep -c '^resolv.conf'"), "1\n");
 }
@@ -289,6 +315,21 @@ TEST(Ping, PeerAnswersAndSettingsAreSaved) {
     EXPECT_NE(out.find("2 packets transmitted, 2 received"), std::string::npos) << out;
     EXPECT_LE(out.size(), 511u);
     EXPECT_EQ(slurp(LAN_INI_PATH).substr(240, 80), pad(peer(), 80));
+}
+
+// A ping that fails shows why, in place of the output of the host before.
+TEST(Ping, FailureShowsItsText) {
+    put(LAN_RESOLV_PATH, "nameserver 127.0.0.1\n"); // nothing answers: fails at once
+    Lan_Settings rec{};
+    strcpy(rec.ping_host, peer().c_str());
+    ASSERT_NE(run_ping(&rec).find("2 received"), std::string::npos);
+    strcpy(rec.ping_host, "nosuch.invalid");
+    testing::internal::CaptureStderr();
+    std::string out = run_ping(&rec);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.find("received"), std::string::npos) << out;
+    EXPECT_EQ(out.compare(0, 21, "ping: nosuch.invalid:"), 0) << out;
+    EXPECT_EQ(slurp(LAN_INI_PATH).substr(240, 80), pad("nosuch.invalid", 80));
 }
 
 TEST(Status, CountersOfEth0) {
@@ -339,6 +380,25 @@ TEST(Time, GetShowsServerAndLocalTime) {
     EXPECT_EQ(slurp(LAN_INI_PATH).substr(400, 80), pad(peer(), 80));
 }
 
+// A time server that refuses: its failure text where the server's time
+// stood, and the local time still below.
+TEST(Time, FailureShowsItsText) {
+    Lan_Settings rec{};
+    strcpy(rec.time_server, peer().c_str());
+    std::string server, local;
+    run_rdate(&rec, 0, &server, &local);
+    ASSERT_NE(server.find("2001"), std::string::npos) << server;
+    strcpy(rec.time_server, "127.0.0.1"); // nothing listens on port 37 here
+    testing::internal::CaptureStderr();
+    run_rdate(&rec, 0, &server, &local);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(server.find("2001"), std::string::npos) << server;
+    EXPECT_EQ(server.compare(0, 6, "rdate:"), 0) << server;
+    EXPECT_NE(server.find("refused"), std::string::npos) << server;
+    EXPECT_EQ(err, server); // still on standard error too
+    EXPECT_FALSE(local.empty());
+}
+
 TEST(Time, SetWithoutClockRightLeavesTheClock) {
     ASSERT_FALSE(has_cap_sys_time()) << "refusing to run rdate -s with CAP_SYS_TIME";
     Lan_Settings rec{};
@@ -350,6 +410,8 @@ TEST(Time, SetWithoutClockRightLeavesTheClock) {
     EXPECT_STREQ(rec.command, ("rdate -s " + peer() + ";echo pelquin;date").c_str());
     EXPECT_GE(after, before);
     EXPECT_LT(after - before, 30);
-    EXPECT_EQ(server, ""); // -s prints nothing; its failure goes to stderr
+    // -s prints nothing on standard output; its failure is what shows.
+    EXPECT_EQ(server.compare(0, 6, "rdate:"), 0) << server;
+    EXPECT_NE(server.find("not permitted"), std::string::npos) << server;
     EXPECT_FALSE(local.empty());
 }

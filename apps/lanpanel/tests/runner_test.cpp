@@ -83,3 +83,66 @@ TEST(Runner, FailedExecLeavesParentBuffersAlone) {
     unlink(path);
     EXPECT_EQ(all, "parent line\n");
 }
+
+// Both streams are kept, the error text is still passed on to our standard
+// error, and the wait status comes back.
+TEST(Runner, ErrorsKeptAndPassedOn) {
+    Lan_Output r;
+    testing::internal::CaptureStderr();
+    int st = run_command("echo out; echo 'ping: nosuch: Name or service not known' >&2; exit 2", &r);
+    std::string passed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(st, r.status);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 2);
+    EXPECT_STREQ(r.out, "out\n");
+    EXPECT_STREQ(r.err, "ping: nosuch: Name or service not known\n");
+    EXPECT_EQ(passed, "ping: nosuch: Name or service not known\n");
+    EXPECT_TRUE(run_failed(&r));
+}
+
+// Far more than a pipe holds on both streams at once: neither may stall.
+TEST(Runner, BothStreamsDrained) {
+    Lan_Output r;
+    testing::internal::CaptureStderr();
+    run_command("head -c 300000 /dev/zero | tr '\\0' e >&2; head -c 300000 /dev/zero | tr '\\0' o",
+                &r);
+    std::string passed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(r.out), std::string(511, 'o'));
+    EXPECT_EQ(std::string(r.err), std::string(511, 'e'));
+    EXPECT_EQ(passed.size(), 300000u);
+}
+
+TEST(Runner, FailureTexts) {
+    struct {
+        const char *command;
+        bool failed;
+        const char *text;
+    } cases[] = {
+        {"true", false, nullptr},
+        {"echo fine", false, nullptr},
+        {"exit 3", true, "failed: exit status 3"},
+        {"kill -9 $$", true, "failed: signal 9"},
+        {"echo '198.51.100.300: Unknown host' >&2; echo more >&2", true,
+         "failed: 198.51.100.300: Unknown host"},
+        // a warning on standard error counts although the status is 0
+        {"echo 'SIOCADDRT: File exists' >&2; true", true, "failed: SIOCADDRT: File exists"},
+        {"echo 'a very long complaint that does not fit the state text at all' >&2", true,
+         "failed: a very long complaint that does"},
+    };
+    for (auto &c : cases) {
+        Lan_Output r;
+        testing::internal::CaptureStderr();
+        run_command(c.command, &r);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(run_failed(&r), c.failed) << c.command;
+        if (!c.text) continue;
+        char text[40];
+        failure_text(&r, text, sizeof text);
+        EXPECT_STREQ(text, c.text) << c.command;
+    }
+    Lan_Output none{};
+    none.status = -1;
+    char text[40];
+    failure_text(&none, text, sizeof text);
+    EXPECT_STREQ(text, "failed: not started");
+}

@@ -1,19 +1,9 @@
-// The settings record, its input rule, the file image and whole-file
-// replacement.
-#include "test_support.h"
+// The settings record, its input rule and the file image.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "replace_file.h"
 #include "settings.h"
 
 namespace {
@@ -139,69 +129,49 @@ TEST(SettingsParse, ShortFileKeepsUnreachedFields) {
 TEST(SettingsParse, HostileValuesRefused) {
     struct {
         std::string text;
+        int fields; // read by parse_settings
         const char *ip;
         const char *netmask;
     } cases[] = {
-        // "%40s" stops after 40 bytes; the rest is the next field's word.
-        {std::string(40, '1') + "2", "", "2"},
-        {"1;reboot 255.0.0.0", "", "255.0.0.0"},
-        {"-oProxyCommand 255.0.0.0", "", "255.0.0.0"},
-        {std::string("1\0x 255.0.0.0", 13), "", "255.0.0.0"},
-        {"$(touch x)", "", ""},
-        {"10.0.0.9 --------", "10.0.0.9", ""},
+        // A word longer than its field is refused whole; nothing of it
+        // spills into the next field.
+        {std::string(40, '1') + "2", 1, "", "old"},
+        {std::string(45, '1') + " 255.0.0.0", 2, "", "255.0.0.0"},
+        {"1;reboot 255.0.0.0", 2, "", "255.0.0.0"},
+        {"-oProxyCommand 255.0.0.0", 2, "", "255.0.0.0"},
+        {std::string("1\0x 255.0.0.0", 13), 2, "", "255.0.0.0"},
+        {"$(touch x)", 2, "", ""},
+        {"10.0.0.9 --------", 2, "10.0.0.9", ""},
     };
     for (auto &c : cases) {
         Lan_Settings rec{};
         strcpy(rec.netmask, "old");
-        EXPECT_EQ(parse_settings(&rec, c.text.data(), c.text.size()), 2) << c.text;
+        EXPECT_EQ(parse_settings(&rec, c.text.data(), c.text.size()), c.fields) << c.text;
         EXPECT_STREQ(rec.ip, c.ip) << c.text;
         EXPECT_STREQ(rec.netmask, c.netmask) << c.text;
         EXPECT_EQ(rec.command[LAN_COMMAND - 1], '\0');
     }
 }
 
-class ReplaceFile : public TempDirTest {
-  protected:
-    std::vector<std::string> names() {
-        std::vector<std::string> v;
-        DIR *d = opendir(dir.c_str());
-        while (dirent *e = readdir(d))
-            if (e->d_name[0] != '.') v.push_back(e->d_name);
-        closedir(d);
-        return v;
-    }
-};
-
-TEST_F(ReplaceFile, ReplacesWholeAndLeavesNoTemporary) {
-    std::string path = dir + "/f";
-    { std::ofstream(path) << "old contents that are longer"; }
-    ASSERT_EQ(replace_file(path.c_str(), "new", 3, 0755), 0);
-    std::stringstream ss;
-    ss << std::ifstream(path).rdbuf();
-    EXPECT_EQ(ss.str(), "new");
-    EXPECT_EQ(names(), std::vector<std::string>{"f"});
-    struct stat st;
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    mode_t mask = umask(0);
-    umask(mask);
-    EXPECT_EQ(st.st_mode & 07777, 0755 & ~mask);
-}
-
-TEST_F(ReplaceFile, MissingFolderFails) {
-    std::string path = dir + "/nowhere/f";
-    errno = 0;
-    EXPECT_EQ(replace_file(path.c_str(), "x", 1, 0644), -1);
-    EXPECT_EQ(errno, ENOENT);
-}
-
-TEST_F(ReplaceFile, AbortKeepsTarget) {
-    std::string path = dir + "/f";
-    { std::ofstream(path) << "old"; }
-    Replace_File rf;
-    ASSERT_EQ(replace_open(&rf, path.c_str()), 0);
-    replace_abort(&rf);
-    std::stringstream ss;
-    ss << std::ifstream(path).rdbuf();
-    EXPECT_EQ(ss.str(), "old");
-    EXPECT_EQ(names(), std::vector<std::string>{"f"});
+// A 45-character word where the address stands: that field alone is
+// emptied, and every later value stays in its own field.
+TEST(SettingsParse, OverlongFieldDoesNotShiftTheOthers) {
+    Lan_Settings rec{};
+    strcpy(rec.ip, "192.0.2.1");
+    strcpy(rec.netmask, "255.255.255.0");
+    strcpy(rec.gateway, "192.0.2.254");
+    strcpy(rec.dns1, "192.0.2.53");
+    strcpy(rec.ping_host, "ping.example");
+    strcpy(rec.time_server, "time.example");
+    std::string img = image(&rec);
+    std::string edited = std::string(45, '1') + img.substr(40);
+    Lan_Settings back{};
+    EXPECT_EQ(parse_settings(&back, edited.data(), edited.size()), 9);
+    EXPECT_STREQ(back.ip, "");
+    EXPECT_STREQ(back.netmask, "255.255.255.0");
+    EXPECT_STREQ(back.gateway, "192.0.2.254");
+    EXPECT_STREQ(back.dns1, "192.0.2.53");
+    EXPECT_STREQ(back.dns2, "");
+    EXPECT_STREQ(back.ping_host, "ping.example");
+    EXPECT_STREQ(back.time_server, "time.example");
 }

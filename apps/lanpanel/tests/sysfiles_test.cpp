@@ -38,8 +38,8 @@ TEST(ResolvConf, Lines) {
         const char *d1, *d2, *d3, *want;
     } cases[] = {
         {"192.0.2.53", "", "", "nameserver 192.0.2.53\n"},
-        {"", "", "", "nameserver \n"},
-        {"", "192.0.2.54", "", "nameserver \nnameserver 192.0.2.54\n"},
+        {"", "", "", ""}, // never a bare "nameserver "
+        {"", "192.0.2.54", "", "nameserver 192.0.2.54\n"},
         {"a", "b", "c", "nameserver a\nnameserver b\nnameserver c\n"},
         {"a", "", "c", "nameserver a\nnameserver c\n"},
     };
