@@ -158,6 +158,12 @@ int close_store(DB *db) {
     return rc;
 }
 
+long store_record_count(DB *db) {
+    for (const OpenStore &s : open_stores)
+        if (s.db == db) return s.header_keys;
+    return -1;
+}
+
 int walk_store(DB *db, const std::function<void(const DBT &key, const DBT &value)> &visit) {
     long seen = 0;
     DBT k, v;
@@ -166,9 +172,7 @@ int walk_store(DB *db, const std::function<void(const DBT &key, const DBT &value
         seen++;
         visit(k, v);
     }
-    long want = -1;
-    for (const OpenStore &s : open_stores)
-        if (s.db == db) want = s.header_keys;
+    long want = store_record_count(db);
     // DB 1 reads a page beyond the end of a cut file as an empty page, so a
     // truncated file walks to its "end" early without an error; only the
     // header's count shows the loss.
@@ -202,37 +206,86 @@ std::string join_record_value(uint8_t flags, uint8_t category, const std::string
     return v;
 }
 
-void decode_item_text(const std::string &text, TodoItem *item) {
-    if (text.empty()) return;
-    // text holds no NUL (it ends at the first), so c_str() is the whole text.
-    unsigned priority, due, completed;
-    int n = sscanf(text.c_str(), "%x\x1f%x\x1f%x", &priority, &due, &completed);
-    if (n >= 1) item->priority = static_cast<int32_t>(priority);
-    if (n >= 2) item->due = static_cast<int32_t>(due);
-    if (n >= 3) item->completed = static_cast<int32_t>(completed);
+static int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A field of 1 to 8 hex digits at p, which is all the writer produces, and
+// exactly what "%x" reads from it (8 digits fill 32 bits, so no overflow).
+// Returns the end of the digits, or NULL for any other form, which is left
+// to sscanf itself (blanks, signs, "0x", long numbers).
+static const char *plain_hex(const char *p, const char *end, unsigned *out) {
+    const char *s = p;
+    unsigned v = 0;
+    for (; p < end && p - s < 8; p++) {
+        int d = hex_digit(*p);
+        if (d < 0) break;
+        v = v << 4 | (unsigned)d;
+    }
+    // More digits, or "0x" (a prefix that "%x" skips), are the other forms.
+    if (p == s || (p < end && (hex_digit(*p) >= 0 || *p == 'x' || *p == 'X'))) return nullptr;
+    *out = v;
+    return p;
+}
+
+// The three numbers as sscanf(text, "%x\x1f%x\x1f%x") reads them; gives
+// how many it read. Listing decodes every record, and sscanf was most of
+// that time, so the writer's own form is read here directly.
+static int scan_numbers(const char *text, size_t len, unsigned v[3]) {
+    const char *end = text + len, *p = text;
+    int i = 0;
+    while (i < 3 && (p = plain_hex(p, end, &v[i])) != nullptr) {
+        if (++i == 3) return 3;
+        if (p == end || *p != '\x1f') break;
+        p++;
+    }
+    // text holds no NUL (it ends at the first), so a copy ends it for sscanf.
+    std::string copy(text, len);
+    return sscanf(copy.c_str(), "%x\x1f%x\x1f%x", &v[0], &v[1], &v[2]);
+}
+
+static void decode_text(const char *text, size_t len, TodoItem *item) {
+    if (len == 0) return;
+    unsigned v[3];
+    int n = scan_numbers(text, len, v);
+    if (n >= 1) item->priority = static_cast<int32_t>(v[0]);
+    if (n >= 2) item->due = static_cast<int32_t>(v[1]);
+    if (n >= 3) item->completed = static_cast<int32_t>(v[2]);
 
     // Positions of the last three separators and their count.
     size_t seps = 0, last = 0, second = 0, third = 0;
-    for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '\x1f') {
-            seps++;
-            third = second;
-            second = last;
-            last = i;
-        }
+    for (const char *p = text, *end = text + len;
+         (p = static_cast<const char *>(memchr(p, '\x1f', end - p))) != nullptr; p++) {
+        seps++;
+        third = second;
+        second = last;
+        last = p - text;
     }
-    if (seps >= 1) item->summary = text.substr(last + 1);
-    if (seps >= 2) item->extra = text.substr(second + 1, last - second - 1);
-    if (seps == 5) item->note = text.substr(third + 1, second - third - 1);
+    if (seps >= 1) item->summary.assign(text + last + 1, len - last - 1);
+    if (seps >= 2) item->extra.assign(text + second + 1, last - second - 1);
+    if (seps == 5) item->note.assign(text + third + 1, second - third - 1);
+}
+
+void decode_item_text(const std::string &text, TodoItem *item) {
+    decode_text(text.data(), text.size(), item);
 }
 
 TodoItem decode_item_value(int32_t key, const void *data, size_t size, uint8_t *flags) {
-    RecordValue v = split_record_value(data, size);
     TodoItem item;
     item.key = key;
-    item.category = v.category;
-    decode_item_text(v.text, &item);
-    if (flags) *flags = v.flags;
+    const unsigned char *p = static_cast<const unsigned char *>(data);
+    if (size < 2) {
+        if (flags) *flags = 0;
+        return item;
+    }
+    item.category = p[1];
+    const char *text = reinterpret_cast<const char *>(p + 2);
+    const void *nul = memchr(text, '\0', size - 2);
+    decode_text(text, nul ? static_cast<const char *>(nul) - text : size - 2, &item);
+    if (flags) *flags = p[0];
     return item;
 }
 

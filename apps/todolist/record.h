@@ -74,6 +74,10 @@ const char *store_error_text(int err);
 // with errno set when the library could not write its pages.
 int close_store(DB *db);
 
+// The number of records the file's header counted when db was opened
+// (items, tombstones, the header and categories records); -1 unknown.
+long store_record_count(DB *db);
+
 // Walks every record of db from the first to the last (the hash file's
 // order), calling visit with each key and value (valid during the call).
 // Returns 0; -1 after the alert "Damaged to-do file %s: not every item could

@@ -2,6 +2,7 @@
 #include "store.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -24,34 +25,65 @@ static time_t start_of_tomorrow() {
     return mktime(&tm);
 }
 
-static bool by_summary_then_key(const TodoItem &a, const TodoItem &b) {
-    int c = strcasecmp(a.summary.c_str(), b.summary.c_str());
-    if (c) return c < 0;
-    return a.key < b.key;
+// Sorting moves small keys, not the items: an item holds three strings,
+// and moving it was a third of a long list's time.
+struct SortKey {
+    int64_t first;       // priority, due or completion time; 0 for "summary"
+    uint64_t fold[2];    // the summary's first 16 bytes as strcasecmp sees them
+    const char *summary; // the item's, alive while items is not changed
+    int32_t key;
+    uint32_t index; // into items
+};
+
+// The first 16 bytes of s through tolower (the table strcasecmp uses), NUL
+// padded, as two big-endian numbers: comparing them orders two summaries
+// as strcasecmp does whenever they differ within those bytes, without a
+// call. Most comparisons of a long list end there.
+static void fold_prefix(const char *s, uint64_t fold[2]) {
+    fold[0] = fold[1] = 0;
+    for (int i = 0; i < 16 && s[i]; i++)
+        fold[i / 8] |= (uint64_t)(unsigned char)tolower((unsigned char)s[i]) << (56 - 8 * (i % 8));
 }
 
 static void sort_items(std::vector<TodoItem> &items, const std::string &order) {
-    if (order == "priority") {
-        std::sort(items.begin(), items.end(), [](const TodoItem &a, const TodoItem &b) {
-            if (a.priority != b.priority) return a.priority < b.priority;
-            return by_summary_then_key(a, b);
-        });
-    } else if (order == "due") {
-        std::sort(items.begin(), items.end(), [](const TodoItem &a, const TodoItem &b) {
-            if (a.due != b.due) return a.due < b.due;
-            return by_summary_then_key(a, b);
-        });
-    } else if (order == "completed") {
-        std::sort(items.begin(), items.end(), [](const TodoItem &a, const TodoItem &b) {
-            if (a.completed != b.completed) return a.completed < b.completed;
-            return by_summary_then_key(a, b);
-        });
-    } else if (order == "summary") {
-        std::sort(items.begin(), items.end(), by_summary_then_key);
-    } else if (order == "i_order") {
-        std::sort(items.begin(), items.end(),
-                  [](const TodoItem &a, const TodoItem &b) { return a.key < b.key; });
+    int by;
+    if (order == "priority")
+        by = 0;
+    else if (order == "due")
+        by = 1;
+    else if (order == "completed")
+        by = 2;
+    else if (order == "summary")
+        by = 3;
+    else if (order == "i_order")
+        by = 4;
+    else
+        return; // the hash walk's order
+    std::vector<SortKey> keys(items.size());
+    for (size_t i = 0; i < items.size(); i++) {
+        const TodoItem &it = items[i];
+        int64_t first = by == 0 ? it.priority : by == 1 ? it.due : by == 2 ? it.completed : 0;
+        keys[i] = {first, {0, 0}, it.summary.c_str(), it.key, static_cast<uint32_t>(i)};
+        if (by != 4) fold_prefix(it.summary.c_str(), keys[i].fold);
     }
+    if (by == 4) {
+        std::sort(keys.begin(), keys.end(),
+                  [](const SortKey &a, const SortKey &b) { return a.key < b.key; });
+    } else {
+        // Every order ends with the unique key, so any sort gives one result.
+        std::sort(keys.begin(), keys.end(), [](const SortKey &a, const SortKey &b) {
+            if (a.first != b.first) return a.first < b.first;
+            if (a.fold[0] != b.fold[0]) return a.fold[0] < b.fold[0];
+            if (a.fold[1] != b.fold[1]) return a.fold[1] < b.fold[1];
+            int c = strcasecmp(a.summary, b.summary);
+            if (c) return c < 0;
+            return a.key < b.key;
+        });
+    }
+    std::vector<TodoItem> sorted;
+    sorted.reserve(items.size());
+    for (const SortKey &k : keys) sorted.push_back(std::move(items[k.index]));
+    items.swap(sorted);
 }
 
 std::vector<TodoItem> list_items(int filter, SettingsMap &settings) {
@@ -67,6 +99,8 @@ std::vector<TodoItem> list_items(int filter, SettingsMap &settings) {
     bool show_completed = todo_setting_on(settings, "show_completed");
     bool show_only_due = todo_setting_on(settings, "show_only_due");
     time_t limit = start_of_tomorrow();
+    long records = store_record_count(db);
+    if (records > 0) items.reserve(records);
 
     walk_store(db, [&](const DBT &k, const DBT &v) {
         int32_t key;

@@ -1,8 +1,14 @@
-// todo_bench: fills ~/to-do.dat with N items and times the store's listing.
+// todo_bench: fills ~/to-do.dat with N items and lists it for
+// bench/todolist.sh.
 //
 // Usage: todo_bench fill N      N items, every tenth a tombstone
-//        todo_bench list ROUNDS  list_items in every sort order and filter
-// Prints "<what> <microseconds per record>" lines for bench/todolist.sh.
+//        todo_bench once        one list_items with the settings of ~/.to-do
+//                               (the work of one process start, timed from
+//                               outside like the peer); prints the count
+//        todo_bench print       the listing itself, to compare two builds
+//        todo_bench list ROUNDS list_items in every sort order and filter,
+//                               inside one process: "<what> <microseconds
+//                               per record>" lines
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,9 +92,25 @@ static int list(int rounds) {
     return 0;
 }
 
+static int once(bool print) {
+    SettingsMap m;
+    std::vector<TodoItem> items = list_items(ALL_CATEGORIES, m);
+    if (!print) {
+        printf("%zu\n", items.size());
+        return 0;
+    }
+    for (const TodoItem &it : items)
+        printf("%d %d %d %lld %lld [%s] [%s] [%s]\n", it.key, it.category, it.priority,
+               (long long)it.due, (long long)it.completed, it.note.c_str(), it.extra.c_str(),
+               it.summary.c_str());
+    return 0;
+}
+
 int main(int argc, char **argv) {
     if (argc == 3 && !strcmp(argv[1], "fill")) return fill(atoi(argv[2]));
+    if (argc == 2 && !strcmp(argv[1], "once")) return once(false);
+    if (argc == 2 && !strcmp(argv[1], "print")) return once(true);
     if (argc == 3 && !strcmp(argv[1], "list")) return list(atoi(argv[2]));
-    fprintf(stderr, "Usage: todo_bench fill N | list ROUNDS\n");
+    fprintf(stderr, "Usage: todo_bench fill N | once | print | list ROUNDS\n");
     return 2;
 }
