@@ -31,7 +31,7 @@ if [ "${1:-}" = --session ]; then
   private_ns_overlay /usr/bin /etc
   set -e
   touch /usr/bin/zuwm
-  mount --bind "$top/session/zuwm-standin/zuwm" /usr/bin/zuwm
+  mount --bind "$build/session/zuwm-standin/zuwm" /usr/bin/zuwm
 
   export HOME=/tmp/home ZUWM_STANDIN_LOG=/tmp/zuwm-standin.log
   wmx=$HOME/.wmx
@@ -58,7 +58,7 @@ TABLE
   [ -e "$wmx/.to-do" ] && echo "$wmx/.to-do" >>"$wmx/.startup"
   echo "run: ~/.wmx of the session:" >&2
   (cd "$wmx" && find . -mindepth 1 | sort | sed 's/^/run:   /') >&2
-  bash "$top/session/zuwm-standin/zuwm" --device-screen
+  bash "$build/session/zuwm-standin/zuwm" --device-screen
   cd "$HOME"
   exec "$build/session/zusm/zusm"
 fi

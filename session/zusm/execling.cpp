@@ -1,9 +1,8 @@
 /* execling.cpp - double fork, so started programs belong to init. */
 #include "execling.h"
-#include "message.h"
 
 #include <cerrno>
-#include <cstring>
+#include <orglib/msg.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +14,7 @@ int execling(const char *path, const char *first, const char *second) {
         char *argv[] = {const_cast<char *>(path), const_cast<char *>(first),
                         first ? const_cast<char *>(second) : nullptr, nullptr};
         execv(path, argv);
-        zusm_message("execling %s: %s\n", path, strerror(errno));
+        msg_perror("execling %s", path);
         _exit(1);
     }
     // Wait for this child only: the session's other children (started by the

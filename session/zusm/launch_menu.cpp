@@ -1,7 +1,6 @@
 /* launch_menu.cpp - the launch menu: running clients and the ~/.wmx/ tree. */
 #include "launch_menu.h"
 #include "execling.h"
-#include "menu_label.h"
 #include "notice.h"
 #include "program_items.h"
 #include "wmx_tree.h"
@@ -11,6 +10,7 @@
 #include <FL/x.H>
 #include <cstdint>
 #include <cstring>
+#include <orglib/fl_text.h>
 #include <soloexec.h>
 
 namespace {
@@ -42,7 +42,7 @@ int build_window_submenu(Fl_Menu_Item *out) {
                     FL_SUBMENU | FL_MENU_DIVIDER | (clients.empty() ? FL_MENU_INACTIVE : 0),
                     nullptr, nullptr);
     for (const X_Client &c : clients) {
-        window_labels.push_back(menu_label_escape(c.name.c_str()));
+        window_labels.push_back(item_label_escape(c.name));
         style_menu_item(out[n++], window_labels.back().c_str(), 0, raise_client,
                         (void *)(uintptr_t)c.window);
     }
@@ -75,6 +75,6 @@ void open_launch_menu(void) {
 
     const Fl_Menu_Item *picked = items->pulldown(0, -5, 104, 44);
     if (!picked || !picked->callback()) return;
-    show_notice(menu_label_unescape(picked->label()).c_str());
+    show_notice(item_label_unescape(picked->label()).c_str());
     picked->do_callback(nullptr, picked->user_data());
 }

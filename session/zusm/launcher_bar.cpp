@@ -3,15 +3,16 @@
 #include "bell.h"
 #include "execling.h"
 #include "launch_menu.h"
-#include "menu_label.h"
 #include "notice.h"
 #include "startup_list.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Window.H>
-#include <FL/filename.H>
+#include <orglib/device.h>
+#include <orglib/paths.h>
 #include <soloexec.h>
+#include <string>
 
 // The toolkit's switch for not making non-modal windows transient for
 // another window.
@@ -36,9 +37,8 @@ void launch_button(Fl_Widget *, void *data) {
         return;
     }
     show_notice(record->name);
-    char path[1024];
-    fl_filename_expand(path, sizeof path, record->path);
-    char *argv[] = {path, nullptr};
+    std::string path = expand_tilde(record->path);
+    char *argv[] = {&path[0], nullptr};
     rerun_or_run(argv);
 }
 
@@ -52,11 +52,14 @@ Launcher_Bar::Launcher_Bar() {
     execling("/usr/bin/zuwm", "-cursor", "255");
     run_startup_list();
     Fl::set_boxtype(FL_FREE_BOXTYPE, draw_nothing, 0, 0, 0, 0);
-    plain_label_register();
 
+    // Seven buttons across the screen; the outer two stick out by 4 pixels
+    // (24 wide from x -10 on a 160-pixel screen).
     button_width = (Fl::w() + 8) / 7;
-    bar_height = 25;
-    window = new Fl_Window(0, Fl::h() + 2, Fl::w(), bar_height);
+    bar_height = DEVICE_BAR_H;
+    // The toolkit's screen height is the work area the window manager
+    // reports; the bar lies below it.
+    window = new Fl_Window(0, Fl::h() + DEVICE_BAR_GAP, Fl::w(), bar_height);
     window->clear_border();
     window->color(FL_GRAY);
     window->xclass("zusm");

@@ -5,8 +5,10 @@
 
 #include <FL/Fl.H>
 #include <csignal>
+#include <orglib/msg.h>
 
 int main() {
+    msg_name("zusm");
     // Children started through the single-instance library are never waited
     // for; ignoring SIGCHLD keeps them from becoming zombies.
     signal(SIGCHLD, SIG_IGN);

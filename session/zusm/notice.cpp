@@ -1,10 +1,10 @@
 /* notice.cpp - the 100x18 launch notice. */
 #include "notice.h"
-#include "menu_label.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
+#include <orglib/fl_text.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ void build_notice(void) {
     notice->xclass("zusm");
     notice_box = new Fl_Box(0, 0, 100, 18);
     notice_box->box(FL_NO_BOX);
-    notice_box->labeltype(PLAIN_LABEL);
+    notice_box->labeltype(plain_label());
     notice_box->labelsize(10);
     notice_box->labelcolor(FL_WHITE);
     notice->end();

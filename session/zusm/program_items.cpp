@@ -1,8 +1,8 @@
 /* program_items.cpp - program tree to menu items, bounded by the array. */
 #include "program_items.h"
-#include "menu_label.h"
 
 #include <cstring>
+#include <orglib/fl_text.h>
 
 void style_menu_item(Fl_Menu_Item &item, const char *label, int flags, Fl_Callback *cb,
                      void *data) {
@@ -11,7 +11,7 @@ void style_menu_item(Fl_Menu_Item &item, const char *label, int flags, Fl_Callba
     item.flags = flags;
     item.callback_ = cb;
     item.user_data_ = data;
-    item.labeltype_ = PLAIN_LABEL;
+    item.labeltype_ = plain_label();
     item.labelfont_ = FL_HELVETICA;
     item.labelsize_ = 10;
     item.labelcolor_ = FL_BLACK;
@@ -37,7 +37,7 @@ int build_program_items(const std::vector<Wmx_Entry> &entries, size_t base_lengt
             size_t slash = e.path.rfind('/');
             cut = slash == std::string::npos ? 0 : slash + 1;
         }
-        labels.push_back(menu_label_escape(e.path.c_str() + cut));
+        labels.push_back(item_label_escape(e.path.c_str() + cut));
         const char *label = labels.back().c_str();
         if (opens) {
             style_menu_item(items[n++], label, FL_SUBMENU, nullptr, nullptr);

@@ -1,9 +1,9 @@
 /* startup_list.cpp - reads ~/.wmx/.startup and launches its programs. */
 #include "startup_list.h"
-#include "message.h"
 
-#include <FL/filename.H>
 #include <cstring>
+#include <orglib/msg.h>
+#include <orglib/paths.h>
 #include <soloexec.h>
 
 int read_startup_list(FILE *f, startup_launch_fn launch, void *data) {
@@ -15,7 +15,7 @@ int read_startup_list(FILE *f, startup_launch_fn launch, void *data) {
             if (c != EOF) {
                 // The rest of this line must not become a command of its own.
                 while (c != EOF && c != '\n') c = getc(f);
-                zusm_message(".startup line too long, skipped\n");
+                msg_error(".startup line too long, skipped");
                 continue;
             }
         }
@@ -29,15 +29,14 @@ int read_startup_list(FILE *f, startup_launch_fn launch, void *data) {
 }
 
 static void launch_startup_program(const char *path, const char *arg, void *) {
-    zusm_message("soloexec %s %s\n", path, arg ? arg : "");
+    msg_error("soloexec %s %s", path, arg ? arg : "");
     char *argv[] = {const_cast<char *>(path), const_cast<char *>(arg), nullptr};
     rerun_or_run(argv);
 }
 
 int run_startup_list(void) {
-    char name[1024];
-    fl_filename_expand(name, sizeof name, "~/.wmx/.startup");
-    FILE *f = fopen(name, "r");
+    std::string name = expand_tilde("~/.wmx/.startup");
+    FILE *f = fopen(name.c_str(), "r");
     if (!f) return -1;
     int launched = read_startup_list(f, launch_startup_program, nullptr);
     fclose(f);

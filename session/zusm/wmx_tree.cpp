@@ -1,12 +1,13 @@
 /* wmx_tree.cpp - scans and sorts the program tree under ~/.wmx/. */
 #include "wmx_tree.h"
-#include "message.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <orglib/msg.h>
+#include <orglib/paths.h>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -78,13 +79,13 @@ int compare_entries(const Wmx_Entry &a, const Wmx_Entry &b) {
 }
 
 int load_wmx(std::vector<Wmx_Entry> &entries, size_t *base_length) {
-    const char *home = getenv("HOME");
-    std::string base = home ? home : ".";
+    std::string base = home_dir();
+    if (base.empty()) base = ".";
     if (base.empty() || base.back() != '/') base += '/';
     base += ".wmx/";
     struct stat st;
     if (stat(base.c_str(), &st) != 0) {
-        zusm_message("load_wmx stat %s: %s\n", base.c_str(), strerror(errno));
+        msg_perror("load_wmx stat %s", base.c_str());
         return -1;
     }
     std::vector<Wmx_Entry> found;

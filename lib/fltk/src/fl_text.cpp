@@ -3,6 +3,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 
 void wait_redrawn(Fl_Window *window) {
     while (window && window->shown() && window->visible() && window->damage()) {
@@ -46,4 +47,43 @@ std::string menu_label_unescape(const std::string &label) {
         out += label[i];
     }
     return out;
+}
+
+std::string item_label_escape(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out += '&';
+        out += c;
+    }
+    return out;
+}
+
+std::string item_label_unescape(const std::string &label) {
+    std::string out;
+    for (size_t i = 0; i < label.size(); i++) {
+        if (label[i] == '&' && i + 1 < label.size() && label[i + 1] == '&') i++;
+        out += label[i];
+    }
+    return out;
+}
+
+// The last argument of fl_draw() and fl_measure() is 0: no '@' symbols.
+static void plain_draw(const Fl_Label *o, int x, int y, int w, int h, Fl_Align align) {
+    fl_font(o->font, o->size);
+    fl_color((Fl_Color)o->color);
+    fl_draw(o->value, x, y, w, h, align, o->image, 0);
+}
+
+static void plain_measure(const Fl_Label *o, int &w, int &h) {
+    fl_font(o->font, o->size);
+    fl_measure(o->value, w, h, 0);
+}
+
+Fl_Labeltype plain_label() {
+    static bool set = false;
+    if (!set) {
+        Fl::set_labeltype(FL_FREE_LABELTYPE, plain_draw, plain_measure);
+        set = true;
+    }
+    return FL_FREE_LABELTYPE;
 }

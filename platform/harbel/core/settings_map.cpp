@@ -1,13 +1,11 @@
 // Settings map files: load and atomic save.
 #include "harbel/settings.h"
 
+#include <orglib/files.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 static void parse_line(const char *line, size_t len, SettingsMap &map) {
     while (len > 0 && line[len - 1] == '\r') len--;
@@ -45,26 +43,14 @@ int settings_load(const std::string &path, SettingsMap &map) {
     return 0;
 }
 
+// What the syntax can hold: the loader ends a line at a line feed, ends a
+// key at the first '=', skips lines that begin with '#' and drops carriage
+// returns at a line's end.
 static bool writable_pair(const std::string &key, const std::string &value) {
     if (key.find('\n') != std::string::npos || key.find('=') != std::string::npos) return false;
     if (!key.empty() && key[0] == '#') return false;
+    if (!value.empty() && value.back() == '\r') return false;
     return value.find('\n') == std::string::npos;
-}
-
-// Writes all of data to fd; 0 or -1 with errno.
-static int write_all(int fd, const std::string &data) {
-    const char *p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return -1;
-        }
-        p += n;
-        left -= n;
-    }
-    return 0;
 }
 
 int settings_save(const std::string &path, const SettingsMap &map) {
@@ -79,28 +65,9 @@ int settings_save(const std::string &path, const SettingsMap &map) {
         data += kv.second;
         data += '\n';
     }
-
-    mode_t mode = 0600;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
-
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(&tmp[0]);
-    if (fd < 0) return -1;
-    if (fchmod(fd, mode) < 0 || write_all(fd, data) < 0 || fsync(fd) < 0) {
-        int e = errno;
-        close(fd);
-        unlink(tmp.c_str());
-        errno = e;
-        return -1;
-    }
-    if (close(fd) < 0 || rename(tmp.c_str(), path.c_str()) < 0) {
-        int e = errno;
-        unlink(tmp.c_str());
-        errno = e;
-        return -1;
-    }
-    return 0;
+    // 0600: profiles hold passwords. A link at path is replaced, not
+    // followed.
+    return replace_file(path.c_str(), data.data(), data.size(), 0600, REPLACE_KEEP_MODE);
 }
 
 const std::string &settings_get(const SettingsMap &map, const std::string &key) {

@@ -2,12 +2,12 @@
 #include "harbel/about.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 
+#include <orglib/fl_text.h>
 #include <string>
-
-#include "plain_text.h"
 
 static void close_cb(Fl_Widget *w, void *) {
     Fl_Window *win = w->as_window() ? w->as_window() : w->window();
@@ -23,11 +23,17 @@ void about_box(const char *title, const char *version) {
     const int W = 140, H = 100;
     Fl_Window *win = new Fl_Window(W, H);
     win->color(FL_WHITE);
-    Plain_Text_Box *t = new Plain_Text_Box(5, 10, W - 10, 30, title);
+    // The texts are drawn as they are ('@' is no symbol), one pixel in
+    // from each side of the 5-pixel margins.
+    Fl_Box *t = new Fl_Box(6, 10, W - 12, 30);
+    t->copy_label(title ? title : "");
+    t->labeltype(plain_label());
     t->labelfont(FL_HELVETICA_BOLD);
     t->labelsize(14);
     t->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
-    Plain_Text_Box *v = new Plain_Text_Box(5, 42, W - 10, 20, ver.c_str());
+    Fl_Box *v = new Fl_Box(6, 42, W - 12, 20);
+    v->copy_label(ver.c_str());
+    v->labeltype(plain_label());
     v->labelsize(10);
     v->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
     Fl_Return_Button *ok = new Fl_Return_Button((W - 44) / 2, H - 26, 44, 18, "OK");

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <orglib/fl_text.h>
+#include <orglib/msg.h>
 #include <string>
 #include <vector>
 
@@ -150,35 +152,14 @@ char *beam_action_of(const char *label, const char *word) {
     return strdup(a);
 }
 
-char *menu_label_escape(const char *label) {
-    if (!label) return nullptr;
-    std::string s;
-    for (const char *p = label; *p; p++) {
-        if (*p == '&')
-            s += "&&";
-        else if (*p == '/' || *p == '_' || *p == '\\') {
-            s += '\\';
-            s += *p;
-        } else
-            s += *p;
-    }
-    return strdup(s.c_str());
-}
-
 int beam_menu_add(Fl_Menu_ *menu, const char *label, const char *word) {
     if (!menu || !label) return -1;
     purge();
     char *action = beam_action_of(label, word);
-    char *text = menu_label_escape(label);
-    if (!action || !text) {
-        free(action);
-        free(text);
-        return -1;
-    }
+    if (!action) return -1;
     Menu_Entry *e = new Menu_Entry{menu, action};
     free(action);
-    int idx = menu->add(text, 0, entry_cb, e);
-    free(text);
+    int idx = menu->add(menu_label_escape(label).c_str(), 0, entry_cb, e);
     Fl::watch_widget_pointer(e->menu);
     entries->push_back(e);
     return idx;
@@ -203,13 +184,13 @@ int beam_request(Fl_Widget *widget, const char *action) {
     buf.push_back('\0');
     int fd = mkstemps(buf.data(), (int)suffix);
     if (fd < 0) {
-        fprintf(stderr, "harbel: beam temporary file %s: %s\n", path.c_str(), strerror(errno));
+        msg_perror("beam temporary file %s", path.c_str());
         return -1;
     }
     path = buf.data();
     FILE *out = fdopen(fd, "w");
     if (!out) {
-        fprintf(stderr, "harbel: beam fdopen %s: %s\n", path.c_str(), strerror(errno));
+        msg_perror("beam fdopen %s", path.c_str());
         close(fd);
         unlink(path.c_str());
         return -1;
@@ -220,7 +201,7 @@ int beam_request(Fl_Widget *widget, const char *action) {
     bool empty = fstat(fd, &st) == 0 && st.st_size == 0;
     if (fclose(out) != 0) bad = true;
     if (bad) {
-        fprintf(stderr, "harbel: beam writing %s: failed\n", path.c_str());
+        msg_error("beam writing %s: failed", path.c_str());
         unlink(path.c_str());
         return -1;
     }
@@ -229,7 +210,7 @@ int beam_request(Fl_Widget *widget, const char *action) {
         return 1;
     }
     if (!sender_fn) {
-        fprintf(stderr, "harbel: no beam sender for %s\n", path.c_str());
+        msg_error("no beam sender for %s", path.c_str());
         unlink(path.c_str());
         return -1;
     }

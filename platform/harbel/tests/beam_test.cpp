@@ -190,21 +190,4 @@ TEST(BeamText, ActionOfLabel) {
     EXPECT_EQ(beam_action_of(nullptr, "Beam"), nullptr);
 }
 
-TEST(BeamText, MenuLabelEscape) {
-    const struct {
-        const char *in, *out;
-    } cases[] = {
-        {"Beam Category", "Beam Category"},
-        {"A/B", "A\\/B"},
-        {"_x", "\\_x"},
-        {"R&D", "R&&D"},
-        {"a\\b", "a\\\\b"},
-    };
-    for (const auto &c : cases) {
-        char *s = menu_label_escape(c.in);
-        EXPECT_STREQ(s, c.out);
-        free(s);
-    }
-}
-
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "test_support.h"
 
+#include <orglib/msg.h>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -11,6 +12,9 @@
 #include <unistd.h>
 
 namespace {
+
+// Messages carry the program's name, as zusm's main() sets it.
+const bool named = (msg_name("zusm"), true);
 
 std::string wait_for_file(const std::string &path) {
     for (int i = 0; i < 500; i++) {

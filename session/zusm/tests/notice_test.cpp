@@ -1,6 +1,5 @@
 // The launch notice on a real display: its window, its own copy of the
 // text, and when it goes away.
-#include "menu_label.h"
 #include "notice.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@ void run_until(const bool *done) {
 }
 
 TEST(Notice, WindowAndCopiedText) {
-    plain_label_register();
     char text[32];
     strcpy(text, "To Do");
     show_notice(text);

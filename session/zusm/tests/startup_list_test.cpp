@@ -1,12 +1,16 @@
 // Reading ~/.wmx/.startup: which lines become launches, with which words.
 #include "startup_list.h"
 
+#include <orglib/msg.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+// Messages carry the program's name, as zusm's main() sets it.
+const bool named = (msg_name("zusm"), true);
 
 void record(const char *path, const char *arg, void *data) {
     auto *out = static_cast<std::vector<std::string> *>(data);

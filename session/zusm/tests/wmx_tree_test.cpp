@@ -5,6 +5,7 @@
 
 #include "test_support.h"
 
+#include <orglib/msg.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// Messages carry the program's name, as zusm's main() sets it.
+const bool named = (msg_name("zusm"), true);
 
 class WmxTree : public TempHomeTest {
   protected:

@@ -3,6 +3,7 @@
 // that draws UTF-8 and reads '@', '/', '&' and '_' as commands.
 #pragma once
 
+#include <FL/Enumerations.H>
 #include <string>
 
 class Fl_Window;
@@ -27,3 +28,16 @@ std::string menu_label_escape(const std::string &text);
 
 // The inverse of menu_label_escape() for a label read back from a menu.
 std::string menu_label_unescape(const std::string &label);
+
+// text as the label of an Fl_Menu_Item filled in directly (a table, not
+// add()), where only '&' means something (a shortcut mark): '&' doubled.
+// With plain_label() as its label type nothing else is read.
+std::string item_label_escape(const std::string &text);
+
+// The inverse of item_label_escape(): "&&" back to "&".
+std::string item_label_unescape(const std::string &label);
+
+// A label type drawn like FL_NORMAL_LABEL but without '@' symbols, for
+// labels that show names and user text. It is FL_FREE_LABELTYPE, set up at
+// the first call; programs using it leave that number to it.
+Fl_Labeltype plain_label();

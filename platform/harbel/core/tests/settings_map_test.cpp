@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +131,8 @@ TEST_F(SettingsMapTest, SaveRefusesUnwritablePairsAndLeavesFile) {
         {{"x=y", "1"}},
         {{"#x", "1"}},
         {{"a\nb", "1"}},
+        {{"a", "1\r"}}, // the loader drops it: "1" would come back
+        {{"a", "\r"}},
     };
     for (const SettingsMap &m : bad) {
         errno = 0;
@@ -139,6 +143,30 @@ TEST_F(SettingsMapTest, SaveRefusesUnwritablePairsAndLeavesFile) {
     EXPECT_EQ(settings_save(dir + "/no/such/dir/f", {{"a", "1"}}), -1);
     EXPECT_EQ(errno, ENOENT);
     EXPECT_EQ(entries(), std::vector<std::string>{"f"});
+}
+
+TEST_F(SettingsMapTest, SaveRemovesWhatKilledSavesLeft) {
+    // Savers killed in the middle of writing leave their temporary files;
+    // the next save removes them. A big value keeps each save busy long
+    // enough for the kills to land inside it.
+    std::string p = dir + "/f";
+    const SettingsMap big = {{"k", std::string(4 << 20, 'x')}};
+    ASSERT_EQ(settings_save(p, {{"a", "0"}}), 0);
+    int left = 0; // kills that left a temporary file beside f
+    for (int i = 0; i < 200 && left < 3; i++) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            for (;;) settings_save(p, big);
+        usleep(5000 + 3000 * (i % 7));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        if (entries().size() > 1) left++;
+    }
+    ASSERT_EQ(left, 3) << "no kill landed inside a save";
+    ASSERT_EQ(settings_save(p, {{"a", "1"}}), 0);
+    EXPECT_EQ(entries(), std::vector<std::string>{"f"});
+    EXPECT_EQ(read_file(p), "a=1\n");
 }
 
 TEST_F(SettingsMapTest, GetNeverAddsKeys) {

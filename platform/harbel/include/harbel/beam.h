@@ -78,9 +78,4 @@ int beam_request(Fl_Widget *widget, const char *action);
 // caller frees with free()). NULL when label is NULL or memory runs out.
 char *beam_action_of(const char *label, const char *word);
 
-// label with '/', '&', '_' and '\' escaped for Fl_Menu_::add, so it shows
-// as it is; a new string the caller frees with free(), NULL when label is
-// NULL or memory runs out.
-char *menu_label_escape(const char *label);
-
 #endif

@@ -16,9 +16,11 @@
 
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
+#include <orglib/device.h>
 
-// Height the client area leaves for the bar until one is attached.
-enum { ZIVU_BAR_HEIGHT = 16 };
+// Height the client area leaves for the bar until one is attached. The
+// device's windows are DEVICE_WINDOW_W x DEVICE_WINDOW_H (160 x 220).
+enum { ZIVU_BAR_HEIGHT = DEVICE_BUTTON_BAR_H };
 
 // The bottom button bar: a group of the given size (160 x 16). After
 // construction it is the current group; its own position is set by

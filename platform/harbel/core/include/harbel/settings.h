@@ -43,10 +43,12 @@ int settings_load(const std::string &path, SettingsMap &map);
 // never a part of one. An existing file keeps its permission bits; a new one
 // is created readable and writable by its owner only (0600), since profiles
 // hold passwords. A symbolic link at path is replaced by the new file.
-// Returns 0, or -1 with errno set: EINVAL when a key or value cannot be
-// written in the syntax above (a line feed in a key or value, '=' in a key,
-// a key beginning with '#'), else the error of the failed file operation;
-// the file at path is then unchanged.
+// A temporary file that a killed save left beside path is removed by the
+// next save. Returns 0, or -1 with errno set: EINVAL when a key or value
+// cannot be written in the syntax above (a line feed in a key or value, '='
+// in a key, a key beginning with '#', a value ending in a carriage
+// return), else the error of the failed file operation; the file at path
+// is then unchanged.
 int settings_save(const std::string &path, const SettingsMap &map);
 
 // The value of key, or the empty string when map lacks it. Unlike

@@ -1,0 +1,48 @@
+// The text helpers of orglib_fl that need no display: menu labels both
+// ways, 8-bit text as UTF-8, literal browser lines.
+#include <gtest/gtest.h>
+
+#include <orglib/fl_text.h>
+
+namespace {
+
+TEST(FlText, MenuLabelEscape) {
+    // for Fl_Menu_::add(): one entry shown as it is
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"Beam Category", "Beam Category"},
+        {"A/B", "A\\/B"},
+        {"_x", "\\_x"},
+        {"R&D", "R&&D"},
+        {"a\\b", "a\\\\b"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(menu_label_escape(c.in), c.out) << c.in;
+        EXPECT_EQ(menu_label_unescape(menu_label_escape(c.in)), c.in) << c.in;
+    }
+}
+
+TEST(FlText, ItemLabelEscape) {
+    // for an Fl_Menu_Item filled in directly: only '&' means something
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"xterm", "xterm"},   {"R&D", "R&&D"},       {"&&", "&&&&"},
+        {"a/b_c", "a/b_c"},   {"a\\b", "a\\b"},      {"@-> x", "@-> x"},
+        {"trailing&", "trailing&&"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(item_label_escape(c.in), c.out) << c.in;
+        EXPECT_EQ(item_label_unescape(item_label_escape(c.in)), c.in) << c.in;
+    }
+}
+
+TEST(FlText, Latin1AndBrowserLines) {
+    EXPECT_EQ(latin1_to_utf8("caf\xe9"), "caf\xc3\xa9");
+    EXPECT_EQ(latin1_to_utf8("plain"), "plain");
+    EXPECT_EQ(browser_line("@b bold?"), "@.@b bold?");
+    EXPECT_EQ(browser_line("\xff"), "@.\xc3\xbf");
+}
+
+} // namespace
