@@ -160,7 +160,8 @@ menu() {
   # The pulldown maps before the toolkit has its grab; keys sent in between
   # go to the bar and are lost.
   sleep 0.5
-  xdotool key "$@"
+  # A submenu maps after its Right key; the keys after it wait for that.
+  xdotool key --delay 150 "$@"
   wait_until 3 '! menu_open' || fail "menu did not close"
 }
 menu Down Right Return          # Window > .to-do, the lower one
