@@ -44,7 +44,8 @@ if [ "${1:-}" != --inside ]; then
 
   # The namespace part; its checks come back as lines on standard output.
   private_ns_record_outer
-  unshare -m bash "$0" --inside "$probe" "$work" >"$work/inside" 2>&1
+  x11=$(stat -c %d:%i /tmp/.X11-unix)
+  unshare -m bash "$0" --inside "$probe" "$work" "$x11" >"$work/inside" 2>&1
   expect "$?" 0 "inside: status"
   cat "$work/inside"
   check "inside: its checks passed" grep -q '^[1-9][0-9]* passed, 0 failed$' "$work/inside"
@@ -53,12 +54,12 @@ if [ "${1:-}" != --inside ]; then
   finish
 fi
 
-probe=$2 work=$3
+probe=$2 work=$3 x11=$4
 private_ns_require
 private_ns_tmp "$probe"
 expect "$(stat -f -c %T /tmp)" tmpfs "/tmp is a tmpfs"
 expect "$(stat -c %a /tmp)" 1777 "/tmp mode 1777"
-check "X sockets kept" test -e /tmp/.X11-unix/X"${DISPLAY#:}"
+expect "$(stat -c %d:%i /tmp/.X11-unix)" "$x11" "X socket folder kept"
 check "checkout kept" test -f "$here/private-ns.sh"
 check "build output kept and runs" eval '[ "$("$probe")" = probe ]'
 case $work in
