@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/home"
 
 tone="440:50:40:30:25:20:15:12:10:8:5"
-printf '%s\np 6000\nq\n' "$tone" >"$work/script"
+printf '%s\nd %s\np 6000\nq\n' "$tone" "$work/period" >"$work/script"
 cpu() {  # user+system seconds of a command, its output discarded
     local TIMEFORMAT='%U %S'
     { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f", $1 + $2 }'
@@ -23,7 +23,18 @@ cpu() {  # user+system seconds of a command, its output discarded
 
 echo "pcm.dsp0 { type file; slave.pcm \"null\"; file \"$work/tonwell.raw\"; format \"raw\" }" >"$work/home/.asoundrc"
 t_file=$(cpu env HOME="$work/home" LD_PRELOAD=$aoss "$bin" "$work/script")
-audio=$(awk -v b="$(stat -c %s "$work/tonwell.raw")" 'BEGIN { printf "%.2f", b / 2 / 48000 }')
+# Seconds of tone: the last block is padded with silence after the period
+# boundary where the tone ends, so the trailing zero samples are not
+# counted. The tone is whole periods (the dump holds one), so the count is
+# rounded up to one: a period may itself end in zero samples.
+period=$(wc -l <"$work/period")
+audio=$(/usr/bin/python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+step = 2 * int(sys.argv[2])
+n = len(data.rstrip(b"\0"))
+n = (n + step - 1) // step * step
+print("%.2f" % (n / 2 / 48000))' "$work/tonwell.raw" "$period")
 echo "pcm.dsp0 { type null }" >"$work/home/.asoundrc"
 t_null=$(cpu env HOME="$work/home" LD_PRELOAD=$aoss "$bin" "$work/script")
 

@@ -7,7 +7,9 @@
 #include <string.h>
 #include <time.h>
 
-#include "msg.h"
+#include <string>
+
+#include <orglib/msg.h>
 
 void print_help(FILE *out) {
     static const char *const lines[] = {
@@ -45,8 +47,8 @@ static size_t until_end(const char *p) {
 
 static void tone_line(tonwell_session *s, const char *line) {
     tone_state *t = s->tone;
-    if (t->playing) finish_period(t, s->err);
-    if (parse_tone(t, line, s->err) != 0)
+    if (t->playing) finish_period(t);
+    if (parse_tone(t, line) != 0)
         return; // no tone plays; the last good wave stays for a dump
     fill_output(t);
     t->playing = true;
@@ -66,11 +68,11 @@ static void dump(tonwell_session *s, const char *line) {
     FILE *f = fopen(name, "w");
     free(name);
     if (!f) {
-        complain_errno(s->err, "dumpwave(): Can not open file");
+        msg_perror("dumpwave(): Can not open file");
         return;
     }
     dumpwave(s->tone, f);
-    if (fclose(f) != 0) complain_errno(s->err, "dumpwave(): Can not write file");
+    if (fclose(f) != 0) msg_perror("dumpwave(): Can not write file");
 }
 
 static void pause_command(tonwell_session *s, const char *line) {
@@ -79,7 +81,7 @@ static void pause_command(tonwell_session *s, const char *line) {
     errno = 0;
     long n = isdigit((unsigned char)*p) || *p == '-' || *p == '+' ? strtol(p, &end, 10) : 0;
     if (n <= 0) {
-        complain(s->err, "Pause not specified correctly\n");
+        msg_error("Pause not specified correctly\n");
         return;
     }
     // A day and more of pause is as good as for ever; the cap keeps the
@@ -88,10 +90,10 @@ static void pause_command(tonwell_session *s, const char *line) {
     tone_state *t = s->tone;
     if (t->playing) {
         if (t->length <= 0) {
-            complain(s->err, "Eh, wave is zero ?\n");
+            msg_error("Eh, wave is zero ?\n");
             return;
         }
-        for (long b = pause_blocks(t, n); b > 0 && t->playing; b--) playout(t, s->err);
+        for (long b = pause_blocks(t, n); b > 0 && t->playing; b--) playout(t);
         return;
     }
     timespec ts = {n / 100, (n % 100) * 10000000L};
@@ -99,16 +101,19 @@ static void pause_command(tonwell_session *s, const char *line) {
     }
 }
 
-static void unknown(tonwell_session *s, const char *line) {
-    fputs("Unknown command <", s->err);
+static void unknown(const char *line) {
+    std::string shown;
     for (const char *p = line; *p && *p != '\n'; p++) {
         unsigned char c = (unsigned char)*p;
-        if (isprint(c))
-            fputc(c, s->err);
-        else
-            fprintf(s->err, "[%02x]", c);
+        if (isprint(c)) {
+            shown += (char)c;
+        } else {
+            char hex[8];
+            snprintf(hex, sizeof hex, "[%02x]", c);
+            shown += hex;
+        }
     }
-    fputs(">\n", s->err);
+    msg_error("Unknown command <%s>\n", shown.c_str());
 }
 
 void run_command(tonwell_session *s, const char *line) {
@@ -125,7 +130,7 @@ void run_command(tonwell_session *s, const char *line) {
     case 'Q':
     case 'x':
     case 'X':
-        complain(s->err, "bye\n");
+        msg_error("bye\n");
         s->running = false;
         break;
     case 'd':
@@ -143,13 +148,13 @@ void run_command(tonwell_session *s, const char *line) {
     case 'P': pause_command(s, line); break;
     case 's':
     case 'S':
-        if (s->tone->playing) finish_period(s->tone, s->err);
+        if (s->tone->playing) finish_period(s->tone);
         break;
     case 'c':
-        complain(s->err, "Tonwell " TONWELL_VERSION
+        msg_error("Tonwell " TONWELL_VERSION
                          ", a command-line harmonic tone generator; no warranty.\n");
         break;
     case 'v': fprintf(s->out, "Tonwell: CLI tone generator version %s\n", TONWELL_VERSION); break;
-    default: unknown(s, line); break;
+    default: unknown(line); break;
     }
 }

@@ -13,12 +13,12 @@
 struct tonwell_session {
     tone_state *tone;
     FILE *out;    /* echo, help, version, dumps to "-" */
-    FILE *err;    /* messages */
     bool running; /* false once a quit command was read */
 };
 
 /* Runs one command line (leading white space already skipped; it may end
- * in LF).  Errors are reported on s->err and leave the session running. */
+ * in LF).  Errors are reported through orglib's msg_error() and leave the
+ * session running. */
 void run_command(tonwell_session *s, const char *line);
 
 /* The help text. */

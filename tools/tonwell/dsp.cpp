@@ -6,10 +6,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <orglib/msg.h>
+
 #include <linux/soundcard.h>
 
 static int give_up(int fd, const char *what) {
-    perror(what);
+    msg_perror("%s", what);
     close(fd);
     return -1;
 }
@@ -17,7 +19,7 @@ static int give_up(int fd, const char *what) {
 int initdsp(int *rate, int *block_size) {
     int fd = open(DSP_PATH, O_WRONLY);
     if (fd < 0) {
-        perror("initdsp(): Can't open dsp");
+        msg_perror("initdsp(): Can't open dsp");
         return -1;
     }
     if (ioctl(fd, SNDCTL_DSP_RESET, 0) < 0) return give_up(fd, "initdsp(): Can't reset dsp");
@@ -25,7 +27,7 @@ int initdsp(int *rate, int *block_size) {
     if (ioctl(fd, SNDCTL_DSP_SETFMT, &v) < 0)
         return give_up(fd, "initdsp(): Can't set sample size to le16 bits");
     if (v != AFMT_S16_LE) {
-        fprintf(stderr, "Sample size of le16 bits unsupported by device\n");
+        msg_error("Sample size of le16 bits unsupported by device\n");
         close(fd);
         return -1;
     }
@@ -33,7 +35,7 @@ int initdsp(int *rate, int *block_size) {
     if (ioctl(fd, SNDCTL_DSP_CHANNELS, &v) < 0)
         return give_up(fd, "initdsp(): Can't set dsp to mono");
     if (v != 1) {
-        fprintf(stderr, "initdsp(): Mono mode not supported by device\n");
+        msg_error("initdsp(): Mono mode not supported by device\n");
         close(fd);
         return -1;
     }

@@ -10,10 +10,11 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <orglib/msg.h>
+
 #include "commands.h"
 #include "dsp.h"
 #include "linebuf.h"
-#include "msg.h"
 #include "tone.h"
 
 // The loop writes one block per round while a tone plays; the blocking
@@ -25,14 +26,14 @@ static void command_loop(tonwell_session *s) {
     char line[LINEBUF_LINE];
     bool at_end = false;
     while (s->running) {
-        if (t->playing) playout(t, stderr);
+        if (t->playing) playout(t);
 
         size_t room;
         char *space = linebuf_space(&in, &room);
         pollfd p = {STDIN_FILENO, POLLIN, 0};
         int ready = room > 0 ? poll(&p, 1, t->playing ? 0 : -1) : 0;
         if (ready < 0 && errno != EINTR) {
-            perror("do(): Error on reading input");
+            msg_perror("do(): Error on reading input");
             break;
         }
         if (ready > 0) {
@@ -42,7 +43,7 @@ static void command_loop(tonwell_session *s) {
             } else if (n == 0) {
                 at_end = true;
             } else if (errno != EINTR && errno != EAGAIN) {
-                perror("do(): Error on reading input");
+                msg_perror("do(): Error on reading input");
                 break;
             }
         }
@@ -52,20 +53,21 @@ static void command_loop(tonwell_session *s) {
             if (linebuf_take_last(&in, line)) run_command(s, line);
             break;
         }
-        if (linebuf_drop_long(&in)) complain(stderr, "Input line too long\n");
+        if (linebuf_drop_long(&in)) msg_error("Input line too long\n");
     }
-    finish_period(t, stderr);
+    finish_period(t);
 }
 
 int main(int argc, char **argv) {
+    msg_name(nullptr); // the messages are plain lines
     if (argc > 1 && argv[1][0] != '-') {
         int fd = open(argv[1], O_RDONLY);
         if (fd < 0) {
-            perror("Can not open file");
+            msg_perror("Can not open file");
             return 1;
         }
         if (dup2(fd, STDIN_FILENO) < 0) {
-            perror("Can not dup2 input file descriptor");
+            msg_perror("Can not dup2 input file descriptor");
             return 1;
         }
         close(fd);
@@ -73,15 +75,17 @@ int main(int argc, char **argv) {
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
         printf("CLI harmonic generator version %s. Type help for help\n", TONWELL_VERSION);
 
+    // Without a usable audio device nothing can be played: the status says
+    // so to a script that runs tonwell.
     int rate, block_size;
     int dsp = initdsp(&rate, &block_size);
-    if (dsp < 0) return 0;
+    if (dsp < 0) return 1;
     tone_state tone;
-    if (tone_init(&tone, dsp, rate, block_size, stderr) != 0) {
+    if (tone_init(&tone, dsp, rate, block_size) != 0) {
         closedsp(dsp);
-        return 0;
+        return 1;
     }
-    tonwell_session s = {&tone, stdout, stderr, true};
+    tonwell_session s = {&tone, stdout, true};
     command_loop(&s);
     tone_free(&tone);
     closedsp(dsp);

@@ -9,7 +9,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "msg.h"
+#include <orglib/msg.h>
 
 // The wave (rate / 2 samples, L is at most rate / 4) and the output
 // buffer (a block and two periods).
@@ -27,28 +27,28 @@ static int alloc_harmonics(tone_state *t) {
     return t->table && t->scratch ? 0 : -1;
 }
 
-int tone_init(tone_state *t, int fd, int rate, int block_size, FILE *err) {
+int tone_init(tone_state *t, int fd, int rate, int block_size) {
     memset(t, 0, sizeof *t);
     if (rate <= 0) {
-        complain(err, "initdsp(): Device gave a sample rate of %d\n", rate);
+        msg_error("initdsp(): Device gave a sample rate of %d\n", rate);
         return -1;
     }
     if (block_size <= 0) {
-        complain(err, "initdsp(): Device gave a buffer size of %d\n", block_size);
+        msg_error("initdsp(): Device gave a buffer size of %d\n", block_size);
         return -1;
     }
     // The output buffer holds a block and up to rate / 2 bytes of periods
     // (L <= rate / 4 samples, two bytes each); positions and block offsets
     // are ints, so their sum must stay well inside one.
     if ((long long)block_size + rate > INT_MAX / 2) {
-        complain(err, "initharmonic(): Can not allocate buffer\n");
+        msg_error("initharmonic(): Can not allocate buffer\n");
         return -1;
     }
     t->fd = fd;
     t->rate = rate;
     t->block_size = block_size;
     if (initharmonic(t) != 0 || alloc_harmonics(t) != 0) {
-        complain(err, "initharmonic(): Can not allocate buffer\n");
+        msg_error("initharmonic(): Can not allocate buffer\n");
         tone_free(t);
         return -1;
     }
@@ -65,14 +65,14 @@ void tone_free(tone_state *t) {
     t->table = t->scratch = nullptr;
 }
 
-int period_length(int rate, int f, FILE *err) {
+int period_length(int rate, int f) {
     if (f < 4) {
-        complain(err, "Frequency too low\n");
+        msg_error("Frequency too low\n");
         return -1;
     }
     int length = rate / f;
     if (length <= 2) {
-        complain(err, "Frequency too high\n");
+        msg_error("Frequency too high\n");
         return -1;
     }
     return length;
@@ -101,10 +101,10 @@ static void add_harmonic(tone_state *t, int number, int amplitude) {
                                (int)(sin(2.0 * M_PI * j * (number + 1) / t->length) * amplitude));
 }
 
-int parse_tone(tone_state *t, const char *line, FILE *err) {
+int parse_tone(tone_state *t, const char *line) {
     const char *p = line;
     int f = read_number(&p);
-    int length = period_length(t->rate, f, err);
+    int length = period_length(t->rate, f);
     if (length < 0) return -1;
     harmonic *h = t->scratch;
     int n = 0;
@@ -116,11 +116,11 @@ int parse_tone(tone_state *t, const char *line, FILE *err) {
         if (negative) p++;
         int percentage = read_number(&p);
         if (length / (i + 1) < 2) {
-            complain(err, "hamonic <%d> too high for sample rate <%d>\n", i, t->rate);
+            msg_error("hamonic <%d> too high for sample rate <%d>\n", i, t->rate);
             return -1;
         }
         if (negative && percentage > 0) {
-            complain(err, "percentage <%d> for harmonic <%d> too small\n", -percentage, i);
+            msg_error("percentage <%d> for harmonic <%d> too small\n", -percentage, i);
             return -1;
         }
         if (percentage > 0) { // n stays below length / 2 + 1 < table_room
@@ -129,7 +129,7 @@ int parse_tone(tone_state *t, const char *line, FILE *err) {
         }
     }
     if (*p != '\0' && *p != '\n') {
-        complain(err, "illegal character <%c> at <%d>\n", *p, (int)(p - line));
+        msg_error("illegal character <%c> at <%d>\n", *p, (int)(p - line));
         return -1;
     }
     h[n] = {0, 0, 0};
@@ -155,12 +155,12 @@ void fill_output(tone_state *t) {
     t->position = 0;
 }
 
-int playout(tone_state *t, FILE *err) {
+int playout(tone_state *t) {
     ssize_t n = write(t->fd, t->out + t->position, t->block_size);
     if (n < 0 && errno == EINTR) return 0;
     if (n <= 0) {
         // A device that refuses data would otherwise be retried for ever.
-        complain_errno(err, "playout(): write failed");
+        msg_perror("playout(): write failed");
         t->playing = false;
         return -1;
     }
@@ -168,12 +168,12 @@ int playout(tone_state *t, FILE *err) {
     return 0;
 }
 
-void finish_period(tone_state *t, FILE *err) {
+void finish_period(tone_state *t) {
     if (t->playing && t->position != 0) {
         int d = 2 * t->length - t->position;
         while (d > t->block_size) d -= t->block_size;
         memset(t->out + 2 * t->length, 0, t->block_size - d);
-        playout(t, err);
+        playout(t);
     }
     t->playing = false;
     t->position = 0;

@@ -6,6 +6,8 @@
  * repeated into an output buffer, from which whole blocks are written to the
  * audio descriptor.  A tone always ends on a period boundary when the period
  * end falls within the last block, so that it does not click.
+ *
+ * Messages go through orglib (msg_error, msg_perror) as plain lines.
  */
 #ifndef TONWELL_TONE_H
 #define TONWELL_TONE_H
@@ -35,34 +37,34 @@ struct tone_state {
 
 /* Allocates the buffers for a device of the given rate and block size.
  * A rate or block size of 0 or less, or one so large that the buffers'
- * sizes overflow, is refused.  Returns 0, or -1 after a message on err
+ * sizes overflow, is refused.  Returns 0, or -1 after a message
  * (nothing is left allocated). */
-int tone_init(tone_state *t, int fd, int rate, int block_size, FILE *err);
+int tone_init(tone_state *t, int fd, int rate, int block_size);
 
 /* Frees what tone_init allocated. */
 void tone_free(tone_state *t);
 
 /* Samples in a period of f Hz at rate: rate / f.  Returns -1 after
- * "Frequency too low" (f < 4) or "Frequency too high" (L <= 2) on err. */
-int period_length(int rate, int f, FILE *err);
+ * "Frequency too low" (f < 4) or "Frequency too high" (L <= 2). */
+int period_length(int rate, int f);
 
 /* Parses a tone line (digits, then ':' and a percentage per harmonic; the
  * line may end in LF) and synthesises its period.  On success the new wave,
- * L and table are in place and 0 is returned.  On failure the message is on
- * err, the previous wave, L and table are unchanged, and -1 is returned.
+ * L and table are in place and 0 is returned.  On failure the message is
+ * out, the previous wave, L and table are unchanged, and -1 is returned.
  * Does not start or stop playing. */
-int parse_tone(tone_state *t, const char *line, FILE *err);
+int parse_tone(tone_state *t, const char *line);
 
 /* Repeats the period into the output buffer and sets the position to 0. */
 void fill_output(tone_state *t);
 
 /* Writes one block at the position.  Returns 0; on a failed write -1 after
- * "playout(): write failed" on err, and the tone is stopped. */
-int playout(tone_state *t, FILE *err);
+ * "playout(): write failed", and the tone is stopped. */
+int playout(tone_state *t);
 
 /* Ends a playing tone at its period boundary: one more block whose tail
  * after the period end is silent.  Afterwards no tone plays. */
-void finish_period(tone_state *t, FILE *err);
+void finish_period(tone_state *t);
 
 /* Blocks that n hundredths of a second of sound take, rounded down. */
 long pause_blocks(const tone_state *t, long n);

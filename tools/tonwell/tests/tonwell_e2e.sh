@@ -7,6 +7,7 @@
 #   tonwell_e2e.sh TONWELL SPECTRUM
 set -u
 source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
+source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
 # Everything below mounts over /dev, so it runs only in the mount namespace
 # that unshare makes here.
 private_ns_enter -m -- "$@"
@@ -14,13 +15,11 @@ shift
 bin=$1 spectrum=$2
 aoss=/usr/lib/x86_64-linux-gnu/libaoss.so
 py=/usr/bin/python3
-[ -f "$aoss" ] || { echo "FAIL: no $aoss"; exit 1; }
-work=$(mktemp -d /tmp/tonwell-e2e.XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+[ -f "$aoss" ] || fatal "no $aoss"
+work_dir
+at_exit 'kill $(jobs -p) 2>/dev/null'
 private_ns_dev fd
 cd "$work"
-errors=0
-fail() { echo "FAIL: $*"; errors=$((errors + 1)); }
 
 sink() {  # where the device's samples go: a file, or nothing at all
     mkdir -p "$work/home"
@@ -30,33 +29,44 @@ sink() {  # where the device's samples go: a file, or nothing at all
     esac >"$work/home/.asoundrc"
     rm -f "$work/out.raw"
 }
-tonwell() { HOME="$work/home" LD_PRELOAD=$aoss "$bin" "$@"; }
+# The file sink takes samples as fast as they come (nothing paces it like a
+# sound card), so a tone that is not stopped fills the disk at hundreds of
+# megabytes a second. Every run is bounded: at most bound_kb KiB per file
+# (the longest run here writes 3 s of sound, 288000 bytes), and 60 s.
+bound_kb=1024
+tonwell() {
+    (
+        ulimit -f $bound_kb
+        HOME="$work/home" LD_PRELOAD=$aoss exec timeout 60 "$bin" "$@"
+    )
+}
 script() { printf "$@" >"$work/script"; }
 
 # --- 440 Hz with harmonics 1, 2, 3 and 5; a second of it; the dump.
 sink file
 script '440:50:40:20::10\np 100\nd -\nq\n'
 tonwell "$work/script" >out 2>err
-[ "$(cat err)" = bye ] || fail "messages: $(cat err)"
-[ "$(wc -l <out)" = 109 ] || fail "dump of $(wc -l <out) lines, not L = 109"
-grep -vqE '^[ -][0-9]{5}$' out && fail "dump format: $(grep -vE '^[ -][0-9]{5}$' out | head -3)"
-[ "$(head -2 out | tr '\n' ,)" = " 00000, 03592," ] || fail "dump starts $(head -2 out | tr '\n' ,)"
-read -r periods silent < <($py "$spectrum" periods out.raw out) || fail "output is not whole periods"
+expect "$(cat err)" bye "440 Hz: messages"
+expect "$(wc -l <out)" 109 "dump of L = 109 lines"
+check "dump format" bash -c "! grep -vqE '^[ -][0-9]{5}\$' out"
+expect "$(head -2 out | tr '\n' ,)" " 00000, 03592," "dump starts"
+read -r periods silent < <($py "$spectrum" periods out.raw out) && ok "output is whole periods" ||
+    fail "output is not whole periods"
 # p 100 is 48000 samples rounded down to whole blocks, then the closing
 # block ends on the period boundary.
 samples=$(( $(stat -c %s out.raw) / 2 ))
-[ $((periods * 109 + silent)) = "$samples" ] || fail "periods $periods, silence $silent"
-[ $((periods * 109)) -le 48000 ] && [ $((periods * 109)) -gt 40000 ] || fail "$periods periods for p 100"
+expect $((periods * 109 + silent)) "$samples" "periods $periods and silence $silent are all samples"
+check "$periods periods for p 100" [ $((periods * 109)) -le 48000 -a $((periods * 109)) -gt 40000 ]
 # sox finds the peaks: the fundamental at 48000 / 109 = 440.4 Hz and (i + 1)
 # times it for each harmonic i given, nothing at the empty field.
 sox -t raw -r 48000 -e signed -b 16 -c 1 out.raw -n stat -freq 2>&1 | $py "$spectrum" peaks >peaks
 want="440.4 880.7 1321.1 1761.5 2642.2"
 got=$(cut -d' ' -f1 peaks | tr '\n' ' ')
-[ "$(wc -l <peaks)" = 5 ] || fail "peaks: $got"
+expect "$(wc -l <peaks)" 5 "five peaks ($got)"
 i=1
 for f in $want; do
     g=$(sed -n "${i}p" peaks | cut -d' ' -f1)
-    $py -c "import sys; sys.exit(abs($g - $f) > 5)" || fail "peak $i at $g Hz, not $f"
+    check "peak $i at $g Hz, $f wanted" $py -c "import sys; sys.exit(abs($g - $f) > 5)"
     i=$((i + 1))
 done
 # Each harmonic's share of 30000: 13636, 6818, 5454, 2727, 1363.
@@ -65,7 +75,7 @@ expect="13636 6818 5454 2727 0 1363"
 i=1
 for a in $expect; do
     g=$(sed -n "${i}p" levels | cut -d' ' -f2)
-    $py -c "import sys; sys.exit(abs($g - $a) > 140)" || fail "level $i is $g, not $a"
+    check "level $i is $g, $a wanted" $py -c "import sys; sys.exit(abs($g - $a) > 140)"
     i=$((i + 1))
 done
 
@@ -88,8 +98,8 @@ Pause not specified correctly
 dumpwave(): Can not open file: No such file or directory
 bye
 W
-diff want err >/dev/null || fail "messages differ: $(diff want err)"
-[ ! -s out ] || fail "unexpected output: $(cat out)"
+expect "$(cat err)" "$(cat want)" "command messages"
+expect "$(cat out)" "" "no output from failing commands"
 
 # --- echo, version, help, the notice; q leaves the lines after it to run.
 script '# a comment\necho   hello  world\nq\nv\nc\nhelp\n'
@@ -111,44 +121,46 @@ Example: tone A (440Hz), with a 50% 1st harmonic as well as a 2nd, 3rd and 5th
   440:50:40:20::10
 H
 } >want
-diff want out >/dev/null || fail "output differs: $(diff want out)"
-[ "$(head -1 err)" = bye ] && [ "$(wc -l <err)" = 2 ] || fail "stderr: $(cat err)"
+expect "$(cat out)" "$(cat want)" "echo, version and help"
+expect "$(head -1 err)" bye "bye first"
+expect "$(wc -l <err)" 2 "bye and the notice"
 
 # --- Dump files: "dfile" names "file", "d name" names "name".  A failing
 # line stops the tone but leaves the last good wave.
 sink file
 script '1000\ndfile\n3\nd  other\np 100\nq\n'
 tonwell "$work/script" >out 2>err
-[ "$(wc -l <file)" = 48 ] || fail "dfile: $(wc -l <file) lines"
-cmp -s file other || fail "the failed line changed the wave"
-[ "$(stat -c %s out.raw)" -le 8192 ] || fail "the tone went on after a failing line ($(stat -c %s out.raw) bytes)"
+expect "$(wc -l <file)" 48 "dfile writes file"
+check "a failed line leaves the wave" cmp -s file other
+check "the tone stops at a failing line ($(stat -c %s out.raw) bytes)" [ "$(stat -c %s out.raw)" -le 8192 ]
 
 # --- Pause without a tone sleeps; nothing is played.
 script 'p 50\nq\n'
 t0=$(date +%s%3N)
 tonwell "$work/script" >out 2>err
 t1=$(date +%s%3N)
-[ $((t1 - t0)) -ge 480 ] || fail "p 50 slept $((t1 - t0)) ms"
-[ ! -s out.raw ] || fail "sound during a pause without tone"
+check "p 50 slept $((t1 - t0)) ms" [ $((t1 - t0)) -ge 480 ]
+check "no sound during a pause without tone" test ! -s out.raw
 
 # --- Silence ends the tone on its period boundary.
 script '2000\np 20\ns\np 20\nd dump\nq\n'
 tonwell "$work/script" >out 2>err
-read -r periods silent < <($py "$spectrum" periods out.raw dump) || fail "silence did not end on a period"
+check "silence ends on a period" bash -c '"$0" "$1" periods out.raw dump >/dev/null' $py "$spectrum"
 
 # --- A device that fails a write stops the tone once, then commands go on.
 # The file sink fails once it reaches the file size limit.
 script '440\np 300\nv\nq\n'
 rm -f out.raw
 (trap '' XFSZ; ulimit -f 64; tonwell "$work/script" >out 2>err)
-[ "$(grep -c 'playout(): write failed' err)" = 1 ] || fail "write failures: $(cat err)"
-grep -q 'version 0.06' out || fail "commands stopped after the failed write"
+expect "$(grep -c 'playout(): write failed' err)" 1 "one write failure"
+check "commands go on after the failed write" grep -q 'version 0.06' out
 
 # --- Standard input through a pipe: an unfinished over-long line is dropped
 # with the rest of it; a playing tone never sets O_NONBLOCK on the pipe.
 sink null
 mkfifo in
-tonwell in >out 2>err &
+# the subshell becomes tonwell itself, so that $! is its pid
+(ulimit -f $bound_kb; HOME="$work/home" LD_PRELOAD=$aoss exec "$bin" in) >out 2>err &
 pid=$!
 exec 3>in
 printf '%0300d' 0 >&3
@@ -156,16 +168,30 @@ for _ in $(seq 100); do grep -q 'Input line too long' err && break; sleep 0.05; 
 printf 'Z:Z\n440\n' >&3
 sleep 0.3
 flags=$(awk '/^flags/ { print $2 }' /proc/$pid/fdinfo/0)
-(( (8#$flags & 8#4000) == 0 )) || fail "standard input made non-blocking (flags $flags)"
+check "standard input stays blocking (flags $flags)" test $((8#$flags & 8#4000)) = 0
 printf 'e %0298d\nq\n' 0 >&3
 exec 3>&-
 wait $pid
-[ "$(cat err)" = "$(printf 'Input line too long\nbye')" ] || fail "over-long line: $(cat err)"
-[ "$(cat out)" = "$(printf '%0298d' 0)" ] || fail "the 300-character line with its end was not taken"
+expect "$(cat err)" "$(printf 'Input line too long\nbye')" "over-long line dropped"
+expect "$(cat out)" "$(printf '%0298d' 0)" "a 300-character line with its end is taken"
 
 # --- End of input without a final line end still runs the last line.
 script 'e last'
 tonwell "$work/script" >out 2>err
-[ "$(cat out)" = last ] || fail "last line: $(cat out)"
+expect "$(cat out)" last "last line without its end"
 
-[ $errors = 0 ] && echo "ok" || exit 1
+# --- The bound holds: a tone left playing into the file sink while its
+# input stays open is stopped at bound_kb KiB.
+sink file
+mkfifo in2
+tonwell in2 >out 2>err &
+exec 4>in2
+printf '440\n' >&4
+wait $!
+rc=$?
+exec 4>&-
+check "an endless tone is stopped (status $rc)" [ $rc != 0 ]
+check "the file sink wrote $(stat -c %s out.raw) bytes, within the bound" \
+    [ "$(stat -c %s out.raw)" -le $((bound_kb * 1024)) ]
+
+finish

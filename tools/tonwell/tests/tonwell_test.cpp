@@ -12,19 +12,27 @@
 #include <string>
 #include <vector>
 
+#include <orglib/msg.h>
+
 #include "commands.h"
 #include "linebuf.h"
 #include "tone.h"
 
 namespace {
 
+// The program's messages (orglib's msg_error and msg_perror), read back.
+struct Errors : Capture {
+    FILE *old = msg_stream(f);
+    ~Errors() { msg_stream(old == stderr ? nullptr : old); }
+};
+
 // A tone state that writes its blocks into a temporary file.
 struct Tone {
     tone_state t;
     FILE *sink = tmpfile();
     Tone(int rate = 48000, int block = 8192) {
-        Capture err;
-        EXPECT_EQ(tone_init(&t, fileno(sink), rate, block, err.f), 0);
+        Errors err;
+        EXPECT_EQ(tone_init(&t, fileno(sink), rate, block), 0);
     }
     ~Tone() {
         tone_free(&t);
@@ -40,8 +48,8 @@ struct Tone {
 
 TEST(Tone, ExampleAmplitudesAndPeriod) {
     Tone tone;
-    Capture err;
-    ASSERT_EQ(parse_tone(&tone.t, "440:50:40:20::10\n", err.f), 0) << err.text();
+    Errors err;
+    ASSERT_EQ(parse_tone(&tone.t, "440:50:40:20::10\n"), 0) << err.text();
     EXPECT_EQ(tone.t.length, 109);
     struct {
         int number, amplitude;
@@ -77,8 +85,8 @@ TEST(Tone, LineErrors) {
     };
     for (auto &r : rows) {
         Tone tone;
-        Capture err;
-        EXPECT_EQ(parse_tone(&tone.t, r.line, err.f), -1) << r.line;
+        Errors err;
+        EXPECT_EQ(parse_tone(&tone.t, r.line), -1) << r.line;
         EXPECT_EQ(err.text(), r.message) << r.line;
     }
 }
@@ -95,8 +103,8 @@ TEST(Tone, GoodLines) {
     };
     for (auto &r : rows) {
         Tone tone;
-        Capture err;
-        ASSERT_EQ(parse_tone(&tone.t, r.line, err.f), 0) << r.line << err.text();
+        Errors err;
+        ASSERT_EQ(parse_tone(&tone.t, r.line), 0) << r.line << err.text();
         EXPECT_EQ(tone.t.length, r.length) << r.line;
         int n = 0;
         while (tone.t.table[n].number) n++;
@@ -106,12 +114,12 @@ TEST(Tone, GoodLines) {
 
 TEST(Tone, FailingLineKeepsTheWave) {
     Tone tone;
-    Capture err;
-    ASSERT_EQ(parse_tone(&tone.t, "1000:30:20\n", err.f), 0);
+    Errors err;
+    ASSERT_EQ(parse_tone(&tone.t, "1000:30:20\n"), 0);
     std::vector<int16_t> before(tone.t.wave, tone.t.wave + tone.t.length);
     harmonic first = tone.t.table[1];
     for (const char *bad : {"300:10:10:10x\n", "12000:0:50\n", "3\n", "500:-1\n"})
-        EXPECT_EQ(parse_tone(&tone.t, bad, err.f), -1) << bad;
+        EXPECT_EQ(parse_tone(&tone.t, bad), -1) << bad;
     EXPECT_EQ(tone.t.length, 48);
     EXPECT_EQ(std::vector<int16_t>(tone.t.wave, tone.t.wave + 48), before);
     EXPECT_EQ(tone.t.table[1].number, first.number);
@@ -131,8 +139,8 @@ TEST(Tone, SetUpRefusesUnusableDevices) {
     };
     for (auto &r : rows) {
         tone_state t;
-        Capture err;
-        EXPECT_EQ(tone_init(&t, -1, r.rate, r.block, err.f), -1);
+        Errors err;
+        EXPECT_EQ(tone_init(&t, -1, r.rate, r.block), -1);
         EXPECT_EQ(err.text(), r.message);
         EXPECT_EQ(t.wave, nullptr);
     }
@@ -140,12 +148,12 @@ TEST(Tone, SetUpRefusesUnusableDevices) {
 
 // Plays blocks of a tone and ends it; returns what reached the device.
 std::vector<int16_t> play(Tone &tone, const char *line, int blocks) {
-    Capture err;
-    EXPECT_EQ(parse_tone(&tone.t, line, err.f), 0);
+    Errors err;
+    EXPECT_EQ(parse_tone(&tone.t, line), 0);
     fill_output(&tone.t);
     tone.t.playing = true;
-    for (int b = 0; b < blocks; b++) EXPECT_EQ(playout(&tone.t, err.f), 0);
-    finish_period(&tone.t, err.f);
+    for (int b = 0; b < blocks; b++) EXPECT_EQ(playout(&tone.t), 0);
+    finish_period(&tone.t);
     EXPECT_FALSE(tone.t.playing);
     EXPECT_EQ(err.text(), "");
     return tone.written();
@@ -186,12 +194,12 @@ TEST(Tone, LongPeriodStopsWithTheBlock) {
 
 TEST(Tone, FailedWriteStopsTheTone) {
     Tone tone;
-    Capture err;
-    ASSERT_EQ(parse_tone(&tone.t, "440\n", err.f), 0);
+    Errors err;
+    ASSERT_EQ(parse_tone(&tone.t, "440\n"), 0);
     fill_output(&tone.t);
     tone.t.playing = true;
     tone.t.fd = open("/dev/null", O_RDONLY);
-    EXPECT_EQ(playout(&tone.t, err.f), -1);
+    EXPECT_EQ(playout(&tone.t), -1);
     EXPECT_FALSE(tone.t.playing);
     EXPECT_EQ(err.text(), "playout(): write failed: Bad file descriptor\n");
     close(tone.t.fd);
@@ -246,8 +254,9 @@ TEST(LineBuffer, Table) {
 
 struct Session {
     Tone tone;
-    Capture out, err;
-    tonwell_session s{&tone.t, out.f, err.f, true};
+    Capture out;
+    Errors err;
+    tonwell_session s{&tone.t, out.f, true};
     void run(const char *line) { run_command(&s, line); }
 };
 
@@ -286,10 +295,10 @@ TEST(Commands, TextCommands) {
     EXPECT_EQ(s.err.text().find('\n'), s.err.text().size() - 1);
 }
 
-TEST(Commands, DumpNames) {
-    char dir[] = "/tmp/tonwell-test.XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string d = dir;
+class Dump : public TempDirTest {};
+
+TEST_F(Dump, Names) {
+    const std::string &d = dir;
     Session s;
     s.run("1000\n");
     ASSERT_TRUE(s.tone.t.playing);
@@ -312,8 +321,6 @@ TEST(Commands, DumpNames) {
     EXPECT_EQ(access((d + "/spaced").c_str(), F_OK), 0);
     EXPECT_EQ(s.err.text(), "dumpwave(): Can not open file: No such file or directory\n");
     EXPECT_EQ(s.out.text(), out + out);
-    std::string rm = "rm -rf " + d;
-    EXPECT_EQ(system(rm.c_str()), 0);
 }
 
 TEST(Commands, DumpFormat) {
