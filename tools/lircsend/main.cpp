@@ -4,12 +4,15 @@
  */
 #include <stdio.h>
 
+#include <orglib/msg.h>
+
 #include "lirc.h"
 
 int main() {
+    msg_name(nullptr); // plain messages
     int fd = lirc_open();
     if (fd < 0) {
-        fprintf(stderr, "error opening %s\n", LIRC_PATH);
+        msg_error("error opening %s\n", LIRC_PATH);
         return 255;
     }
     if (!lirc_is_mode2(fd)) {

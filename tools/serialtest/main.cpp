@@ -1,9 +1,12 @@
 /*
  * serialtest - checks the serial/IrDA port /dev/ttyS1 with a loop-back plug
  * or an answering peer, through a menu on standard input.  All output goes
- * to standard error.
+ * to standard error: the menus and transcript as they stand, failures as
+ * plain messages (orglib, no program name).
  */
 #include <stdio.h>
+
+#include <orglib/msg.h>
 
 #include "checks.h"
 #include "menu.h"
@@ -22,10 +25,10 @@ static port_result port_test(int n) {
     const char *path = devices[n + 1];
     int fd = port_open(path);
     if (fd < 0) {
-        perror(path);
+        msg_perror("%s", path);
         return PORT_FAILED;
     }
-    if (port_setup(fd, stderr) != 0) {
+    if (port_setup(fd) != 0) {
         port_close(fd);
         return PORT_FAILED;
     }
@@ -42,13 +45,13 @@ static port_result port_test(int n) {
             port_flush(fd);
             int r = c == '1' ? send_receive_test(fd, stderr) : echo_test(fd, stderr);
             if (r != 0) {
-                fputs("serial test failed!!!\n", stderr);
+                msg_error("serial test failed!!!\n");
                 port_close(fd);
                 return PORT_FAILED;
             }
         } else if (c == '4') {
             if (port_close(fd) != 0) {
-                fputs("file close error!!!\n", stderr);
+                msg_error("file close error!!!\n");
                 return PORT_FAILED;
             }
             return PORT_DONE;
@@ -57,6 +60,7 @@ static port_result port_test(int n) {
 }
 
 int main() {
+    msg_name(nullptr);
     fputs(devices[0], stderr);
     for (;;) {
         fputs(" 1) for ttyS1,\t 2) for exit\n", stderr);
@@ -66,7 +70,7 @@ int main() {
         if (c != '1') continue;
         port_result r = port_test(1);
         if (r == PORT_FAILED) {
-            fprintf(stderr, "ttys%d test fail!!!\n", 1);
+            msg_error("ttys%d test fail!!!\n", 1);
             return 1;
         }
         if (r == PORT_END_OF_INPUT) return 0;

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <orglib/msg.h>
+
 int port_open(const char *path) {
     // O_NOCTTY: a test tool run from a session without a terminal must not
     // take the port over as its controlling terminal.
@@ -26,15 +28,15 @@ void port_make_raw(termios *tio) {
     tio->c_cc[VTIME] = 0;
 }
 
-int port_setup(int fd, FILE *err) {
+int port_setup(int fd) {
     termios tio;
     if (tcgetattr(fd, &tio) != 0) {
-        fputs("tcgetattr failed\n", err);
+        msg_error("tcgetattr failed\n");
         return -1;
     }
     port_make_raw(&tio);
     if (tcsetattr(fd, TCSANOW, &tio) != 0) {
-        fputs("tcsetattr failed\n", err);
+        msg_error("tcsetattr failed\n");
         return -1;
     }
     return 0;

@@ -4,7 +4,6 @@
 #ifndef SERIALTEST_PORT_H
 #define SERIALTEST_PORT_H
 
-#include <stdio.h>
 #include <termios.h>
 
 /* Opens the port read-write without making it the controlling terminal.
@@ -18,9 +17,9 @@ int port_open(const char *path);
 void port_make_raw(termios *tio);
 
 /* Reads the port's settings and applies port_make_raw() to them at once.
- * Returns 0; -1 after "tcgetattr failed\n" or "tcsetattr failed\n" on
- * err. */
-int port_setup(int fd, FILE *err);
+ * Returns 0; -1 after the message "tcgetattr failed" or "tcsetattr
+ * failed" (orglib's msg_error). */
+int port_setup(int fd);
 
 /* Discards what is pending in both directions. */
 void port_flush(int fd);

@@ -4,15 +4,14 @@
 #   serialtest_e2e.sh SERIALTEST PEER
 set -u
 source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
+source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
 # Everything below mounts over system paths, so it runs only as pid 1 of
 # the namespaces unshare makes here.
 private_ns_enter -m -p -f --mount-proc -- "$@"
 shift
 bin=$1 peer=$2
-work=$(mktemp -d /tmp/serialtest-e2e.XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-errors=0
-fail() { echo "FAIL: $*"; errors=$((errors + 1)); }
+work_dir
+at_exit 'kill $(jobs -p) 2>/dev/null'
 # The private /dev has /dev/null and pseudo-terminals of its own for socat.
 private_ns_dev pts fd
 touch /dev/ttyS1
@@ -53,21 +52,23 @@ run '\n1x\n9\n1\n2\n4\n2\n'
     echo "$port_menu"
     echo "$main_menu"
 } >"$work/want"
-[ "$(cat "$work/rc")" = 0 ] || fail "status $(cat "$work/rc") against a good peer"
-diff "$work/want" "$work/err" >/dev/null || fail "transcript: $(diff "$work/want" "$work/err")"
+expect "$(cat "$work/rc")" 0 "good peer: status"
+expect "$(cat "$work/err")" "$(cat "$work/want")" "good peer: transcript"
 
 # A plug that returns each byte once and then hangs up fails the test.
 start_peer once
 run '1\n1\n4\n2\n'
-[ "$(cat "$work/rc")" = 1 ] || fail "status $(cat "$work/rc") after a hang-up"
-tail -2 "$work/err" | diff - <(printf 'serial test failed!!!\nttys1 test fail!!!\n') >/dev/null || fail "hang-up: $(tail -3 "$work/err")"
+expect "$(cat "$work/rc")" 1 "hang-up: status"
+expect "$(tail -2 "$work/err")" "$(printf 'serial test failed!!!\nttys1 test fail!!!')" "hang-up: messages"
 
 # End of input at either menu ends the program.
 start_peer double
 run ''
-[ "$(cat "$work/rc")" = 0 ] && [ "$(tail -1 "$work/err")" = "$main_menu" ] || fail "end of input at the main menu"
+expect "$(cat "$work/rc")" 0 "end of input at the main menu: status"
+expect "$(tail -1 "$work/err")" "$main_menu" "end of input at the main menu: last line"
 run '1\n'
-[ "$(cat "$work/rc")" = 0 ] && [ "$(tail -1 "$work/err")" = " 4) for exit" ] || fail "end of input at the port menu: $(cat "$work/rc")"
+expect "$(cat "$work/rc")" 0 "end of input at the port menu: status"
+expect "$(tail -1 "$work/err")" " 4) for exit" "end of input at the port menu: last line"
 
 # The port never becomes the controlling terminal, even of a session
 # leader that has none.
@@ -76,26 +77,25 @@ setsid "$bin" <"$work/menu" 2>"$work/err" &
 pid=$!
 exec 3>"$work/menu"
 printf '1\n' >&3
-for _ in $(seq 100); do grep -q ' 4) for exit' "$work/err" && break; sleep 0.05; done
-grep -q ' 4) for exit' "$work/err" || fail "no port menu: $(cat "$work/err")"
+wait_until 5 "grep -q ' 4) for exit' '$work/err'" && ok "port menu shown" || fail "no port menu: $(cat "$work/err")"
 read -r stat <"/proc/$pid/stat"
 set -- ${stat##*) }  # state ppid pgrp session tty_nr ...
-[ "$4" = "$pid" ] || fail "serialtest is not a session leader here"
-[ "$5" = 0 ] || fail "the port became the controlling terminal (tty_nr $5)"
+expect "$4" "$pid" "serialtest is a session leader here"
+expect "$5" 0 "the port is no controlling terminal"
 printf '4\n2\n' >&3
 exec 3>&-
-wait $pid || fail "status $? after leaving"
+wait $pid
+expect "$?" 0 "status after leaving"
 
 # No port at all.
 umount /dev/ttyS1
 rm -f /dev/ttyS1
 run '1\n2\n'
-[ "$(cat "$work/rc")" = 1 ] || fail "status $(cat "$work/rc") without a port"
-tail -2 "$work/err" | diff - <(printf '/dev/ttyS1: No such file or directory\nttys1 test fail!!!\n') >/dev/null || fail "no port: $(tail -2 "$work/err")"
+expect "$(cat "$work/rc")" 1 "no port: status"
+expect "$(tail -2 "$work/err")" "$(printf '/dev/ttyS1: No such file or directory\nttys1 test fail!!!')" "no port: messages"
 
 # A port that is no terminal.
 touch /dev/ttyS1
 run '1\n2\n'
-tail -2 "$work/err" | diff - <(printf 'tcgetattr failed\nttys1 test fail!!!\n') >/dev/null || fail "not a terminal: $(tail -2 "$work/err")"
-
-[ $errors = 0 ] && echo ok || exit 1
+expect "$(tail -2 "$work/err")" "$(printf 'tcgetattr failed\nttys1 test fail!!!')" "not a terminal: messages"
+finish

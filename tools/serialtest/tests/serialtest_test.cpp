@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include <orglib/msg.h>
+
 #include "checks.h"
 #include "menu.h"
 #include "port.h"
@@ -39,9 +41,7 @@ struct Pty {
     Pty() {
         if (!in_private_dev()) abort();
         EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-        FILE *err = tmpfile();
-        EXPECT_EQ(port_setup(slave, err), 0);
-        fclose(err);
+        EXPECT_EQ(port_setup(slave), 0);
     }
     ~Pty() {
         if (master >= 0) close(master);
@@ -104,7 +104,9 @@ TEST(Port, SetupFailsOnANonTerminal) {
     ASSERT_TRUE(in_private_dev());
     int fd = open("/dev/null", O_RDWR);
     Capture err;
-    EXPECT_EQ(port_setup(fd, err.f), -1);
+    FILE *old = msg_stream(err.f);
+    EXPECT_EQ(port_setup(fd), -1);
+    msg_stream(old == stderr ? nullptr : old);
     EXPECT_EQ(err.text(), "tcgetattr failed\n");
     close(fd);
 }
