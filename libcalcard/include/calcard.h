@@ -225,7 +225,20 @@ void vobject_list_print_file(const char *path, const vobject *list);
 /* ---- Parsing ---------------------------------------------------------- */
 /* Each gives the top-level list of the objects in the text (owned by the
  * caller), or NULL when the text fails to parse; nothing of a failed parse
- * is kept.  Messages go to the error handler. */
+ * is kept, except that a text cut off inside its last object gives the
+ * objects before it (and a "parse error" message).  Messages go to the
+ * error handler.
+ *
+ * Damage stays inside its object: a card or calendar whose END line is
+ * missing or damaged ends at the next BEGIN of a card or calendar (an
+ * event or to-do at the next BEGIN of one, or at the calendar's END), and a
+ * line inside a block that starts with no name is skipped with a message.
+ * Between objects, byte-order marks are skipped, and a line that starts
+ * with neither a letter nor a digit is skipped up to the next BEGIN line.
+ * Base64 data ends at an empty line or before a line holding ':' (no base64
+ * line can).  In a field of N, ADR, ORG or an alarm, "\;" is a ';' of the
+ * field.  There is no limit on the number of objects, properties or values
+ * other than memory; a stream is read whole before it is parsed. */
 
 vobject *vobject_parse_buffer(const char *block, size_t length);
 /* On failure the stream is set back to where it stood (when it can seek);
@@ -245,7 +258,15 @@ void vobject_set_error_handler(vobject_error_handler handler);
  * QUOTED-PRINTABLE, or a value so named) says so, and also when they hold
  * a line end (";ENCODING=QUOTED-PRINTABLE" is then added); raw values are
  * indented base64 lines ended by an empty line (";ENCODING=BASE64" is
- * added when no parameter names BASE64). */
+ * added when no parameter names BASE64).  A ';' inside a field of N, ADR,
+ * ORG or an alarm is written "\;"; a fielded property with a text of its
+ * own and no field members has that text written as its first field (ORG
+ * "Acme" is ORG:Acme, the organisation's name).
+ *
+ * A tree holding a parameter value with ':', ';' or '=' (which the format
+ * cannot carry: the value would end there when read back) is refused
+ * whole: nothing is written, files are not opened, the memory forms give
+ * NULL, and errno is EINVAL. */
 
 void vobject_write(FILE *stream, const vobject *obj);
 /* Into a file opened with mode "w"; nothing when it can't open. */

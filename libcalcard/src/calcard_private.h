@@ -62,6 +62,8 @@ int lex_mode_depth(void); /* index of the top entry */
  * the mode of the block that holds it. */
 void lex_pop_value_modes(void);
 extern int lex_line; /* line counter, set by the parser */
+/* Set when the input ended inside a block: the last object was cut off. */
+extern int lex_truncated;
 
 /* parser.y */
 void report_error(const char *message);

@@ -5,6 +5,10 @@
  * mode stack) the lexer returns values, separators and line ends;
  * everywhere else names and punctuation.  Every form of line end (CR LF,
  * LF CR, CR, LF) reads as one LF.
+ *
+ * The whole input is one block of memory (a stream is read into one
+ * first), so looking ahead and going back are index moves, and values are
+ * copied a run at a time rather than a byte at a time.
  */
 #include <stdlib.h>
 #include <string.h>
@@ -12,22 +16,14 @@
 #include "calcard_private.h"
 #include "parser.h"
 
-/* Input: a memory block or a stream. */
-static const unsigned char *in_block;
-static size_t in_length, in_pos;
-static FILE *in_stream;
-
-/* Look-ahead ring.  It never holds more than a block name of 31
- * characters, its delimiter and a few characters put back around it. */
-#define RING_SIZE 64
 #define LEX_EOF (-1)
-/* A line end that has been normalised already; kept apart from a raw LF so
- * that peeking twice never merges two line ends into one. */
-#define NL_MARK 256
-static int16_t ring[RING_SIZE];
-static int ring_head, ring_count;
 
-/* Token buffer: 256 bytes at first, doubled whenever a byte fills it. */
+/* Input. */
+static const unsigned char *in;
+static size_t in_len, in_pos;
+static unsigned char *in_owned; /* what was read from a stream */
+
+/* Token buffer: 256 bytes at first, doubled whenever it is full. */
 #define TOKEN_START 256
 static char *tok;
 static size_t tok_len, tok_cap;
@@ -40,50 +36,45 @@ static int mode_top;
 /* Set while no token has been read since MODE_VALUES was pushed. */
 static int values_fresh;
 
+/* The blocks the tokens returned so far have opened, innermost last.  A
+ * BEGIN of a block that cannot stand there (a card inside a card, whose
+ * END line was damaged) first closes the open ones with END tokens of our
+ * own, so damage stays inside its card.  Deeper nesting is never valid, so
+ * the depth is that of the grammar. */
+#define BLOCK_DEPTH 4
+static int blocks[BLOCK_DEPTH];
+static int block_top;
+/* Tokens to return before reading on: at most the END tokens of every
+ * open block and the BEGIN that closed them. */
+static int queued[BLOCK_DEPTH + 1];
+static int queued_count, queued_next;
+
 int lex_line;
+int lex_truncated;
 static char *token_value;
 
-static int lex_read_byte(void) {
-    if (in_stream) return getc(in_stream);
-    if (in_block && in_pos < in_length) return in_block[in_pos++];
-    return LEX_EOF;
+/* ---- Character level --------------------------------------------------- */
+
+static int is_eol(unsigned char c) {
+    return c == '\r' || c == '\n';
 }
 
-/* Makes the ring hold at least n characters (end of input included). */
-static void ring_fill(int n) {
-    while (ring_count < n && ring_count < RING_SIZE) {
-        ring[(ring_head + ring_count) % RING_SIZE] = (int16_t)lex_read_byte();
-        ring_count++;
-    }
-}
-
-static int ring_at(int i) {
-    return ring[(ring_head + i) % RING_SIZE];
+/* Bytes of the line end at p: CR LF and LF CR are one line end. */
+static size_t eol_size(size_t p) {
+    unsigned char c = in[p];
+    if (p + 1 < in_len && is_eol(in[p + 1]) && in[p + 1] != c) return 2;
+    return 1;
 }
 
 static int lex_peek(void) {
-    ring_fill(1);
-    int c = ring[ring_head];
-    if (c == NL_MARK) return '\n';
-    if (c == '\r' || c == '\n') {
-        ring_fill(2);
-        int d = ring_at(1);
-        if ((c == '\r' && d == '\n') || (c == '\n' && d == '\r')) {
-            ring_head = (ring_head + 1) % RING_SIZE;
-            ring_count--;
-        }
-        ring[ring_head] = NL_MARK;
-        return '\n';
-    }
-    return c;
+    if (in_pos >= in_len) return LEX_EOF;
+    unsigned char c = in[in_pos];
+    return is_eol(c) ? '\n' : c;
 }
 
-/* End of input stays in the ring: it is seen again and again. */
 static void lex_skip(void) {
-    if (ring_count > 0 && ring[ring_head] != LEX_EOF) {
-        ring_head = (ring_head + 1) % RING_SIZE;
-        ring_count--;
-    }
+    if (in_pos >= in_len) return;
+    in_pos += is_eol(in[in_pos]) ? eol_size(in_pos) : 1;
 }
 
 static int lex_getc(void) {
@@ -92,35 +83,41 @@ static int lex_getc(void) {
     return c;
 }
 
-static void lex_unget(int c) {
-    if (c == LEX_EOF || ring_count >= RING_SIZE) return;
-    ring_head = (ring_head + RING_SIZE - 1) % RING_SIZE;
-    ring[ring_head] = (int16_t)(c == '\n' ? NL_MARK : c);
-    ring_count++;
+static void lex_skip_blanks(void) {
+    while (in_pos < in_len && (in[in_pos] == ' ' || in[in_pos] == '\t')) in_pos++;
 }
 
-static void lex_skip_blanks(void) {
-    int c;
-    while ((c = lex_peek()) == ' ' || c == '\t') lex_skip();
-}
+/* ---- Token buffer ------------------------------------------------------ */
 
 static void lex_clear_token(void) {
     tok_len = 0;
 }
 
-/* A byte that cannot be stored for want of memory marks the token failed;
- * the value is then dropped and the parse ends. */
+/* Room for n more bytes; a byte that cannot be stored for want of memory
+ * marks the token failed, and the value is then dropped. */
+static int tok_room(size_t n) {
+    if (tok_failed || !tok) return 0;
+    if (tok_len + n < tok_cap) return 1;
+    size_t cap = tok_cap;
+    while (tok_len + n >= cap) cap *= 2;
+    char *bigger = realloc(tok, cap);
+    if (!bigger) {
+        tok_failed = 1;
+        return 0;
+    }
+    tok = bigger;
+    tok_cap = cap;
+    return 1;
+}
+
 static void lex_append(int c) {
-    if (tok_failed || !tok) return;
-    tok[tok_len++] = (char)c;
-    if (tok_len == tok_cap) {
-        char *bigger = realloc(tok, tok_cap * 2);
-        if (!bigger) {
-            tok_failed = 1;
-            return;
-        }
-        tok = bigger;
-        tok_cap *= 2;
+    if (tok_room(1)) tok[tok_len++] = (char)c;
+}
+
+static void lex_append_run(const unsigned char *bytes, size_t n) {
+    if (n && tok_room(n)) {
+        memcpy(tok + tok_len, bytes, n);
+        tok_len += n;
     }
 }
 
@@ -144,15 +141,37 @@ static int token_is(const char *word) {
     return 1;
 }
 
+/* ---- Set-up and modes -------------------------------------------------- */
+
 void lex_init(const char *block, size_t length, FILE *stream) {
-    in_block = (const unsigned char *)block;
-    in_length = block ? length : 0;
+    free(in_owned);
+    in_owned = NULL;
+    in = (const unsigned char *)(block ? block : "");
+    in_len = block ? length : 0;
     in_pos = 0;
-    in_stream = stream;
-    ring_head = ring_count = 0;
+    if (stream) {
+        size_t cap = 0, n = 0;
+        for (;;) {
+            if (n == cap) {
+                size_t bigger = cap ? cap * 2 : 65536;
+                unsigned char *grown = realloc(in_owned, bigger);
+                if (!grown) break; /* parse what was read */
+                in_owned = grown;
+                cap = bigger;
+            }
+            size_t got = fread(in_owned + n, 1, cap - n, stream);
+            n += got;
+            if (got == 0) break;
+        }
+        in = in_owned ? in_owned : (const unsigned char *)"";
+        in_len = in_owned ? n : 0;
+    }
     mode_top = 0;
     modes[0] = MODE_BASE;
     values_fresh = 0;
+    block_top = 0;
+    queued_count = queued_next = 0;
+    lex_truncated = 0;
     free(tok);
     tok = malloc(TOKEN_START);
     tok_cap = TOKEN_START;
@@ -168,8 +187,10 @@ void lex_free(void) {
     tok_cap = tok_len = 0;
     free(token_value);
     token_value = NULL;
-    in_block = NULL;
-    in_stream = NULL;
+    free(in_owned);
+    in_owned = NULL;
+    in = NULL;
+    in_len = in_pos = 0;
 }
 
 char *lex_token_value(void) {
@@ -214,100 +235,49 @@ void lex_pop_value_modes(void) {
         mode_top--;
 }
 
-/* Runs with the ';' unread: drops it with the blanks after it and a folded
- * line end, then puts the ';' back. */
+/* ---- Values ------------------------------------------------------------ */
+
+/* Drops a ';' with the blanks after it and a folded line end after them;
+ * stops before a line end that is not folded. */
 static void lex_after_semicolon(void) {
     lex_skip();
     lex_skip_blanks();
     if (lex_peek() == '\n') {
+        size_t at = in_pos;
         lex_skip();
         int c = lex_peek();
         if (c == ' ' || c == '\t')
             lex_skip_blanks();
         else
-            lex_unget('\n');
-    }
-    lex_unget(';');
-}
-
-/* A name word: up to a tab, line end, ';', ':' or '='; blanks are kept. */
-static char *lex_word(void) {
-    lex_clear_token();
-    for (;;) {
-        int c = lex_peek();
-        if (c == LEX_EOF || c == '\t' || c == '\n' || c == ';' || c == ':' || c == '=') break;
-        lex_append(c);
-        lex_skip();
-    }
-    return lex_token_copy();
-}
-
-/* Reads a block name ahead into the token buffer without consuming it.
- * 0 when it is longer than 31 characters. */
-static int lex_peek_word(void) {
-    lex_clear_token();
-    for (int i = 0;; i++) {
-        ring_fill(i + 1);
-        if (i >= ring_count) return 0;
-        int c = ring_at(i);
-        if (c == LEX_EOF || c == NL_MARK || c == '\t' || c == '\n' || c == '\r' || c == ' ' ||
-            c == ';' || c == ':' || c == '=')
-            return 1;
-        if (i == 31) return 0;
-        lex_append(c);
+            in_pos = at;
     }
 }
 
-static void lex_skip_word(void) {
-    for (size_t i = 0; i < tok_len; i++) lex_skip();
-}
-
-static int lex_begin_end(char *word, int begin) {
-    lex_skip_blanks();
-    if (lex_peek() != ':') {
-        token_value = word;
-        return ID;
-    }
-    lex_skip();
-    lex_skip_blanks();
-    if (!lex_peek_word() || tok_failed) {
-        free(word);
-        return 0;
-    }
-    static const struct {
-        const char *name;
-        int begin_token, end_token;
-    } blocks[] = {
-        {"vcard", BEGIN_VCARD, END_VCARD},
-        {"vcalendar", BEGIN_VCAL, END_VCAL},
-        {"vevent", BEGIN_VEVENT, END_VEVENT},
-        {"vtodo", BEGIN_VTODO, END_VTODO},
-    };
-    for (size_t i = 0; i < sizeof blocks / sizeof blocks[0]; i++) {
-        if (token_is(blocks[i].name)) {
-            lex_skip_word();
-            free(word);
-            return begin ? blocks[i].begin_token : blocks[i].end_token;
-        }
-    }
-    /* Not one of ours: a property named BEGIN or END whose value is the
-     * word, read in value mode after the colon. */
-    lex_unget(':');
-    token_value = word;
-    return ID;
+/* Whether the value being read fills a field of a fielded property (N,
+ * ADR, ORG, the alarms), where "\;" stands for a ';' inside the field. */
+static int in_field(void) {
+    const char *const *cursor = field_cursor_get();
+    return cursor && *cursor;
 }
 
 static char *lex_plain_value(void) {
+    int field = in_field();
     lex_skip_blanks();
     lex_clear_token();
     for (;;) {
+        /* The run up to the next byte with a meaning of its own. */
+        size_t start = in_pos;
+        while (in_pos < in_len) {
+            unsigned char c = in[in_pos];
+            if (c == ';' || c == '\\' || is_eol(c)) break;
+            in_pos++;
+        }
+        lex_append_run(in + start, in_pos - start);
         int c = lex_peek();
         if (c == LEX_EOF) return NULL;
-        if (c == ';') {
-            lex_after_semicolon();
-            break;
-        }
+        if (c == ';') break; /* stays for the next token */
         if (c == '\n') {
+            size_t at = in_pos;
             lex_skip();
             int d = lex_peek();
             if (d == ' ' || d == '\t') { /* a folded line */
@@ -315,29 +285,27 @@ static char *lex_plain_value(void) {
                 lex_skip();
                 continue;
             }
-            lex_unget('\n');
+            in_pos = at;
             break;
         }
-        lex_skip();
-        if (c == '\\') {
-            int d = lex_peek();
-            if (d == LEX_EOF) {
-                lex_append('\\');
-                continue;
-            }
-            if (d == '\n') {
-                lex_append('\n');
-                lex_append(' ');
-            } else if (d == '\\') {
-                lex_append('\\');
-            } else {
-                lex_append('\\');
-                lex_append(d);
-            }
-            lex_skip();
+        lex_skip(); /* the backslash */
+        int d = lex_peek();
+        if (d == LEX_EOF) {
+            lex_append('\\');
             continue;
         }
-        lex_append(c);
+        if (d == '\n') {
+            lex_append('\n');
+            lex_append(' ');
+        } else if (d == '\\') {
+            lex_append('\\');
+        } else if (d == ';' && field) {
+            lex_append(';');
+        } else {
+            lex_append('\\');
+            lex_append(d);
+        }
+        lex_skip();
     }
     return lex_token_copy();
 }
@@ -345,27 +313,46 @@ static char *lex_plain_value(void) {
 static int hex_digit(int c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    /* Lower case is not what the format asks for, but writers use it. */
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
 static char *lex_qp_value(void) {
     int got = 0;
+    int field = in_field();
     lex_clear_token();
     for (;;) {
-        int c = lex_getc();
-        if (c == ';' || c == '\n') {
-            lex_unget(c);
-            break;
+        size_t start = in_pos;
+        while (in_pos < in_len) {
+            unsigned char c = in[in_pos];
+            if (c == ';' || c == '=' || is_eol(c) || (c == '\\' && field)) break;
+            in_pos++;
         }
-        if (c == LEX_EOF) {
+        if (in_pos > start) got = 1;
+        lex_append_run(in + start, in_pos - start);
+        if (in_pos >= in_len) {
             if (!got) return NULL;
             break;
         }
+        unsigned char c = in[in_pos];
+        if (c == ';' || is_eol(c)) break;
         got = 1;
-        if (c != '=') {
-            lex_append(c);
+        if (c == '\\') { /* in a field: "\;" is a ';' of the field */
+            in_pos++;
+            size_t at = in_pos;
+            if (in_len - in_pos >= 3 && in[in_pos] == '=' && in[in_pos + 1] == '3' &&
+                (in[in_pos + 2] == 'B' || in[in_pos + 2] == 'b')) {
+                lex_append(';');
+                in_pos += 3;
+            } else {
+                lex_append('\\');
+                in_pos = at;
+            }
             continue;
         }
+        in_pos++; /* the '=' */
+        size_t at = in_pos;
         int d1 = lex_getc();
         if (hex_digit(d1) < 0) {
             if (d1 == '\n') { /* soft line break */
@@ -374,14 +361,13 @@ static char *lex_qp_value(void) {
             }
             if (d1 == LEX_EOF) break;
             /* Not an escape: the '=' stays as written. */
-            lex_unget(d1);
+            in_pos = at;
             lex_append('=');
             continue;
         }
         int d2 = lex_getc();
         if (hex_digit(d2) < 0) {
-            lex_unget(d2);
-            lex_unget(d1);
+            in_pos = at;
             lex_append('=');
             continue;
         }
@@ -390,46 +376,88 @@ static char *lex_qp_value(void) {
     return lex_token_copy();
 }
 
-static int base64_symbol(int c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    if (c == '=') return 0;
-    return -1;
+/* The symbols of base64; -1 for every other byte.  '=' pads as 0. */
+static signed char b64_value[256];
+static int b64_ready;
+
+static void b64_init(void) {
+    static const char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    memset(b64_value, -1, sizeof b64_value);
+    for (int i = 0; i < 64; i++) b64_value[(unsigned char)alphabet[i]] = (signed char)i;
+    b64_value['='] = 0;
+    b64_ready = 1;
 }
 
-/* Decodes up to a blank line into the current property.  Returns 0 when
+/* Inside base64 data a run of CRs before an LF is one line end: files
+ * converted twice end their lines in CR CR LF, and reading that as two
+ * line ends would end the data at its first line.  Bytes of the line end
+ * at p. */
+static size_t b64_eol_size(size_t p) {
+    size_t q = p;
+    while (q < in_len && in[q] == '\r') q++;
+    if (q > p + 1 && q < in_len && in[q] == '\n') return q + 1 - p;
+    return eol_size(p);
+}
+
+/* Whether the line starting at p holds a ':'.  No base64 line can: such a
+ * line is the next property (or the END of the card), the data ended
+ * without the blank line that should follow it. */
+static int line_has_colon(size_t p) {
+    for (; p < in_len && !is_eol(in[p]); p++)
+        if (in[p] == ':') return 1;
+    return 0;
+}
+
+/* At a line end inside base64 data: whether the data ends here, at an
+ * empty line or before a line that holds ':'.  The line end at in_pos is
+ * then left for the next token (the property's LINESEP). */
+static int b64_data_ends(void) {
+    size_t next = in_pos + b64_eol_size(in_pos);
+    if (next >= in_len) return 0;
+    return is_eol(in[next]) || line_has_colon(next);
+}
+
+/* Decodes up to the data's end into the current property.  Returns 0 when
  * the input ended inside the data, 1 otherwise. */
 static int lex_base64_value(void) {
+    if (!b64_ready) b64_init();
     unsigned char *bytes = NULL;
     size_t len = 0, cap = 0;
     int out_of_memory = 0;
     uint32_t acc = 0;
     int symbols = 0, pads = 0;
     for (;;) {
-        int c = lex_getc();
-        if (c == ' ' || c == '\t') continue;
-        if (c == '\n') {
-            lex_line++;
-            if (lex_peek() == '\n') break;
+        if (in_pos >= in_len) {
+            free(bytes);
+            return 0;
+        }
+        unsigned char c = in[in_pos];
+        if (c == ' ' || c == '\t') {
+            in_pos++;
             continue;
         }
-        int v = base64_symbol(c);
+        if (is_eol(c)) {
+            if (b64_data_ends()) break;
+            lex_line++;
+            in_pos += b64_eol_size(in_pos);
+            continue;
+        }
+        int v = b64_value[c];
         if (v < 0) {
+            /* Not base64: the value is dropped up to the data's end. */
             free(bytes);
-            if (c == LEX_EOF) return 0;
-            for (;;) {
-                int d = lex_getc();
-                if (d == LEX_EOF) break;
-                if (d == '\n' && lex_peek() == '\n') {
+            while (in_pos < in_len && !(is_eol(in[in_pos]) && b64_data_ends())) {
+                if (is_eol(in[in_pos])) {
                     lex_line++;
-                    break;
+                    in_pos += b64_eol_size(in_pos);
+                } else {
+                    in_pos++;
                 }
             }
             return 1;
         }
+        in_pos++;
         if (c == '=') pads++;
         acc = acc * 64 + (uint32_t)v;
         if (++symbols < 4) continue;
@@ -466,20 +494,22 @@ static int lex_base64_value(void) {
 static int lex_value_token(void) {
     int fresh = values_fresh;
     values_fresh = 0;
-    int c = lex_getc();
+    int c = lex_peek();
     if (c == ';') {
-        lex_unget(c);
         lex_after_semicolon();
-        lex_skip();
         return SEMICOLON;
     }
     if (c == '\n') {
+        size_t at = in_pos;
+        lex_skip();
         int next = lex_peek();
         if (fresh && lex_within_mode(MODE_BASE64) && (next == ' ' || next == '\t')) {
             /* Data that starts on the indented line after the colon. */
             lex_line++;
             return lex_base64_value() ? STRING : 0;
         }
+        in_pos = at;
+        lex_skip();
         lex_line++;
         while (lex_peek() == '\n') {
             lex_skip();
@@ -487,7 +517,7 @@ static int lex_value_token(void) {
         }
         return LINESEP;
     }
-    lex_unget(c);
+    if (c == LEX_EOF && !lex_within_mode(MODE_BASE64)) return 0;
     if (lex_within_mode(MODE_BASE64)) return lex_base64_value() ? STRING : 0;
     char *value = lex_within_mode(MODE_QUOTED_PRINTABLE) ? lex_qp_value() : lex_plain_value();
     if (!value) return 0;
@@ -495,10 +525,145 @@ static int lex_value_token(void) {
     return STRING;
 }
 
+/* ---- Names and blocks -------------------------------------------------- */
+
+/* A name word: up to a tab, line end, ';', ':' or '='; blanks are kept. */
+static char *lex_word(void) {
+    size_t start = in_pos;
+    while (in_pos < in_len) {
+        unsigned char c = in[in_pos];
+        if (c == '\t' || is_eol(c) || c == ';' || c == ':' || c == '=') break;
+        in_pos++;
+    }
+    lex_clear_token();
+    lex_append_run(in + start, in_pos - start);
+    return lex_token_copy();
+}
+
+/* Reads a block name ahead into the token buffer without consuming it.
+ * 0 when it is longer than 31 characters, the longest name a block line
+ * was ever given room for. */
+static int lex_peek_word(void) {
+    lex_clear_token();
+    for (size_t i = 0;; i++) {
+        if (in_pos + i >= in_len) return 1;
+        unsigned char c = in[in_pos + i];
+        if (c == '\t' || is_eol(c) || c == ' ' || c == ';' || c == ':' || c == '=') return 1;
+        if (i == 31) return 0;
+        lex_append(c);
+    }
+}
+
+enum { BLOCK_VCARD, BLOCK_VCAL, BLOCK_VEVENT, BLOCK_VTODO };
+
+static const struct {
+    const char *name;
+    int begin_token, end_token;
+} block_words[] = {
+    [BLOCK_VCARD] = {"vcard", BEGIN_VCARD, END_VCARD},
+    [BLOCK_VCAL] = {"vcalendar", BEGIN_VCAL, END_VCAL},
+    [BLOCK_VEVENT] = {"vevent", BEGIN_VEVENT, END_VEVENT},
+    [BLOCK_VTODO] = {"vtodo", BEGIN_VTODO, END_VTODO},
+};
+
+static int queue_next(void) {
+    int t = queued[queued_next++];
+    if (queued_next == queued_count) queued_count = queued_next = 0;
+    return t;
+}
+
+/* The token for a BEGIN or END line of block b, after the END tokens of
+ * the open blocks it closes. */
+static int block_token(int b, int begin) {
+    queued_count = queued_next = 0;
+    if (begin) {
+        /* Cards and calendars stand at the top, events and to-dos in a
+         * calendar: whatever else is open lost its END line. */
+        int keep = 0;
+        if (b == BLOCK_VEVENT || b == BLOCK_VTODO) {
+            keep = block_top;
+            while (keep > 0 && blocks[keep - 1] != BLOCK_VCAL) keep--;
+            if (keep == 0) return block_words[b].begin_token; /* not in a calendar */
+        }
+        while (block_top > keep) queued[queued_count++] = block_words[blocks[--block_top]].end_token;
+        if (block_top < BLOCK_DEPTH) blocks[block_top++] = b;
+        queued[queued_count++] = block_words[b].begin_token;
+        return queue_next();
+    }
+    int at = block_top;
+    while (at > 0 && blocks[at - 1] != b) at--;
+    if (at == 0) return block_words[b].end_token; /* not open */
+    /* Blocks inside it that were never ended end with it. */
+    while (block_top >= at) queued[queued_count++] = block_words[blocks[--block_top]].end_token;
+    return queue_next();
+}
+
+static int lex_begin_end(char *word, int begin) {
+    lex_skip_blanks();
+    if (lex_peek() != ':') {
+        token_value = word;
+        return ID;
+    }
+    size_t colon = in_pos;
+    lex_skip();
+    lex_skip_blanks();
+    if (!lex_peek_word() || tok_failed) {
+        free(word);
+        return 0;
+    }
+    for (int b = 0; b < (int)(sizeof block_words / sizeof block_words[0]); b++) {
+        if (token_is(block_words[b].name)) {
+            in_pos += tok_len;
+            free(word);
+            return block_token(b, begin);
+        }
+    }
+    /* Not one of ours: a property named BEGIN or END whose value is the
+     * word, read in value mode after the colon. */
+    in_pos = colon;
+    token_value = word;
+    return ID;
+}
+
+static int is_alnum(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+static int starts_begin(size_t p) {
+    static const char word[] = "begin";
+    for (size_t i = 0; i < 5; i++) {
+        if (p + i >= in_len) return 0;
+        int c = in[p + i];
+        if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+        if (c != word[i]) return 0;
+    }
+    return 1;
+}
+
+/* Between objects, a line that cannot start a token (a byte-order mark
+ * left where files were joined, a line of '*' or '-') is skipped with
+ * everything up to the next line that starts with BEGIN.  Returns 0 when
+ * there is none. */
+static int skip_to_begin(void) {
+    for (;;) {
+        while (in_pos < in_len && !is_eol(in[in_pos])) in_pos++;
+        if (in_pos >= in_len) return 0;
+        lex_skip();
+        lex_line++;
+        if (in_len - in_pos >= 3 && memcmp(in + in_pos, "\xef\xbb\xbf", 3) == 0) in_pos += 3;
+        if (starts_begin(in_pos)) return 1;
+    }
+}
+
 int lex_next_token(void) {
     free(token_value);
     token_value = NULL;
-    if (modes[mode_top] == MODE_VALUES) return lex_value_token();
+    if (queued_count) return queue_next();
+    if (modes[mode_top] == MODE_VALUES) {
+        int t = lex_value_token();
+        if (t == 0 && block_top > 0) lex_truncated = 1;
+        return t;
+    }
     for (;;) {
         int c = lex_getc();
         switch (c) {
@@ -508,11 +673,27 @@ int lex_next_token(void) {
         case ':': return COLON;
         case ';': return SEMICOLON;
         case '=': return EQ;
-        case LEX_EOF: return 0;
+        case LEX_EOF:
+            if (block_top > 0) lex_truncated = 1;
+            return 0;
         default: break;
         }
-        lex_unget(c);
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return 0;
+        in_pos--; /* c was one byte */
+        if (c == 0xef && in_len - in_pos >= 3 && memcmp(in + in_pos, "\xef\xbb\xbf", 3) == 0) {
+            in_pos += 3; /* a byte-order mark */
+            continue;
+        }
+        if (!is_alnum(c)) {
+            if (block_top == 0) {
+                if (skip_to_begin()) continue;
+                return 0;
+            }
+            /* Inside a block the line is damaged, not the input: it is
+             * skipped, and the parser goes on with the next line. */
+            report_error("parse error");
+            while (in_pos < in_len && !is_eol(in[in_pos])) in_pos++;
+            continue;
+        }
         char *word = lex_word();
         if (!word) return 0;
         if (name_equal(word, "begin")) return lex_begin_end(word, 1);

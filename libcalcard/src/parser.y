@@ -39,6 +39,10 @@ static void enter_param(char *name, char *value);
 static void enter_value(char *value);
 }
 
+/* Numbered here rather than by bison, so that the lexer's codes stay the
+ * same whatever the grammar becomes (257 is the first code after the
+ * single characters; 0 is the end of the input).  DOT, SPACE, HTAB and
+ * NEWLINE keep their numbers but are never returned. */
 %token EQ 257 COLON 258 DOT 259 SEMICOLON 260 SPACE 261 HTAB 262
 %token LINESEP 263 NEWLINE 264
 %token BEGIN_VCARD 265 END_VCARD 266 BEGIN_VCAL 267 END_VCAL 268
@@ -53,24 +57,20 @@ static void enter_value(char *value);
 %destructor { free($$); } <str>
 %destructor { vobject_free($$); } <obj>
 
-/* A run of properties inside a calendar is one item list or several
- * calitems of one item each; the parser shifts (on ID and on error), and
- * the tree is the same either way. */
-%expect 2
-
 %start mime
 
 %%
 
+/* Every list is left-recursive: the parser's stacks then hold one list and
+ * its newest member, so their limit bounds only the nesting of blocks and
+ * never the number of objects, properties, parameters or values. */
+
 mime: vobjects
     ;
 
-vobjects: vobject list_append vobjects
-        | vobject { append_object($1); }
+vobjects: vobject { append_object($1); }
+        | vobjects vobject { append_object($2); }
         ;
-
-list_append: %empty { append_object($<obj>0); $<obj>0 = NULL; }
-           ;
 
 vobject: vcard
        | vcal
@@ -85,8 +85,8 @@ vcard: BEGIN_VCARD open_vcard items END_VCARD
 open_vcard: %empty { if (open_block(MODE_VCARD, "VCARD") < 0) YYERROR; }
           ;
 
-items: item items
-     | item
+items: item
+     | items item
      ;
 
 /* The line end, and an error anywhere in a property, take the lexer back
@@ -106,8 +106,8 @@ prop: name enter_prop attr_params
 enter_prop: %empty { enter_property($<str>0); $<str>0 = NULL; }
           ;
 
-attr_params: attr_param attr_params
-           | attr_param
+attr_params: attr_param
+           | attr_params attr_param
            ;
 
 attr_param: SEMICOLON attr
@@ -120,12 +120,9 @@ attr: name { enter_param($1, NULL); }
 name: ID { $$ = $1; }
     ;
 
-values: value SEMICOLON value_sep values
-      | value { enter_value($1); }
+values: value { enter_value($1); }
+      | values SEMICOLON value { enter_value($3); }
       ;
-
-value_sep: %empty { enter_value($<str>-1); $<str>-1 = NULL; }
-         ;
 
 value: STRING { $$ = $1; }
      | %empty { $$ = NULL; }
@@ -138,13 +135,14 @@ vcal: BEGIN_VCAL open_vcal calitems END_VCAL { $$ = pop_object(); }
 open_vcal: %empty { if (push_object("VCALENDAR") < 0) YYERROR; }
          ;
 
-calitems: calitem calitems
-        | calitem
+/* A calendar holds properties, events and to-dos in any order. */
+calitems: calitem
+        | calitems calitem
         ;
 
 calitem: eventitem
        | todoitem
-       | items
+       | item
        ;
 
 eventitem: BEGIN_VEVENT open_vevent items END_VEVENT { close_block(); }
@@ -170,6 +168,8 @@ static int object_top = -1;
 static vobject *current_object;
 static vobject *current_property;
 static vobject *object_list;
+/* The list's last object: appending never walks the list. */
+static vobject *object_tail;
 static vobject_error_handler error_handler;
 
 /* The property whose wide value grows by appended values, with its length
@@ -220,8 +220,14 @@ static void lalr_error(const char *message)
 
 static void append_object(vobject *obj)
 {
-    if (obj)
-        vobject_list_append(&object_list, obj);
+    if (obj) {
+        obj->next = NULL;
+        if (object_tail)
+            object_tail->next = obj;
+        else
+            object_list = obj;
+        object_tail = obj;
+    }
     current_object = NULL;
 }
 
@@ -377,20 +383,27 @@ static vobject *parse_objects(void)
     object_top = -1;
     lex_line = 1;
     object_list = NULL;
+    object_tail = NULL;
     current_object = NULL;
     current_property = NULL;
     join_property = NULL;
     field_cursor_set(NULL);
     int result = lalr_parse();
+    int truncated = lex_truncated;
     lex_free();
     vobject *list = object_list;
     if (result != 0) {
         vobject_free(open_root());
-        vobject_list_free(list);
-        list = NULL;
+        /* An input cut off inside its last object keeps the objects
+         * before it; any other failure loses the whole text. */
+        if (result != 1 || !truncated) {
+            vobject_list_free(list);
+            list = NULL;
+        }
     }
     object_top = -1;
     object_list = NULL;
+    object_tail = NULL;
     current_object = NULL;
     current_property = NULL;
     join_property = NULL;

@@ -4,6 +4,7 @@
  * Every property is one logical line; every LF that reaches the output
  * becomes CR LF.
  */
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -108,13 +109,21 @@ static int has_line_end(const vobject *node) {
     return 0;
 }
 
-static void write_qp(out_sink *sink, const char *text) {
+/* In a field, a ';' of the text is written "\=3B": decoded first, it is
+ * the "\;" that readers which split fields after decoding (as
+ * python3-vobject does) take for a ';' inside the field. */
+static void write_qp(out_sink *sink, const char *text, int field) {
     int column = 0;
     for (; *text; text++) {
         unsigned char c = (unsigned char)*text;
         if (column >= 74) {
             sink_puts(sink, "=\n");
             column = 0;
+        }
+        if (c == ';' && field) {
+            sink_puts(sink, "\\=3B");
+            column += 4;
+            continue;
         }
         /* ';' would split the value when it is read back. */
         if (c >= 0x20 && c <= 0x7e && c != '=' && c != ';') {
@@ -137,6 +146,21 @@ static void write_qp(out_sink *sink, const char *text) {
 static void write_text(out_sink *sink, const char *text) {
     for (; *text; text++) {
         if (*text == '\\' && (text[1] == '\\' || text[1] == '\0')) sink_put(sink, '\\');
+        sink_put(sink, (unsigned char)*text);
+    }
+}
+
+/* A field of N, ADR, ORG or an alarm: a bare ';' would start the next
+ * field, so it is written "\;", and a backslash before a ';' is doubled
+ * like one before another backslash. */
+static void write_field_text(out_sink *sink, const char *text) {
+    for (; *text; text++) {
+        if (*text == ';') {
+            sink_puts(sink, "\\;");
+            continue;
+        }
+        if (*text == '\\' && (text[1] == '\\' || text[1] == ';' || text[1] == '\0'))
+            sink_put(sink, '\\');
         sink_put(sink, (unsigned char)*text);
     }
 }
@@ -167,7 +191,8 @@ static void write_base64(out_sink *sink, const unsigned char *bytes, unsigned lo
 
 enum { ENC_PLAIN, ENC_QP, ENC_BASE64 };
 
-static void write_value(out_sink *sink, const vobject *node, unsigned long size, int encoding) {
+static void write_value(out_sink *sink, const vobject *node, unsigned long size, int encoding,
+                        int field) {
     char number[32];
     char *text = NULL;
     switch (node->kind) {
@@ -197,7 +222,9 @@ static void write_value(out_sink *sink, const vobject *node, unsigned long size,
         sink_put(sink, '\n');
         write_base64(sink, (const unsigned char *)text, strlen(text));
     } else if (encoding == ENC_QP) {
-        write_qp(sink, text);
+        write_qp(sink, text, field);
+    } else if (field) {
+        write_field_text(sink, text);
     } else {
         write_text(sink, text);
     }
@@ -221,7 +248,7 @@ static int write_param(out_sink *sink, const vobject *m) {
         sink_put_word(sink, text);
         free(text);
     } else {
-        write_value(sink, m, 0, ENC_PLAIN);
+        write_value(sink, m, 0, ENC_PLAIN, 0);
     }
     return 1;
 }
@@ -388,24 +415,69 @@ static void write_property(out_sink *sink, const vobject *parent, const vobject 
             /* An own value comes after every field place, where the
              * parser puts values beyond the last field. */
             fields = prop->kind != VALUE_NONE ? total : count;
-            put_colon(sink, bare, vobject_find_prop(prop, row->fields[0]), encoding);
+            /* Without field members, an own value is the first field (the
+             * organisation's name of ORG, the family name of N): that is
+             * what it is to other readers, and ours reads it back so. */
+            if (count == 0 && prop->kind != VALUE_NONE) fields = 0;
+            if (fields > 0 || prop->kind == VALUE_NONE)
+                put_colon(sink, bare, vobject_find_prop(prop, row->fields[0]), encoding);
             for (int i = 0; i < fields; i++) {
                 if (i > 0) sink_put(sink, ';');
                 const vobject *m = vobject_find_prop(prop, row->fields[i]);
-                if (m) write_value(sink, m, 0, encoding);
+                if (m) write_value(sink, m, 0, encoding, 1);
             }
         }
     }
     if (prop->kind != VALUE_NONE) {
         const vobject *datasize = vobject_find_prop(prop, "DATASIZE");
         unsigned long size = datasize ? vobject_ulong(datasize) : 0;
+        int first_field = row && row->fields && fields == 0;
         if (fields > 0)
             sink_put(sink, ';');
         else
             put_colon(sink, bare, prop, encoding);
-        write_value(sink, prop, size, encoding);
+        write_value(sink, prop, size, encoding, first_field);
     }
     sink_put(sink, '\n');
+}
+
+/* Whether a parameter value of the tree holds a byte that would end it
+ * early when read back (':' ends the parameters, ';' starts another, '='
+ * is read as a second one).  The format has no escape for these; such a
+ * tree is refused rather than written so that it reads back changed. */
+static int refused_tree(const vobject *obj) {
+    vobject_iter it;
+    vobject_iter_init(&it, obj);
+    while (vobject_iter_more(&it)) {
+        const vobject *prop = vobject_iter_next(&it);
+        if (prop->kind == VALUE_OBJECT && prop->value.object && refused_tree(prop->value.object))
+            return 1;
+        if (is_block(prop)) {
+            if (refused_tree(prop)) return 1;
+            continue;
+        }
+        const prop_info *row = prop->name ? prop_lookup(prop->name) : NULL;
+        vobject_iter mt;
+        vobject_iter_init(&mt, prop);
+        while (vobject_iter_more(&mt)) {
+            const vobject *m = vobject_iter_next(&mt);
+            if (is_field_name(row, m->name) || is_group_part(m)) continue;
+            char *text = value_text(m);
+            int bad = text && strpbrk(text, ":;=") != NULL;
+            free(text);
+            if (bad) return 1;
+        }
+    }
+    return 0;
+}
+
+static int refused_list(const vobject *list, int all) {
+    for (; list; list = all ? list->next : NULL)
+        if (refused_tree(list)) {
+            errno = EINVAL;
+            return 1;
+        }
+    return 0;
 }
 
 static void write_object(out_sink *sink, const vobject *obj) {
@@ -422,13 +494,14 @@ static void write_object(out_sink *sink, const vobject *obj) {
 }
 
 void vobject_write(FILE *stream, const vobject *obj) {
-    if (!stream) return;
+    if (!stream || refused_list(obj, 0)) return;
     out_sink sink;
     sink_init_file(&sink, stream);
     write_object(&sink, obj);
 }
 
 void vobject_write_file(const char *path, const vobject *obj) {
+    if (refused_list(obj, 0)) return;
     FILE *f = path ? fopen(path, "w") : NULL;
     if (!f) return;
     vobject_write(f, obj);
@@ -436,6 +509,7 @@ void vobject_write_file(const char *path, const vobject *obj) {
 }
 
 void vobject_list_write_file(const char *path, const vobject *list) {
+    if (refused_list(list, 1)) return;
     FILE *f = path ? fopen(path, "w") : NULL;
     if (!f) return;
     out_sink sink;
@@ -452,6 +526,10 @@ static char *finish_mem(out_sink *sink, size_t *length) {
 }
 
 char *vobject_write_mem(char *buffer, size_t *length, const vobject *obj) {
+    if (refused_list(obj, 0)) {
+        if (length) *length = 0;
+        return NULL;
+    }
     out_sink sink;
     sink_init_mem(&sink, buffer, buffer && length ? *length : 0);
     write_object(&sink, obj);
@@ -459,6 +537,10 @@ char *vobject_write_mem(char *buffer, size_t *length, const vobject *obj) {
 }
 
 char *vobject_list_write_mem(char *buffer, size_t *length, const vobject *list) {
+    if (refused_list(list, 1)) {
+        if (length) *length = 0;
+        return NULL;
+    }
     out_sink sink;
     sink_init_mem(&sink, buffer, buffer && length ? *length : 0);
     for (; list; list = list->next) write_object(&sink, list);

@@ -1,5 +1,6 @@
-// Replays every input of the fuzz corpus (seeds and the regression inputs
-// of earlier findings) through parse, dump, write and parse again.
+// Replays every input of the fuzz corpus (seeds, and regress-* inputs that
+// once broke the parser or writer) through parse, dump, write and parse
+// again.
 #include <gtest/gtest.h>
 
 #include <dirent.h>

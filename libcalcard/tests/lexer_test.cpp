@@ -60,7 +60,9 @@ const std::vector<int> qp = {MODE_VCARD, MODE_QUOTED_PRINTABLE, MODE_VALUES};
 } // namespace
 
 TEST(Lexer, TokenCodes) {
-    // The grammar's numbers, shared with peers of the original parser.
+    // The grammar fixes the token numbers instead of leaving them to bison,
+    // so a change of the grammar never renumbers what the lexer returns;
+    // 0 is the end of the input.
     EXPECT_EQ(EQ, 257);
     EXPECT_EQ(COLON, 258);
     EXPECT_EQ(SEMICOLON, 260);
@@ -178,7 +180,7 @@ TEST(Lexer, QuotedPrintable) {
         const char *in, *out;
     } cases[] = {
         {"=41=42\n", "STRING(AB) LINESEP EOF"},
-        {"=3d\n", "STRING(=3d) LINESEP EOF"},
+        {"=3d=e9\n", "STRING(=\xe9) LINESEP EOF"},
         {"a=\r\nb\n", "STRING(ab) LINESEP EOF"},
         {"a=0A=0Db;c\n", "STRING(a\n\rb) SEMI STRING(c) LINESEP EOF"},
         {"=3B\n", "STRING(;) LINESEP EOF"},

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "helpers.h"
+#include "test_support.h"
 
 using namespace calcard_test;
 
@@ -29,6 +31,8 @@ void run(const std::vector<Case> &cases) {
         vobject_clear_names();
     }
 }
+
+class ParseFiles : public TempDirTest {};
 
 } // namespace
 
@@ -102,9 +106,17 @@ TEST(Parse, Escapes) {
          card("NOTE:a\\\r\nb\\\\c\r\n"),
          "VCARD\n    NOTE=\"a\n             b\\c\"\n",
          {}},
-        {"escaped semicolon keeps both characters and one value",
+        {"an escaped semicolon is a ';' of its field",
          card("N:a\\;b;c\r\n"),
-         "VCARD\n    N\n        F=\"a\\;b\"\n        G=\"c\"\n",
+         "VCARD\n    N\n        F=\"a;b\"\n        G=\"c\"\n",
+         {}},
+        {"outside a field it keeps both characters and one value",
+         card("NOTE:a\\;b;c\r\n"),
+         "VCARD\n    NOTE=\"a\\;b;c\"\n",
+         {}},
+        {"a quoted-printable field escapes it before the encoding",
+         card("N;QP:a\\=3Bb;c\r\n"),
+         "VCARD\n    N\n        QUOTED-PRINTABLE\n        F=\"a;b\"\n        G=\"c\"\n",
          {}},
     });
 }
@@ -116,8 +128,8 @@ TEST(Parse, QuotedPrintable) {
          "VCARD\n    NOTE=\"AB cd\n            \re\"\n        QUOTED-PRINTABLE\n",
          {}},
         {"qp, ENCODING=qp and a lower-case escape",
-         card("NOTE;qp:=3d\r\nFN;ENCODING=quoted-printable:x=3Dy\r\n"),
-         "VCARD\n    NOTE=\"=3d\"\n        QUOTED-PRINTABLE\n"
+         card("NOTE;qp:=3d=e9\r\nFN;ENCODING=quoted-printable:x=3Dy\r\n"),
+         "VCARD\n    NOTE=\"=\xe9\"\n        QUOTED-PRINTABLE\n"
          "    FN=\"x=y\"\n        ENCODING=\"QUOTED-PRINTABLE\"\n",
          {}},
         {"an = without two digits stays; the file goes on",
@@ -175,6 +187,64 @@ TEST(Parse, Base64) {
          "BEGIN:VCARD\r\nX;BASE64:QUJD\r\n",
          "NULL",
          {"parse error at line 3"}},
+        // No line of base64 holds a ':'; real files often leave out the
+        // blank line.
+        {"the data ends before the next property",
+         card("PHOTO;ENCODING=BASE64:QUJD\r\n QUJD\r\nTEL:1\r\n") +
+             card("FN:second\r\n"),
+         "VCARD\n    PHOTO=[raw data]\n        ENCODING=\"BASE64\"\n        DATASIZE=6\n"
+         "    TEL=\"1\"\nVCARD\n    FN=\"second\"\n",
+         {}},
+        {"the data ends before the END line",
+         card("PHOTO;BASE64:QUJD\r\n") + card("FN:second\r\n"),
+         "VCARD\n    PHOTO=[raw data]\n        BASE64\n        DATASIZE=3\n"
+         "VCARD\n    FN=\"second\"\n",
+         {}},
+        {"a stray character drops the value, not the next property",
+         card("X;BASE64:QU*JD\r\nQUJD\r\nFN:x\r\n"),
+         "VCARD\n    X\n        BASE64\n    FN=\"x\"\n",
+         {}},
+        {"CR CR LF is one line end inside the data",
+         card("X;BASE64:QUJD\r\r\n QUI=\r\r\n\r\r\nFN:x\r\r\n"),
+         "VCARD\n    X=[raw data]\n        BASE64\n        DATASIZE=5\n    FN=\"x\"\n",
+         {}},
+    });
+}
+
+TEST(Parse, DamageStaysInsideItsCard) {
+    const std::string good = card("FN:good\r\n");
+    const std::string good_tree = "VCARD\n    FN=\"good\"\n";
+    run({
+        {"a byte-order mark at the start", "\xef\xbb\xbf" + good, good_tree, {}},
+        {"a byte-order mark where files were joined",
+         good + "\xef\xbb\xbf" + good,
+         good_tree + good_tree,
+         {}},
+        {"lines of other bytes between cards",
+         good + "*\r\n-----\r\n" + good + "\xef\xbb\xbf*junk\r\n" + good,
+         good_tree + good_tree + good_tree,
+         {}},
+        {"a damaged END line ends its card at the next BEGIN",
+         "BEGIN:VCARD\r\nFN:a\r\nEND:VCAR\r\n" + good,
+         "VCARD\n    FN=\"a\"\n    END=\"VCAR\"\n" + good_tree,
+         {}},
+        {"a to-do without END ends at the next to-do",
+         crlf({"BEGIN:VCALENDAR", "BEGIN:VTODO", "DUE:1", "BEGIN:VTODO", "DUE:2", "END:VTODO",
+               "END:VCALENDAR"}),
+         "VCALENDAR\n    VTODO\n        DUE=\"1\"\n    VTODO\n        DUE=\"2\"\n",
+         {}},
+        {"a calendar END closes the to-do left open",
+         crlf({"BEGIN:VCALENDAR", "BEGIN:VTODO", "DUE:1", "END:VCALENDAR"}) + good,
+         "VCALENDAR\n    VTODO\n        DUE=\"1\"\n" + good_tree,
+         {}},
+        {"a line inside a card that starts no token",
+         card("FN:a\r\n*junk\r\nTEL:1\r\n"),
+         "VCARD\n    FN=\"a\"\n    TEL=\"1\"\n",
+         {"parse error at line 3"}},
+        {"a truncated last card keeps the cards before it",
+         good + good + "BEGIN:VCARD\r\nFN:cut",
+         good_tree + good_tree,
+         {"parse error at line 8"}},
     });
 }
 
@@ -198,27 +268,31 @@ TEST(Parse, ErrorsAndRecovery) {
          crlf({"BEGIN:VCALENDAR", "BEGIN:VTODO", "=bad", "DUE:1", "END:VTODO", "END:VCALENDAR"}),
          "VCALENDAR\n    VTODO\n        bad\n        DUE=\"1\"\n",
          {"parse error at line 3"}},
-        // The inner END closes the outer card; the second END comes while
-        // the parser still recovers, so it is not reported again.
+        // The inner BEGIN ends the outer card; the END left over stands
+        // between objects.
         {"a nested card fails the whole text",
          "BEGIN:VCARD\nBEGIN:VCARD\nEND:VCARD\nEND:VCARD\n",
          "NULL",
-         {"parse error at line 2"}},
+         {"parse error at line 4"}},
         {"letters after the last END",
          card("") + "trailing\r\n",
          "NULL",
          {"parse error at line 3"}},
         {"a colon after the last END", card("") + ":\r\n", "NULL", {"parse error at line 3"}},
-        {"completed objects of a failed text are dropped",
+        {"completed objects of a text cut short are kept",
          "BEGIN:VCARD\nEND:VCARD\nBEGIN:VCALENDAR\nBEGIN:VTODO\nX:1\n",
-         "NULL",
+         "VCARD\n",
          {"parse error at line 6"}},
+        {"completed objects of a text failed otherwise are dropped",
+         "BEGIN:VCARD\nEND:VCARD\nFN:x\n",
+         "NULL",
+         {"parse error at line 3"}},
     });
 }
 
-TEST(Parse, StackLimits) {
-    // Every property of a block takes one place of the parser's stack of
-    // at most 10000 entries; every top-level object two.
+TEST(Parse, NoLimitOnListLengths) {
+    // Lists take no room on the parser's stack as they grow, so the number
+    // of objects, properties and values is bounded by memory alone.
     auto props = [](int n) {
         std::string s = "BEGIN:VCARD\n";
         for (int i = 0; i < n; i++) s += "X:1\n";
@@ -229,26 +303,33 @@ TEST(Parse, StackLimits) {
         for (int i = 0; i < n; i++) s += "BEGIN:VCARD\nEND:VCARD\n";
         return s;
     };
+    auto todos = [](int n) {
+        std::string s = "BEGIN:VCALENDAR\n";
+        for (int i = 0; i < n; i++) s += "BEGIN:VTODO\nDUE:1\nEND:VTODO\n";
+        return s + "END:VCALENDAR\n";
+    };
+    auto values = [](int n) {
+        std::string s = "BEGIN:VCARD\nX:";
+        for (int i = 0; i < n; i++) s += "v;";
+        return s + "\nEND:VCARD\n";
+    };
     messages().clear();
     vobject_set_error_handler(collect_message);
     struct {
         std::string text;
-        bool ok;
+        size_t count; // top-level objects
     } cases[] = {
-        {props(199), true},    {props(1000), true},   {props(9900), true},
-        {props(10100), false}, {objects(4900), true}, {objects(5100), false},
+        {props(30000), 1},
+        {objects(30000), 30000},
+        {todos(30000), 1},
+        {values(20000), 1},
     };
     for (auto &c : cases) {
-        messages().clear();
         vobject *list = vobject_parse_buffer(c.text.data(), c.text.size());
-        EXPECT_EQ(list != nullptr, c.ok) << c.text.size();
-        if (!c.ok) {
-            ASSERT_EQ(messages().size(), 1u);
-            EXPECT_EQ(messages()[0].rfind("parser stack overflow at line ", 0), 0u)
-                << messages()[0];
-        } else {
-            EXPECT_TRUE(messages().empty());
-        }
+        size_t n = 0;
+        for (vobject *o = list; o; o = vobject_list_next(o)) n++;
+        EXPECT_EQ(n, c.count) << c.text.size();
+        EXPECT_TRUE(messages().empty()) << messages()[0];
         vobject_list_free(list);
     }
     vobject_set_error_handler(nullptr);
@@ -256,9 +337,8 @@ TEST(Parse, StackLimits) {
 }
 
 TEST(Parse, JoiningManyValuesIsLinear) {
-    // Every value takes three places of the parser's stack, so a line holds
-    // at most some 3300 values; long ones.  Quadratic joining would convert
-    // more than a thousand million units here.
+    // Long values, many of them: quadratic joining would convert more than
+    // a thousand million units here.
     const std::string value(300, 'v');
     std::string line = "NOTE:";
     for (int i = 0; i < 3000; i++) line += value + ";";
@@ -315,7 +395,7 @@ TEST(Parse, Stream) {
     vobject_clear_names();
 }
 
-TEST(Parse, File) {
+TEST_F(ParseFiles, File) {
     messages().clear();
     vobject_set_error_handler(collect_message);
     EXPECT_EQ(vobject_parse_file("/nonexistent/calcard/x.vcs"), nullptr);
@@ -323,8 +403,8 @@ TEST(Parse, File) {
     EXPECT_EQ(messages()[0], "can't open file '/nonexistent/calcard/x.vcs' for reading\n");
     // Long paths are cut to 255 characters.
     messages().clear();
-    std::string path = "/nonexistent/" + std::string(400, 'p');
-    EXPECT_EQ(vobject_parse_file(path.c_str()), nullptr);
+    std::string long_path = "/nonexistent/" + std::string(400, 'p');
+    EXPECT_EQ(vobject_parse_file(long_path.c_str()), nullptr);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0].size(), 255u);
     // The path is text, never a format.
@@ -334,8 +414,9 @@ TEST(Parse, File) {
     EXPECT_EQ(messages()[0], "can't open file '/nonexistent/%s%n%d' for reading\n");
     vobject_set_error_handler(nullptr);
 
-    char name[] = "/tmp/calcard-parse-XXXXXX";
-    int fd = mkstemp(name);
+    std::string path = dir + "/todo.vcs";
+    const char *name = path.c_str();
+    int fd = open(name, O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     const char text[] = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nDUE:20020517\r\n"
                         "END:VTODO\r\nEND:VCALENDAR\r\n";
@@ -344,6 +425,5 @@ TEST(Parse, File) {
     vobject *list = vobject_parse_file(name);
     EXPECT_EQ(dump(list), "VCALENDAR\n    VTODO\n        DUE=\"20020517\"\n");
     vobject_list_free(list);
-    unlink(name);
     vobject_clear_names();
 }

@@ -42,13 +42,14 @@ check("card name", card.name, "VCARD")
 check("fn", card.fn.value, "John Doe")
 n = card.n.value
 check("n", (n.family, n.given, n.additional, n.prefix, n.suffix),
-      ("Doe", "John", "", "Dr.", "Jr."))
+      ("Doe; Smith", "John", "", "Dr.", "Jr."))
 check("tel", card.tel.value, "+1 555 0100")
 check("tel parameters", sorted(card.tel.singletonparams), ["VOICE", "WORK"])
 check("note", card.note.value, "first line\nsecond line")
 a = card.adr.value
 check("adr", (a.box, a.extended, a.street, a.city, a.region, a.code),
-      ("", "", "Main St. 1", "Town", "", "12345"))
+      ("", "", "Main St. 1; Apt 2\nBack door", "Town", "", "12345"))
+check("org", card.org.value, ["Acme"])
 
 if failures:
     print("\n".join(failures))

@@ -35,7 +35,8 @@ int main(int argc, char **argv) {
     vobject *card = vobject_new("VCARD");
     vobject_add_prop_text(card, "VERSION", "2.1");
     vobject *n = vobject_add_prop(card, "N");
-    vobject_add_prop_text(n, "F", "Doe");
+    /* A ';' inside a field. */
+    vobject_add_prop_text(n, "F", "Doe; Smith");
     vobject_add_prop_text(n, "G", "John");
     vobject_add_prop_text(n, "NPRE", "Dr.");
     vobject_add_prop_text(n, "NSUF", "Jr.");
@@ -45,9 +46,13 @@ int main(int argc, char **argv) {
     vobject_add_prop(tel, "VOICE");
     vobject_add_prop_text(card, "NOTE", "first line\nsecond line");
     vobject *adr = vobject_add_prop(card, "ADR");
-    vobject_add_prop_text(adr, "STREET", "Main St. 1");
+    /* A line end makes the fields quoted-printable; the ';' stays in its
+     * field there too. */
+    vobject_add_prop_text(adr, "STREET", "Main St. 1; Apt 2\nBack door");
     vobject_add_prop_text(adr, "L", "Town");
     vobject_add_prop_text(adr, "PC", "12345");
+    /* A text ORG is the organisation's name. */
+    vobject_add_prop_text(card, "ORG", "Acme");
     vobject_write_file(argv[2], card);
     vobject_free(card);
     vobject_clear_names();

@@ -2,10 +2,12 @@
 // parser.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 #include "helpers.h"
+#include "test_support.h"
 
 using namespace calcard_test;
 
@@ -42,6 +44,8 @@ std::string card_line(void (*fn)(vobject *card)) {
     if (s.compare(0, head.size(), head) || s.size() < head.size() + tail.size()) return "bad: " + s;
     return s.substr(head.size(), s.size() - head.size() - tail.size());
 }
+
+class WriterFiles : public TempDirTest {};
 
 } // namespace
 
@@ -198,6 +202,66 @@ TEST(Writer, Lines) {
     for (auto &c : cases) EXPECT_EQ(card_line(c.build), c.lines);
 }
 
+// Field texts with ';' and backslashes, plain and quoted-printable, and a
+// text ORG: the lines, and the same texts read back.
+TEST(Writer, FieldTexts) {
+    struct {
+        const char *prop, *field, *text, *line;
+    } cases[] = {
+        {"N", "F", "Doe; Smith", "N:Doe\\; Smith\r\n"},
+        {"N", "G", "a\\;b", "N:;a\\\\\\;b\r\n"},
+        {"ADR", "STREET", "1; back\nyard",
+         "ADR;ENCODING=QUOTED-PRINTABLE:;;1\\=3B back=0Ayard\r\n"},
+        {"ORG", nullptr, "Acme", "ORG:Acme\r\n"},
+        {"ORG", nullptr, "Acme; Ltd", "ORG:Acme\\; Ltd\r\n"},
+    };
+    for (auto &c : cases) {
+        vobject *card = vobject_new("VCARD");
+        if (c.field)
+            vobject_add_prop_text(vobject_add_prop(card, c.prop), c.field, c.text);
+        else
+            vobject_add_prop_text(card, c.prop, c.text);
+        std::string text = write_mem(card);
+        EXPECT_EQ(text, "BEGIN:VCARD\r\n" + std::string(c.line) + "END:VCARD\r\n\r\n");
+        vobject *back = vobject_parse_buffer(text.data(), text.size());
+        ASSERT_NE(back, nullptr) << text;
+        // A text ORG reads back as its first field.
+        const char *field = c.field ? c.field : "ORGNAME";
+        EXPECT_EQ(wide_text(vobject_find_prop(vobject_find_prop(back, c.prop), field)), c.text)
+            << text;
+        vobject_list_free(back);
+        vobject_free(card);
+        vobject_clear_names();
+    }
+}
+
+// A parameter value that would end early when read back is refused: the
+// memory forms give NULL, the file forms write (and create) nothing.
+TEST_F(WriterFiles, UnwritableParameterValues) {
+    for (const char *value : {"a:b", "a;b", "a=b"}) {
+        vobject *card = vobject_new("VCARD");
+        vobject *tel = vobject_add_prop_text(card, "TEL", "123");
+        vobject_set_text(vobject_add_prop(tel, "TYPE"), value);
+        size_t length = 99;
+        errno = 0;
+        EXPECT_EQ(vobject_write_mem(nullptr, &length, card), nullptr) << value;
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(length, 0u);
+        EXPECT_EQ(vobject_list_write_mem(nullptr, nullptr, card), nullptr);
+        std::string path = dir + "/card.vcf";
+        vobject_write_file(path.c_str(), card);
+        vobject_list_write_file(path.c_str(), card);
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << value;
+        vobject_free(card);
+    }
+    // The same values in a field or as the property's own value are fine.
+    vobject *card = vobject_new("VCARD");
+    vobject_add_prop_text(card, "NOTE", "a:b=c");
+    EXPECT_EQ(write_mem(card), "BEGIN:VCARD\r\nNOTE:a:b=c\r\nEND:VCARD\r\n\r\n");
+    vobject_free(card);
+    vobject_clear_names();
+}
+
 TEST(Writer, CallersBufferAndOwnBuffer) {
     vobject *cal = todo_calendar("1", nullptr, nullptr);
     std::string text = write_mem(cal);
@@ -233,17 +297,15 @@ TEST(Writer, CallersBufferAndOwnBuffer) {
     vobject_clear_names();
 }
 
-TEST(Writer, Files) {
-    char dir[] = "/tmp/calcard-write-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string one = std::string(dir) + "/one.vcs";
-    std::string all = std::string(dir) + "/all.vcs";
+TEST_F(WriterFiles, Files) {
+    std::string one = dir + "/one.vcs";
+    std::string all = dir + "/all.vcs";
     vobject *list = nullptr;
     vobject_list_append(&list, todo_calendar("1", "a", nullptr));
     vobject_list_append(&list, vobject_new("VCARD"));
     vobject_write_file(one.c_str(), list);
     vobject_list_write_file(all.c_str(), list);
-    vobject_write_file((std::string(dir) + "/no/such").c_str(), list);
+    vobject_write_file((dir + "/no/such").c_str(), list);
 
     vobject *back = vobject_parse_file(all.c_str());
     EXPECT_EQ(dump(back), dump(list));
@@ -251,9 +313,6 @@ TEST(Writer, Files) {
     back = vobject_parse_file(one.c_str());
     EXPECT_EQ(dump(back), dump(list).substr(0, dump(list).find("VCARD\n")));
     vobject_list_free(back);
-    unlink(one.c_str());
-    unlink(all.c_str());
-    rmdir(dir);
     vobject_list_free(list);
     vobject_clear_names();
 }
