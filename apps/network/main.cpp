@@ -1,0 +1,52 @@
+// network - dial-up link and desktop sync for the organiser.
+//
+// Usage: network [--hide | --sync]
+// One instance runs; a later start hands its arguments to it. Without an
+// argument the sync window is shown, "--hide" only makes sure the program
+// runs, "--sync" shows the window and starts a sync when the device is
+// registered with the partner (~/.vlb_info exists).
+#include "app.h"
+#include "profiles.h"
+
+#include <soloexec.h>
+
+#include <orglib/i18n.h>
+#include <zivu/window.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+
+#include <csignal>
+#include <cstdio>
+#include <strings.h>
+#include <unistd.h>
+
+static void sync_if_registered(Network_App *app) {
+    std::string path = vlb_path(".vlb_info");
+    if (path.empty() || path.size() > 1023 || access(path.c_str(), F_OK) != 0) return;
+    app->sync->do_callback();
+}
+
+static int network_arg_callback(int argc, char **argv, void *) {
+    if (!network_app) network_app = new Network_App();
+    bool hide = argc == 2 && strcasecmp(argv[1], "--hide") == 0;
+    if (!hide && network_app->window) {
+        network_app->refresh_selectors();
+        network_app->window->show();
+    }
+    if (argc == 2 && strcasecmp(argv[1], "--sync") == 0) sync_if_registered(network_app);
+    return 0;
+}
+
+static void handover_ready(int, void *) { soloexec_dispatch(); }
+
+int main(int argc, char **argv) {
+    i18n_init("tarsel");
+    signal(SIGCHLD, SIG_IGN);
+    if (soloexec_callback(argc, argv, network_arg_callback, nullptr) != 0) {
+        // The library said why; without hand-overs there is no window.
+        return 1;
+    }
+    Fl::add_fd(soloexec_fd(), FL_READ, handover_ready, nullptr);
+    for (;;) Fl::wait();
+}

@@ -1,0 +1,227 @@
+// session.cpp - Sync and Cancel, and the session with the sync partner.
+#include "app.h"
+#include "ppp_files.h"
+#include "profiles.h"
+
+#include <soloexec.h>
+
+#include <orglib/fl_text.h>
+#include <orglib/i18n.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/fl_ask.H>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+// Connecting and registering may take this long before the attempt is
+// given up; a registered session has no limit (the desktop user may take
+// their time).
+static const double PARTNER_STAGE_SECONDS = 15.0;
+// Questions kept while one is on screen.
+static const size_t QUESTIONS_MAX = 16;
+
+void Network_App::sync_pressed(Fl_Widget *, void *data) {
+    Network_App *app = (Network_App *)data;
+    if (!app->running) {
+        app->start_monitor();
+        app->show_message("Synchronizing started");
+        if (app->start_dialup() != 0) return;
+        app->pending_action = !app->send_action();
+        app->running = 1;
+        app->set_sync_label(true);
+        return;
+    }
+    if (app->pppd_pid > 0) {
+        if (app->conn.state() == Partner_Conn::REGISTERED && app->conn.send_word(CMD_HANGUP)) {
+            app->show_message(_("Asking server let me hangup.\nPlease wait."));
+        } else {
+            kill(app->pppd_pid, SIGINT);
+            app->show_message(_("As your commanded."));
+        }
+    } else {
+        app->show_message(_("Maybe other application started network."));
+    }
+    app->running = 0;
+    app->set_sync_label(false);
+    remove_ppp_files();
+}
+
+int Network_App::send_action() {
+    if (conn.state() != Partner_Conn::REGISTERED) return 0;
+    int n = action->value();
+    if (n < 0 || n > 3) n = 0;
+    return conn.send_word((uint16_t)(CMD_ACTION + n));
+}
+
+void Network_App::connect_timer(void *data) { ((Network_App *)data)->connect_partner(); }
+
+int Network_App::connect_partner() {
+    if (peer == 0) return -1;
+    SettingsMap info;
+    settings_load(vlb_path(".vlb_info"), info);
+    std::string record;
+    if (registration_record(info, record) != 0) {
+        show_message("DuVire partner refused authentication.");
+        pending_action = false;
+        return -1;
+    }
+    if (conn.open(peer, PARTNER_PORT, record) != 0) {
+        show_message(strerror(errno));
+        return -1;
+    }
+    watch_partner();
+    Fl::remove_timeout(partner_timeout, this);
+    Fl::add_timeout(PARTNER_STAGE_SECONDS, partner_timeout, this);
+    return 0;
+}
+
+void Network_App::watch_partner() {
+    if (watched_fd_ >= 0) Fl::remove_fd(watched_fd_);
+    watched_fd_ = -1;
+    if (!conn.is_open()) return;
+    watched_fd_ = conn.fd();
+    Fl::add_fd(watched_fd_, FL_READ, partner_ready, this);
+    if (conn.wants_write()) Fl::add_fd(watched_fd_, FL_WRITE, partner_ready, this);
+}
+
+void Network_App::close_partner() {
+    if (watched_fd_ >= 0) Fl::remove_fd(watched_fd_);
+    watched_fd_ = -1;
+    Fl::remove_timeout(partner_timeout, this);
+    conn.close();
+}
+
+void Network_App::partner_failed(int why, int err, Partner_Conn::State was) {
+    close_partner();
+    pending_action = false;
+    switch (why) {
+    case Partner_Conn::FAIL_REFUSED:
+        show_message("DuVire partner refused authentication.");
+        break;
+    case Partner_Conn::FAIL_NOT_REGISTERED:
+        show_message("DuVire partner not registered.");
+        break;
+    case Partner_Conn::FAIL_AUTH:
+        show_message("DuVire partner failed authentication.");
+        break;
+    case Partner_Conn::FAIL_TIMEOUT:
+        if (was != Partner_Conn::CONNECTING) {
+            show_message("DuVire partner failed authentication.");
+            break;
+        }
+        err = ETIMEDOUT;
+        // fall through
+    default:
+        show_message("Could not connect to DuVire partner.");
+        fprintf(stderr, "connect: %s\n", strerror(err));
+    }
+}
+
+void Network_App::partner_timeout(void *data) {
+    Network_App *app = (Network_App *)data;
+    Partner_Conn::State was = app->conn.state();
+    int why;
+    if (app->conn.expire(why) == Partner_Conn::EV_FAILED) app->partner_failed(why, 0, was);
+}
+
+void Network_App::partner_ready(int fd, void *data) {
+    Network_App *app = (Network_App *)data;
+    if (fd != app->conn.fd()) return;
+    // Each step reads at most once, so a partner that keeps sending never
+    // holds the loop; what is left comes with the next callback.
+    for (;;) {
+        Partner_Message msg;
+        int why, err;
+        Partner_Conn::State was = app->conn.state();
+        Partner_Conn::Event ev = app->conn.step(msg, why, err);
+        if (ev == Partner_Conn::EV_NONE) break;
+        if (ev == Partner_Conn::EV_REGISTERED) {
+            Fl::remove_timeout(partner_timeout, app);
+            if (app->pending_action) app->send_action();
+            app->pending_action = false;
+        } else if (ev == Partner_Conn::EV_FAILED) {
+            app->partner_failed(why, err, was);
+            return;
+        } else if (ev == Partner_Conn::EV_CLOSED) {
+            app->close_partner();
+            app->pending_action = false;
+            app->running = 0;
+            app->set_sync_label(false);
+            app->show_message("Connection to DuVire partner lost.");
+            return;
+        } else {
+            app->handle_message(msg);
+            if (!app->conn.is_open()) return; // an end message
+        }
+    }
+    app->watch_partner();
+}
+
+void Network_App::handle_message(const Partner_Message &msg) {
+    Message_Effect e = message_effect(msg.flags);
+    switch (e.kind) {
+    case Message_Effect::END: {
+        close_partner();
+        double pause = 0;
+        if (pppd_pid > 0) {
+            kill(pppd_pid, SIGTERM);
+            // The link goes down before the programs are asked to reload.
+            pause = 2.0;
+        }
+        if (e.result == 1) show_message("Operation aborted!");
+        if (e.result == 2) show_message("Operation completed.");
+        running = 0;
+        set_sync_label(false);
+        set_progress(0);
+        for (const std::string &entry : refresh_entries(msg.text)) refresh_queue_.push_back(entry);
+        if (!refresh_queue_.empty() && !Fl::has_timeout(refresh_next, this))
+            Fl::add_timeout(pause, refresh_next, this);
+        break;
+    }
+    case Message_Effect::QUESTION:
+        if (!msg.has_text) break;
+        if (questions.size() >= QUESTIONS_MAX) break;
+        questions.push_back(msg.text);
+        Fl::add_timeout(0.2, ask_question, this);
+        break;
+    case Message_Effect::STATUS:
+        if (e.running != (running != 0)) {
+            running = e.running;
+            set_sync_label(e.running);
+        }
+        if (e.tenths >= 0) set_progress(e.tenths / 10.0);
+        if (e.set_text) show_message(msg.text);
+        break;
+    }
+}
+
+void Network_App::ask_question(void *data) {
+    Network_App *app = (Network_App *)data;
+    // One dialog at a time; the next question waits for this answer.
+    if (app->asking || app->questions.empty()) return;
+    app->asking = true;
+    std::string q = app->questions.front();
+    app->questions.pop_front();
+    int yes = fl_choice("%s", fl_no, fl_yes, nullptr, latin1_to_utf8(q).c_str()) == 1;
+    app->asking = false;
+    app->conn.send_word(yes ? ANSWER_YES : ANSWER_NO);
+    if (!app->questions.empty()) Fl::add_timeout(0.2, ask_question, app);
+}
+
+void Network_App::refresh_next(void *data) {
+    Network_App *app = (Network_App *)data;
+    if (app->refresh_queue_.empty()) return;
+    std::string entry = app->refresh_queue_.front();
+    app->refresh_queue_.pop_front();
+    char path[1024];
+    snprintf(path, sizeof path, "%s", entry.c_str());
+    char refresh[] = "--refresh";
+    char *argv[] = {path, refresh, nullptr};
+    // Hands over to a running instance only; never starts a program.
+    rerun(argv);
+    if (!app->refresh_queue_.empty()) Fl::add_timeout(1.0, refresh_next, app);
+}
