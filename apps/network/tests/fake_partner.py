@@ -9,6 +9,7 @@ Usage: fake_partner.py ADDRESS TRANSCRIPT SCENARIO [REFRESH] [COUNT]
 Scenarios: full (progress, a question, status, end with REFRESH), hangup
 (waits for the device's hang-up, ends aborted), bench (COUNT status
 messages, then an end)."""
+import os
 import socket
 import struct
 import sys
@@ -51,6 +52,8 @@ def send(c, flags, text=b""):
     c.sendall(msg(flags, text))
 
 
+# The bench's messages are made before the clock starts.
+batch = b"".join(msg(0x0001 | ((i % 10) << 8), "item %d" % i) for i in range(count))
 s = socket.socket()
 s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 s.bind((addr, 1228))
@@ -93,8 +96,11 @@ try:
             pass
         send(c, 0x0006, refresh)
     elif scenario == "bench":
-        batch = b"".join(msg(0x0001 | ((i % 10) << 8), "item %d" % i) for i in range(count))
         log("partner %d messages" % count)
+        dump = os.environ.get("PARTNER_DUMP")
+        if dump:
+            with open(dump, "wb") as f:
+                f.write(batch + msg(0x000A, refresh))
         c.sendall(batch)
         send(c, 0x000A, refresh)
     # The device closes once it has the end message.
