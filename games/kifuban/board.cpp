@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "go_window.h"
-#include "message.h"
+#include <orglib/msg.h>
 
 // The last-move marker; there is one board, so one marker for the program.
 static struct {
@@ -311,7 +311,7 @@ int Board::take_back(int x, int y, int result, int *prisoners, int q) {
     }
     if (x < 0 || y < 0) return 0;
     if (!on_board(x, y) || !stone[x][y]) {
-        report("not occupied!?\n");
+        msg_error("not occupied!?");
         return 0;
     }
     int other = 1 - colour[x][y], sum = 0;

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "game_node.h"
-#include "message.h"
+#include <orglib/files.h>
+#include <orglib/msg.h>
 
 const char *const DEFAULT_FILES[3] = {"gogames/kifuban.sgf", "kifuban.sgf",
                                       "/home/default/kifuban.sgf"};
@@ -98,7 +99,8 @@ static void write_tree(std::string &out, GameNode *first) {
 
 std::string GameInfo::sgf_text(GameNode *root, const int *xs, const int *ys, int year, int month,
                                int day) const {
-    std::string s = "(;GM[1]FF[3]RU[Chinese]\nSZ[";
+    std::string s =
+        "(;GM[1]FF[3]RU" + (rules_values.empty() ? "[Chinese]" : rules_values) + "\nSZ[";
     s += std::to_string(size);
     s += "]HA[";
     s += (char)('0' + handicap % 10);
@@ -111,9 +113,13 @@ std::string GameInfo::sgf_text(GameNode *root, const int *xs, const int *ys, int
     append_escaped(s, black_name.c_str());
     s += "]\nGN[";
     append_escaped(s, game_name.c_str());
-    char date[48];
-    snprintf(date, sizeof date, "]\nDT[%d-%d-%d]\n", year, month, day);
-    s += date;
+    if (date_values.empty()) {
+        char date[48];
+        snprintf(date, sizeof date, "]\nDT[%d-%d-%d]\n", year, month, day);
+        s += date;
+    } else {
+        s += "]\nDT" + date_values + "\n";
+    }
     s += "SY[Kifuban 0.98e]\n";
     if (handicap > 0) {
         s += "AB";
@@ -125,59 +131,34 @@ std::string GameInfo::sgf_text(GameNode *root, const int *xs, const int *ys, int
         }
         s += "\n";
     }
+    if (root && root->comment) {
+        s += "C[\n";
+        append_escaped(s, root->comment);
+        s += "\n]\n";
+    }
+    s += root_props;
     if (root) write_tree(s, root->first_child);
     s += ")\n";
+    s += other_games;
     return s;
 }
 
-int write_file_atomic(const std::string &given, const std::string &data) {
+int write_file_atomic(const std::string &path, const std::string &data) {
     // A game file reached through a symbolic link is rewritten where the link
-    // points; renaming over the link itself would replace it with a copy.
-    std::string path = given;
-    struct stat lst;
-    if (lstat(given.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        if (char *real = realpath(given.c_str(), nullptr)) {
-            path = real;
-            free(real);
-        }
+    // points; an existing file keeps its permissions. The temporary file has
+    // a short name of its own, so a long game file name still gets one, and
+    // what a killed save left behind goes at the next save.
+    Replace_File rf;
+    if (replace_begin(&rf, path.c_str(), 0666, REPLACE_KEEP_MODE | REPLACE_FOLLOW_LINK) < 0)
+        return 1;
+    if (write_all(rf.fd, data.data(), data.size()) < 0) {
+        int err = errno;
+        replace_abort(&rf);
+        msg_errno(err, "Could not write %s", path.c_str());
+        return -1;
     }
-    // The temporary file sits beside the game file under a short name of its
-    // own, so that a name close to the file system's limit still gets one.
-    size_t slash = path.rfind('/');
-    std::string tmp = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-                      ".kifuban.XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back(0);
-    int fd = mkstemp(name.data());
-    if (fd < 0) return 1;
-    // Keep the permissions an ordinary create or rewrite would give.
-    struct stat st;
-    mode_t mode;
-    if (stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    int err = 0;
-    if (fchmod(fd, mode) != 0) err = errno;
-    size_t done = 0;
-    while (!err && done < data.size()) {
-        ssize_t w = write(fd, data.data() + done, data.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-        } else {
-            done += (size_t)w;
-        }
-    }
-    if (!err && fsync(fd) != 0) err = errno;
-    if (close(fd) != 0 && !err) err = errno;
-    if (!err && rename(name.data(), path.c_str()) != 0) err = errno;
-    if (err) {
-        unlink(name.data());
-        report_errno("Could not write", path.c_str(), err);
+    if (replace_commit(&rf) < 0) {
+        msg_perror("Could not write %s", path.c_str());
         return -1;
     }
     return 0;
@@ -210,7 +191,7 @@ int GameInfo::save(GameNode *root, int confirmed, const int *xs, const int *ys) 
                 if (!confirmed) return 0;
                 r = write_file_atomic(d, text);
                 if (r != 0) {
-                    if (r > 0) report("Bad file error!!\n");
+                    if (r > 0) msg_error("Bad file error!!");
                     return -1;
                 }
                 own = true; // the file name now names it
@@ -225,7 +206,7 @@ int GameInfo::save(GameNode *root, int confirmed, const int *xs, const int *ys) 
             }
         }
         if (!written) {
-            report("Could not open file!\n");
+            msg_error("Could not open file!");
             return -1;
         }
     }
@@ -233,7 +214,7 @@ int GameInfo::save(GameNode *root, int confirmed, const int *xs, const int *ys) 
     if (backup_countdown <= 0 && confirmed && own) {
         backup_countdown = 3;
         if (write_file_atomic(file_name + "~", text) > 0)
-            report_errno("Could not write", (file_name + "~").c_str(), errno);
+            msg_errno(errno, "Could not write %s", (file_name + "~").c_str());
     }
     return 1;
 }
@@ -244,7 +225,9 @@ namespace {
 
 class Reader {
   public:
-    Reader(const char *t, size_t n) : p_(t), end_(t + n) {}
+    Reader(const char *t, size_t n) : begin_(t), p_(t), end_(t + n) {}
+
+    size_t pos() const { return (size_t)(p_ - begin_); }
 
     const char *error = nullptr;
 
@@ -316,20 +299,22 @@ class Reader {
     }
 
   private:
-    const char *p_, *end_;
+    const char *begin_, *p_, *end_;
 };
 
 bool is_letter(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A name value: blanks are dropped, at most 79 characters are kept and the
-// rest of a longer value is skipped up to its closing ']'.
+// A name value: blanks are kept ("Lee Sedol"), line ends dropped, at most 79
+// characters are kept and the rest of a longer value is skipped up to its
+// closing ']'.
 void read_text(Reader &r, std::string &field) {
     field.clear();
     for (;;) {
-        int c = r.next_char();
+        int c = r.get();
         if (c < 0) return r.fail("Bad input file!\n");
+        if (c == '\n' || c == '\r') continue;
         if (c == ']') return;
         if (c == '\\') {
             c = r.get();
@@ -466,6 +451,56 @@ int read_node(Reader &r, NodeRead &n) {
 
 } // namespace
 
+void GameInfo::scan_root(const char *text, size_t len, std::string *comment, bool *has_comment) {
+    // The root's properties one by one: an identifier (its capitals name
+    // it, as FF[3] allows lower-case letters around them), then its values.
+    Reader r(text, len);
+    for (;;) {
+        int c = r.next_char();
+        if (c < 0 || r.error) return;
+        if (c == '[') {
+            r.skip_to(']'); // a value without a name
+            continue;
+        }
+        if (!is_letter(c)) continue;
+        size_t start = r.pos() - 1;
+        std::string upper;
+        for (;; c = r.get()) {
+            if (c < 0) return;
+            if (!is_letter(c)) {
+                r.unget();
+                break;
+            }
+            if (c >= 'A' && c <= 'Z') upper += (char)c;
+        }
+        size_t values = std::string::npos, values_end = 0;
+        while (r.peek_char() == '[') {
+            r.next_char();
+            if (values == std::string::npos) values = r.pos() - 1;
+            if (upper == "C") {
+                read_comment(r, *comment); // a later one replaces an earlier one
+                *has_comment = true;
+            } else {
+                r.skip_to(']');
+            }
+            if (r.error) return;
+            values_end = r.pos();
+        }
+        if (values == std::string::npos) continue;
+        static const char *const own[] = {"GM", "FF", "SY", "SZ", "HA", "KM",
+                                          "PW", "PB", "GN", "AB", "C"};
+        bool ours = false;
+        for (const char *o : own) ours = ours || upper == o;
+        if (ours) continue;
+        if (upper == "DT")
+            date_values.assign(text + values, values_end - values);
+        else if (upper == "RU")
+            rules_values.assign(text + values, values_end - values);
+        else
+            root_props.append(text + start, values_end - start).append("\n");
+    }
+}
+
 SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in, int half_in) {
     SgfResult res;
     memset(&res, 0, sizeof res);
@@ -473,14 +508,22 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
     size = size_in;
     int hcount = 0, stones = 0, komi_v = komi_in, half_v = half_in;
 
+    date_values.clear();
+    rules_values.clear();
+    root_props.clear();
+    other_games.clear();
+    bool game_name_read = false, player_read = false;
+
     r.skip_to('(');
     r.skip_to(';');
+    size_t header_start = r.pos(), header_end = len;
     int end = -1;
     bool skipping = false;
     while (!r.error) {
         int c = r.next_char();
         if (c < 0 || c == ';' || c == '(' || c == ')') {
             end = c;
+            header_end = c < 0 ? r.pos() : r.pos() - 1;
             break;
         }
         if (c == '[') {
@@ -531,6 +574,7 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
                 continue;
             }
             read_text(r, game_name);
+            game_name_read = true;
         } else if (u == 'H') {
             if (u2 != 'A') continue;
             if (r.peek_char() != '[') {
@@ -561,6 +605,7 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
                 continue;
             }
             read_text(r, u2 == 'W' ? white_name : black_name);
+            player_read = true;
         } else if (u == 'S') {
             if (u2 != 'Z') continue;
             if (r.peek_char() != '[') {
@@ -585,13 +630,21 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
         }
     stones = kept;
 
+    // The players named but the game not: its name comes from theirs.
+    if (!r.error && player_read && !game_name_read)
+        game_name = white_name + " (W) vs. " + black_name + "(B)";
+
     GameNode *root = nullptr;
     if (!r.error) {
-        root = new GameNode(0, 0, 1, 1, nullptr, nullptr);
+        std::string comment;
+        bool has_comment = false;
+        scan_root(text + header_start, header_end - header_start, &comment, &has_comment);
+        root = new GameNode(0, 0, 1, 1, nullptr, has_comment ? comment.c_str() : nullptr);
         // Variation contexts: nodes whose list of alternatives is being read.
         std::vector<GameNode *> vars;
         GameNode *parent = root;
         bool reading = end == ';' || end == '(';
+        size_t game_end = reading ? std::string::npos : r.pos();
         if (end == '(') {
             vars.push_back(root);
             r.skip_to(';');
@@ -624,6 +677,7 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
             for (;;) {
                 if (vars.empty()) {
                     reading = false;
+                    game_end = r.pos();
                     break;
                 }
                 int e = r.skip_until("()");
@@ -641,6 +695,12 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
             root = nullptr;
         } else {
             root->select_longest();
+            // More games after this one are kept, from the first that starts.
+            if (game_end != std::string::npos) {
+                size_t next = std::string(text + game_end, len - game_end).find('(');
+                if (next != std::string::npos)
+                    other_games.assign(text + game_end + next, len - game_end - next);
+            }
         }
     }
     res.root = root;
@@ -656,7 +716,10 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
 GameNode *GameInfo::load(int *size_io, int *handicap_out, int *komi_io, int *half_io, int *xs,
                          int *ys) {
     size = *size_io;
-    if (file_name.empty()) fatal("Bad filename error!\n");
+    if (file_name.empty()) {
+        msg_error("Bad filename error!");
+        exit(1);
+    }
     FILE *f = fopen(file_name.c_str(), "rb");
     if (!f) return nullptr;
     std::string data;
@@ -665,7 +728,10 @@ GameNode *GameInfo::load(int *size_io, int *handicap_out, int *komi_io, int *hal
     while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
     fclose(f);
     SgfResult res = parse(data.data(), data.size(), *size_io, *komi_io, *half_io);
-    if (!res.root) fatal(res.error ? res.error : "Bad input file!\n");
+    if (!res.root) {
+        msg_error("%s", res.error ? res.error : "Bad input file!\n");
+        exit(1);
+    }
     *size_io = res.size;
     *handicap_out = res.handicap;
     *komi_io = res.komi;

@@ -31,6 +31,14 @@ class GameInfo {
     std::string black_name;
     std::string game_name; // at most 83 characters
 
+    // What a loaded file holds that the recorder does not use itself, kept
+    // so that a save gives it back byte for byte (all empty for a new game):
+    std::string date_values;  // the values of DT, "[2001-03-07]"; empty: today
+    std::string rules_values; // the values of RU; empty: "[Chinese]"
+    std::string root_props;   // every other root property as read, one a line
+    std::string other_games;  // the text after the first game when it holds
+                              // more games; written after ours
+
     explicit GameInfo(const char *file_name);
 
     void set(int size, int handicap, int komi, int half_point);
@@ -55,6 +63,11 @@ class GameInfo {
     // SZ/KM. Sets the names found. On a malformed text returns root NULL and
     // the message in error.
     SgfResult parse(const char *text, size_t len, int size_in, int komi_in, int half_in);
+
+  private:
+    // Splits the root node's text (after its ';') into the kept fields
+    // above and its comment.
+    void scan_root(const char *text, size_t len, std::string *comment, bool *has_comment);
 };
 
 // Number of saves until the next "~" copy (process-wide, 3 at start).

@@ -8,7 +8,6 @@
 #include "board.h"
 #include "game_info.h"
 #include "game_node.h"
-#include "message.h"
 #include "top_boxes.h"
 
 GoGame::GoGame(int argc, char **argv, GoWindow *w)

@@ -2,7 +2,7 @@
 // font, drawing, the bell and event translation.
 #include "go_window.h"
 
-#include "message.h"
+#include <orglib/msg.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -39,7 +39,8 @@ GoWindow::~GoWindow() {
 void GoWindow::connect() {
     Display *d = XOpenDisplay(nullptr);
     if (!d) {
-        fatal("Can't connect to display!\n");
+        msg_error("Can't connect to display!");
+        exit(1);
     }
     x_ = new GoWindowX();
     x_->display = d;

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "board.h"
-#include "message.h"
+#include <orglib/msg.h>
 
 static const int NB[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
@@ -154,7 +154,7 @@ int Board::resolve_region(int x, int y, int v) {
     }
     int r = region_owner();
     if (r == 0) {
-        report("RET\n");
+        msg_error("RET");
         return 0;
     }
     if (score_value[x][y] == 0 || score_value[x][y] == SCORE_DEAD) {

@@ -8,7 +8,7 @@
 
 #include "game_node.h"
 #include "go_window.h"
-#include "message.h"
+#include <orglib/msg.h>
 
 int panel_redraw = 1;
 int comment_scroll = 0;
@@ -397,7 +397,7 @@ void TopBoxes::status(int moves, int b, int w, int mode, const GameNode *node, i
     case 5: letter = "A"; break;
     case 6: letter = " "; break;
     default:
-        report(("TopBoxes->draw: ERROR: what = " + std::to_string(mode) + "\n").c_str());
+        msg_error("TopBoxes->draw: ERROR: what = %d", mode);
         letter = mode_letter;
         break;
     }

@@ -227,6 +227,26 @@ TEST_F(ControllerTest, LoadedConflictStopsInReplaceMode) {
     EXPECT_EQ(g->modified, 1);
 }
 
+TEST_F(ControllerTest, RootCommentIsShownAtMoveZero) {
+    FILE *f = fopen("r.sgf", "w");
+    fputs("(;GM[1]SZ[9]C[A root comment long enough to need more than the four lines "
+          "that the panel shows, so that its scroll box appears below.];B[cc];W[dd])",
+          f);
+    fclose(f);
+    GoGame *g = make("r.sgf");
+    ASSERT_TRUE(g->has_record());
+    EXPECT_EQ(g->move_count, 2);
+    EXPECT_EQ(g->panel->more_below, 0); // the last move has no comment
+    // A tap on the start arrow, as the user gives it.
+    int y = H - W - 5, x = 0;
+    while (x < W && g->panel->hit(x, y) != HIT_START) x++;
+    ASSERT_LT(x, W);
+    g->game_tap(x, y);
+    EXPECT_EQ(g->current, g->root);
+    EXPECT_EQ(g->panel->drawn_last, g->root);
+    EXPECT_EQ(g->panel->more_below, 1);
+}
+
 TEST_F(ControllerTest, SecondTapOnAStoneStepsBackToIt) {
     GoGame *g = make();
     g->start();

@@ -3,6 +3,7 @@
 // and our files loaded by GNU Go.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -128,9 +129,9 @@ TEST(SgfReader, HandicapStonesAndNames) {
     EXPECT_EQ(p.res.handicap, 1);
     EXPECT_EQ(p.res.xs[0], 2);
     EXPECT_EQ(p.res.ys[0], 2);
-    EXPECT_EQ(p.info.white_name, "MrWhite"); // blanks are not kept in names
+    EXPECT_EQ(p.info.white_name, "Mr White");
     EXPECT_EQ(p.info.black_name, "B]b");
-    EXPECT_EQ(p.info.game_name, "ab");
+    EXPECT_EQ(p.info.game_name, "a b");
 }
 
 TEST(SgfReader, LongNamesAreCutAndSkipped) {
@@ -208,6 +209,61 @@ TEST(SgfRoundTrip, CommentsAndVariationsSurvive) {
     Parsed p(t, 19);
     EXPECT_EQ(p.tree, before);
     EXPECT_EQ(p.res.size, 13);
+    GameNode::destroy_tree(root.first_child);
+}
+
+// A record written by another program loses nothing through a load and a
+// save: names keep their blanks, the root comment and every root property
+// the recorder does not use come back as they were, and later games of the
+// file follow ours.
+TEST(SgfRoundTrip, ForeignRecordKeepsWhatTheRecorderDoesNotUse) {
+    const std::string root_props =
+        "CA[UTF-8]AP[CGoban:3]RE[B+Resign]\nBR[9d]WR[9p]LB[dd:A][pp:B\\]]TR[jj]MN[1]"
+        "EV[Match \\] 1]";
+    const std::string file = "(;GM[1]FF[4]" + root_props +
+                             "RU[Japanese]SZ[19]KM[6.5]PW[Lee Sedol]PB[Ke  Jie]DT[2016-03-09]"
+                             "C[Game one\nof five]\n;B[pd];W[dp]C[reply])\n"
+                             "(;GM[1]SZ[19];B[aa])\n(;GM[1];W[bb])\n";
+    Parsed p(file);
+    ASSERT_NE(p.res.root, nullptr) << p.res.error;
+    EXPECT_EQ(p.info.white_name, "Lee Sedol");
+    EXPECT_EQ(p.info.black_name, "Ke  Jie");
+    // No GN: the game is named after its players, not "White" and "Black".
+    EXPECT_EQ(p.info.game_name, "Lee Sedol (W) vs. Ke  Jie(B)");
+    ASSERT_NE(p.res.root->comment, nullptr);
+    EXPECT_STREQ(p.res.root->comment, "Game one\nof five");
+    p.info.set(p.res.size, p.res.handicap, p.res.komi, p.res.half_point);
+    std::string saved = p.info.sgf_text(p.res.root, nullptr, nullptr, 2030, 1, 1);
+    EXPECT_EQ(saved, "(;GM[1]FF[3]RU[Japanese]\nSZ[19]HA[0]KM[6.5]\nPW[Lee Sedol]\nPB[Ke  Jie]\n"
+                     "GN[Lee Sedol (W) vs. Ke  Jie(B)]\nDT[2016-03-09]\nSY[Kifuban 0.98e]\n"
+                     "C[\nGame one\nof five\n]\n"
+                     "CA[UTF-8]\nAP[CGoban:3]\nRE[B+Resign]\nBR[9d]\nWR[9p]\nLB[dd:A][pp:B\\]]\n"
+                     "TR[jj]\nMN[1]\nEV[Match \\] 1]\n"
+                     ";B[pd]\n;W[dp]C[\nreply\n])\n"
+                     "(;GM[1]SZ[19];B[aa])\n(;GM[1];W[bb])\n");
+    // Our own file reads back to the same file.
+    Parsed again(saved);
+    ASSERT_NE(again.res.root, nullptr) << again.res.error;
+    again.info.set(again.res.size, again.res.handicap, again.res.komi, again.res.half_point);
+    EXPECT_EQ(again.info.sgf_text(again.res.root, nullptr, nullptr, 2031, 2, 2), saved);
+    EXPECT_EQ(again.tree, p.tree);
+}
+
+// The recorder's own default names survive a save and a load.
+TEST(SgfRoundTrip, DefaultNamesStayTheSame) {
+    GameInfo info("");
+    info.set(9, 0, 6, 1);
+    GameNode root(-1, -1, 1, 1, nullptr, nullptr);
+    root.append_move(2, 2, 0, 1, nullptr);
+    std::string t = info.sgf_text(&root, nullptr, nullptr, 2024, 5, 6);
+    Parsed p(t);
+    EXPECT_EQ(p.info.game_name, "White (W) vs. Black(B)");
+    EXPECT_EQ(p.info.white_name, "White");
+    EXPECT_EQ(p.info.root_props, "");
+    EXPECT_EQ(p.info.other_games, "");
+    EXPECT_EQ(p.res.root->comment, nullptr);
+    p.info.set(9, 0, 6, 1);
+    EXPECT_EQ(p.info.sgf_text(p.res.root, nullptr, nullptr, 2024, 5, 6), t);
     GameNode::destroy_tree(root.first_child);
 }
 
@@ -312,6 +368,30 @@ TEST_F(SaveTest, SavingThroughALinkUpdatesItsTarget) {
     ASSERT_EQ(lstat("game.sgf", &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_NE(read_file("games/real.sgf").find(";B[dd]"), std::string::npos);
+}
+
+// A save killed between creating its temporary file and renaming it leaves
+// the file behind; the next save removes those of writers that are gone.
+TEST_F(SaveTest, TemporariesOfKilledSavesAreRemoved) {
+    pid_t dead = fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string stale = ".game.sgf." + std::to_string(dead) + ".a1B2c3",
+                      live = ".game.sgf." + std::to_string(getppid()) + ".d4E5f6",
+                      other = ".other.sgf." + std::to_string(dead) + ".g7H8i9";
+    for (const std::string &f : {stale, live, other}) {
+        FILE *fp = fopen(f.c_str(), "w");
+        ASSERT_NE(fp, nullptr);
+        fputs("(;half a record", fp);
+        fclose(fp);
+    }
+    GameInfo info("game.sgf");
+    EXPECT_EQ(info.save(root, 1, nullptr, nullptr), 1);
+    EXPECT_NE(access(stale.c_str(), F_OK), 0) << "the dead writer's file stayed";
+    EXPECT_EQ(access(live.c_str(), F_OK), 0) << "a running writer's file went";
+    EXPECT_EQ(access(other.c_str(), F_OK), 0) << "another file's temporary went";
+    EXPECT_NE(read_file("game.sgf").find(";B[dd]"), std::string::npos);
 }
 
 TEST_F(SaveTest, LongFileNamesWork) {
