@@ -260,3 +260,16 @@ private_ns_here() {
   [ -n "${PRIVATE_NS_MNT:-}" ] && [ "$PRIVATE_NS_MNT" = "$(readlink /proc/self/ns/mnt)" ] ||
     private_ns_refuse "private_ns_require did not pass here"
 }
+
+# private_ns_loopback: for drivers entered with -m -n. Ends the driver with
+# status 1 unless private_ns_require passed in this shell and the network
+# namespace is a fresh one (its only interface is lo, which it brings up),
+# so servers a test starts listen on a loopback of its own, never on the
+# machine's.
+private_ns_loopback() {
+  local links
+  private_ns_here
+  links=$(ip -o link show 2>/dev/null | awk -F': ' '{print $2}')
+  [ "$links" = lo ] || private_ns_refuse "not a fresh network namespace"
+  ip link set lo up || exit 1
+}

@@ -1,0 +1,253 @@
+// receive.cpp - fetchmail's configuration, the child and the BSMTP import.
+#include "receive.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <orglib/files.h>
+#include <orglib/paths.h>
+
+#include "folders.h"
+#include "lines.h"
+
+std::string fetchmailrc_path() {
+    return home_path(".fetchmailrc");
+}
+
+std::string tmpmail_path() {
+    return home_path(".tmpmail");
+}
+
+bool fetchmail_quote(const std::string &text, std::string *out) {
+    *out = "\"";
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) return false;
+        // The file's strings end at the next '"' whatever stands before
+        // it; its escape \x22 stands for one inside.
+        if (c == '"')
+            *out += "\\x22";
+        else if (c == '\\')
+            *out += "\\\\";
+        else
+            *out += (char)c;
+    }
+    *out += '"';
+    return true;
+}
+
+int fetchmailrc_text(const MailConfig &config, std::string *text, std::string *error) {
+    // The protocol is a keyword of the file, not a string: only the two the
+    // settings dialog offers are written.
+    const std::string &type = config.get(CFG_SERVERTYPE);
+    const char *proto = type.find("pop3") != std::string::npos   ? "pop3"
+                        : type.find("imap") != std::string::npos ? "imap"
+                                                                 : nullptr;
+    if (!proto) {
+        *error = "No server type set (POP3 or IMAP)";
+        return -1;
+    }
+    std::string host, user, password, box;
+    if (!fetchmail_quote(config.get(CFG_SERVERNAME), &host) ||
+        !fetchmail_quote(config.get(CFG_USERNAME), &user) ||
+        !fetchmail_quote(config.get(CFG_PASSWORD), &password) ||
+        !fetchmail_quote(tmpmail_path(), &box)) {
+        *error = "Control characters in the mail settings";
+        return -1;
+    }
+    const char *keep = config.get(CFG_KEEP_STAT).find("keep") != std::string::npos ? "keep" : "";
+    *text = "poll " + host + " proto " + proto + " user " + user + " password " + password +
+            " " + keep + "\nbsmtp " + box + "\nmimedecode\nstripcr";
+    return 0;
+}
+
+int write_fetchmailrc(const MailConfig &config, std::string *error) {
+    std::string path = fetchmailrc_path(), text;
+    unlink(path.c_str());
+    if (fetchmailrc_text(config, &text, error) < 0) return -1;
+    // O_EXCL after the unlink: the password never lands in a file that
+    // someone else made, and the mode is 0600 before the first byte.
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || write_all(fd, text.data(), text.size()) < 0 || close(fd) < 0) {
+        if (fd >= 0) unlink(path.c_str());
+        fprintf(stderr, "\nError opening %s\n", path.c_str());
+        *error = "Error opening " + path;
+        return -2;
+    }
+    return 0;
+}
+
+enum { KEEP = 8192 };
+
+int run_fetchmail_child(Fetch_Output *output) {
+    output->out.clear();
+    output->err.clear();
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) < 0) {
+        perror("fetchmail pipe error");
+        return -1;
+    }
+    if (pipe2(err, O_CLOEXEC) < 0) {
+        perror("fetchmail pipe error");
+        close(out[0]);
+        close(out[1]);
+        return -1;
+    }
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        perror("Fork");
+        for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
+        return -2;
+    }
+    if (pid == 0) {
+        // dup2 clears close-on-exec on the copies.
+        int null = open("/dev/null", O_RDONLY);
+        if (null >= 0) dup2(null, 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        execl("/bin/sh", "sh", "-c", "fetchmail -t 30", (char *)nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    fcntl(err[0], F_SETFL, O_NONBLOCK);
+    struct pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string *text[2] = {&output->out, &output->err};
+    int open_ends = 2;
+    char buf[KEEP];
+    while (open_ends > 0) {
+        if (poll(p, 2, 1000) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; i++) {
+            if (p[i].fd < 0 || !p[i].revents) continue;
+            ssize_t n = read(p[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                // Only the start is kept, but the pipe is drained to the end
+                // so that fetchmail never blocks on a full pipe.
+                size_t room = KEEP - text[i]->size();
+                text[i]->append(buf, (size_t)n < room ? n : room);
+            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                close(p[i].fd);
+                p[i].fd = -1;
+                open_ends--;
+            }
+        }
+    }
+    for (int i = 0; i < 2; i++)
+        if (p[i].fd >= 0) close(p[i].fd);
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return 0;
+}
+
+std::string fetchmail_status(const Fetch_Output &output) {
+    std::string all = output.out + output.err;
+    size_t nl = all.find('\n');
+    return nl == std::string::npos ? all : all.substr(0, nl);
+}
+
+static std::string separator_name() {
+    const char *name = getenv("LOGNAME");
+    if (name && *name) return name;
+    struct passwd *pw = getpwuid(getuid());
+    if (pw && pw->pw_name) return pw->pw_name;
+    return "nobody";
+}
+
+int import_bsmtp() {
+    std::string path = tmpmail_path();
+    FILE *f = fopen(path.c_str(), "r");
+    if (!f) return 1;
+    std::string text, from_line;
+    {
+        char date[80];
+        time_t now = time(nullptr);
+        struct tm tm;
+        localtime_r(&now, &tm);
+        strftime(date, sizeof date, "%a %b %d %H:%M:%S %Y", &tm);
+        from_line = "From " + separator_name() + " " + date + "\n";
+    }
+    Line_Reader r(f);
+    enum { OUTSIDE, ENVELOPE, DATA } state = OUTSIDE;
+    while (r.next()) {
+        switch (state) {
+        case OUTSIDE:
+            if (r.begins("MAIL FROM")) {
+                text += from_line;
+                state = ENVELOPE;
+            }
+            break;
+        case ENVELOPE:
+            // Any number of recipients stand before DATA.
+            if (r.begins("DATA")) state = DATA;
+            break;
+        case DATA: {
+            if (strcmp(r.line, ".\r\n") == 0 || strcmp(r.line, ".\n") == 0 ||
+                strcmp(r.line, ".") == 0) {
+                text += '\n';
+                state = OUTSIDE;
+                break;
+            }
+            std::string line(r.line, r.len);
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] == '.') line.erase(0, 1); // dot-stuffing
+            if (line.compare(0, 5, "From ") == 0) text += '>';
+            text += line;
+            text += '\n';
+            break;
+        }
+        }
+    }
+    fclose(f);
+    // A message cut off without its end line is kept, and closed.
+    if (state == DATA) text += '\n';
+    if (append_to_folder("Inbox", text) < 0) {
+        fprintf(stderr, "\nError opening %s\n", folder_path("Inbox").c_str());
+        return -1;
+    }
+    unlink(path.c_str());
+    write_index("Inbox");
+    return 0;
+}
+
+int retrieve_mail(const MailConfig &config, std::string *status,
+                  void (*progress)(const char *text, void *data), void *data) {
+    // fetchmail appends to the BSMTP file, so mail an earlier import could
+    // not store would be imported twice unless it goes first.
+    if (access(tmpmail_path().c_str(), F_OK) == 0 && import_bsmtp() < 0) {
+        *status = "Cannot write the Inbox";
+        return -1;
+    }
+    std::string error;
+    // A file that cannot be made is reported and fetchmail runs all the
+    // same (its complaint becomes the status); a refused value stops here.
+    if (write_fetchmailrc(config, &error) == -1) {
+        *status = error;
+        return -1;
+    }
+    Fetch_Output output;
+    int rc = run_fetchmail_child(&output);
+    if (rc < 0) {
+        unlink(fetchmailrc_path().c_str());
+        *status = rc == -1 ? "fetchmail pipe error" : "Fork failed";
+        return -1;
+    }
+    if (progress) progress("parsing messages", data);
+    int imported = import_bsmtp();
+    *status = fetchmail_status(output);
+    unlink(fetchmailrc_path().c_str());
+    if (imported < 0) {
+        *status = "Cannot write the Inbox; the mail is kept in ~/.tmpmail";
+        return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,59 @@
+// receive.h - receiving mail: a ~/.fetchmailrc for one run of fetchmail,
+// fetchmail as a child with its output on two pipes, and the import of
+// the BSMTP file it writes (~/.tmpmail) into the Inbox.
+#pragma once
+
+#include <string>
+
+#include "config.h"
+
+std::string fetchmailrc_path(); // HOME + "/.fetchmailrc"
+std::string tmpmail_path();     // HOME + "/.tmpmail"
+
+// text as a double-quoted string of fetchmail's configuration, '"' written
+// as \x22 and '\' as \\. Returns false when text holds a control character (a line
+// break could start an option of its own).
+bool fetchmail_quote(const std::string &text, std::string *out);
+
+// The configuration text for config: the incoming server, protocol,
+// account and password, "keep" when keep_stat says so, the BSMTP file.
+// Returns 0, or -1 with *error when a value cannot be written safely.
+int fetchmailrc_text(const MailConfig &config, std::string *text, std::string *error);
+
+// Replaces ~/.fetchmailrc with the text for config, created 0600 before
+// anything is written. Returns 0; -1 with *error when a value was refused
+// (no file); -2 when the file could not be written ("\nError opening
+// <path>\n" on standard error, no file).
+int write_fetchmailrc(const MailConfig &config, std::string *error);
+
+// What fetchmail wrote: each stream's first 8192 bytes.
+struct Fetch_Output {
+    std::string out, err;
+};
+
+// Runs "fetchmail -t 30" through the shell, stdin from /dev/null, and
+// collects its two output streams until both end, then reaps it. Returns
+// 0; -1 when a pipe could not be made ("fetchmail pipe error: ..." on
+// standard error); -2 when the fork failed ("Fork: ...").
+int run_fetchmail_child(Fetch_Output *output);
+
+// The first line of the output (standard output's text, then standard
+// error's), or all of it when it holds no newline.
+std::string fetchmail_status(const Fetch_Output &output);
+
+// Appends the messages of ~/.tmpmail to the Inbox: a separator line
+// "From <LOGNAME> <date>" each, the envelope skipped up to DATA, the text
+// up to the line ".", dot-stuffing undone, "From " lines escaped with '>',
+// an empty line after each. Returns 0 with ~/.tmpmail removed and the
+// Inbox index rebuilt; 1 when there is no ~/.tmpmail; -1 when the Inbox
+// could not be written (it is as before and ~/.tmpmail is kept).
+int import_bsmtp();
+
+// One whole retrieval for config: a ~/.tmpmail left by an earlier failed
+// import first, then ~/.fetchmailrc, fetchmail, the import, and the file
+// removed again. progress(text, data) is called before the import
+// ("parsing messages"). *status gets the line to show. Returns 0, or -1
+// when fetchmail could not be run or the Inbox could not be written
+// (*status says which).
+int retrieve_mail(const MailConfig &config, std::string *status,
+                  void (*progress)(const char *text, void *data), void *data);

@@ -1,0 +1,262 @@
+// smtp.cpp - the Outbox reader and the SMTP client.
+#include "smtp.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "asyncsocket.h"
+#include "config.h"
+#include "folders.h"
+#include "lines.h"
+
+// A line without its line end.
+static std::string bare(const Line_Reader &r) {
+    std::string text(r.line, r.len);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+int first_outbox_message(const char *path, Outbox_Message *m) {
+    *m = Outbox_Message();
+    FILE *f = fopen(path, "r");
+    if (!f) return -1;
+    Line_Reader r(f);
+    int phase = 0;
+    bool found = false;
+    std::string last_body_line;
+    size_t last_body_at = 0;
+    while (r.next()) {
+        if (phase == 0) {
+            if (r.begins("From ")) {
+                m->start = r.start;
+                phase = 1;
+                found = true;
+            }
+        } else if (phase == 1) {
+            if (r.empty()) {
+                phase = 2;
+                continue;
+            }
+            std::string line = bare(r);
+            if (r.begins("To: ")) m->to += line.substr(4);
+            if (r.begins("Cc: ")) {
+                m->cc += line.substr(4);
+                m->has_cc = true;
+            }
+            m->headers += line + "\r\n";
+        } else {
+            if (r.begins("From ")) {
+                m->end = r.start;
+                break;
+            }
+            last_body_at = m->body.size();
+            last_body_line = bare(r);
+            m->body += last_body_line + "\r\n";
+        }
+    }
+    fclose(f);
+    // The line of one blank that closes each stored message is the
+    // folder's, not the writer's.
+    if (phase == 2 && last_body_line == " " && last_body_at + 3 == m->body.size())
+        m->body.resize(last_body_at);
+    return found ? 1 : 0;
+}
+
+std::string smtp_address(const std::string &value) {
+    size_t lt = value.find('<');
+    if (lt != std::string::npos) {
+        size_t gt = value.find('>', lt);
+        if (gt != std::string::npos) return value.substr(lt + 1, gt - lt - 1);
+    }
+    size_t a = value.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    size_t b = value.find_last_not_of(" \t");
+    return value.substr(a, b - a + 1);
+}
+
+// Lines that begin with a dot get another one (RFC 5321 4.5.2), so a lone
+// "." of the text cannot end the data early.
+static std::string dot_stuffed(const std::string &text) {
+    std::string out;
+    out.reserve(text.size() + 16);
+    for (size_t i = 0; i < text.size(); i++) {
+        if ((i == 0 || text[i - 1] == '\n') && text[i] == '.') out += '.';
+        out += text[i];
+    }
+    return out;
+}
+
+// The reply's text after its code and the character behind it.
+static std::string reply_text(const char *line) {
+    std::string text = strlen(line) > 4 ? line + 4 : line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+int smtp_deliver(const std::string &to, const std::string &cc, const std::string &headers,
+                 const std::string &body, bool has_cc, std::string *error,
+                 const Smtp_Options &options) {
+    error->clear();
+    MailConfig config;
+    std::string path = config_path();
+    read_config(path.c_str(), &config);
+    asyncsocket conn(1);
+    conn.connect_to(config.get(CFG_SMTPSERVER).c_str(), options.port);
+    std::string host = conn.host;
+
+    std::string domain = "localhost";
+    size_t at = config.get(CFG_MAIL_USER).find('@');
+    if (at != std::string::npos && at + 1 < config.get(CFG_MAIL_USER).size())
+        domain = config.get(CFG_MAIL_USER).substr(at + 1, 127);
+    fputs(domain.c_str(), stdout);
+    std::string from = smtp_address(config.get(CFG_EMAIL));
+    std::string rcpt = smtp_address(to), copy = smtp_address(cc);
+
+    int state = 1, timeouts = 0;
+    bool delivered = false;
+    std::string kept;
+    char line[255];
+    unsigned long seen = conn.progress;
+    // An error reply ends the exchange politely; its text is what the user
+    // is shown.
+    auto refuse = [&](const char *reply) {
+        kept = reply_text(reply);
+        conn.send_text("QUIT\r\n", 1);
+        printf("SENDQUIT\r\n");
+        state = 7;
+    };
+    for (;;) {
+        int r = conn.read_line(line, sizeof line, options.timeout, 0, 0);
+        if (r < 0) break;
+        printf("[smtp] state=%02x\n", state);
+        if (r == AS_NOTHING) {
+            if (conn.progress != seen) {
+                seen = conn.progress;
+                continue;
+            }
+            // After QUIT nothing more is needed from the server.
+            if (state == 7) break;
+            if (++timeouts >= options.max_timeouts) {
+                *error = "Connection to " + host + " timed out";
+                fflush(stdout);
+                return -1;
+            }
+            continue;
+        }
+        seen = conn.progress;
+        timeouts = 0;
+        printf("[smtp] %s\n", line);
+        // A line "ddd-text" continues a reply; its last line decides.
+        if (strlen(line) >= 4 && line[3] == '-') continue;
+        bool ok = line[0] == '2';
+        switch (state) {
+        case 1:
+            if (!ok) {
+                refuse(line);
+                break;
+            }
+            conn.send_format(1, "HELO %s\r\n", domain.c_str());
+            printf("SENDHELO %s\r\n", domain.c_str());
+            state = 2;
+            break;
+        case 2:
+            if (strncmp(line, "220", 3) == 0) break;
+            if (strncmp(line, "250", 3) != 0) {
+                refuse(line);
+                break;
+            }
+            conn.send_format(1, "MAIL FROM:<%s>\r\n", from.c_str());
+            printf("SENDMAIL FROM:<%s>\r\n", from.c_str());
+            state = 3;
+            break;
+        case 3:
+            if (strncmp(line, "250", 3) != 0 && strncmp(line, "251", 3) != 0) {
+                refuse(line);
+                break;
+            }
+            if (has_cc) {
+                conn.send_format(1, "RCPT TO:<%s>\r\n", copy.c_str());
+                printf("SENDccRCPT TO:<%s>\r\n", copy.c_str());
+                has_cc = false;
+            } else {
+                conn.send_format(1, "RCPT TO:<%s>\r\n", rcpt.c_str());
+                printf("SENDRCPT TO:<%s>\r\n", rcpt.c_str());
+                state = 4;
+            }
+            break;
+        case 4:
+            if (strncmp(line, "250", 3) != 0 && strncmp(line, "251", 3) != 0) {
+                refuse(line);
+                break;
+            }
+            conn.send_text("DATA\r\n", 1);
+            printf("SENDDATA\r\n");
+            state = 5;
+            break;
+        case 5: {
+            if (strncmp(line, "354", 3) != 0) {
+                refuse(line);
+                break;
+            }
+            std::string data = dot_stuffed(headers + "\r\n" + body) + ".\r\n";
+            conn.send_text(data.c_str(), 1);
+            printf("ENVEL%sENDENVEL", headers.c_str());
+            printf("MSG%sENDMSG", body.c_str());
+            printf("SEND\r\n.\r\n");
+            state = 6;
+            break;
+        }
+        case 6:
+            if (strncmp(line, "250", 3) == 0) {
+                delivered = true;
+                conn.send_text("QUIT\r\n", 1);
+                printf("SENDQUIT\r\n");
+                state = 7;
+            } else {
+                refuse(line);
+            }
+            break;
+        default:
+            conn.close_socket();
+            break;
+        }
+    }
+    fflush(stdout);
+    if (delivered) return 0;
+    *error = kept.empty() ? "Unspecified connection error to " + host + "\n" : kept;
+    return -1;
+}
+
+int send_outbox(std::string *error, void (*moved)(void *), void *data,
+                const Smtp_Options &options) {
+    error->clear();
+    std::string path = folder_path("Outbox");
+    int sent = 0;
+    for (;;) {
+        Outbox_Message m;
+        int r = first_outbox_message(path.c_str(), &m);
+        if (r < 0) {
+            fprintf(stderr, "\nError opening %s\n", path.c_str());
+            break;
+        }
+        if (r == 0) {
+            if (sent == 0) *error = "error";
+            break;
+        }
+        if (smtp_address(m.to).empty()) {
+            *error = "error";
+            break;
+        }
+        if (smtp_deliver(m.to, m.cc, m.headers, m.body, m.has_cc, error, options) < 0) break;
+        // A message that went but stays in the Outbox would go again with
+        // the next pass, and again.
+        if (move_message("Outbox", "Sent", m.start, m.end) < 0) {
+            *error = "The message was sent but could not be moved to Sent!";
+            sent++;
+            break;
+        }
+        sent++;
+        if (moved) moved(data);
+    }
+    return sent;
+}
