@@ -92,12 +92,13 @@ peers_seed() {
   chown -R 65534:65534 "$work/mail/$user"
 }
 
-# peers_smtpd DIR: aiosmtpd on 127.0.0.1:25 storing what arrives in the
-# maildir DIR.
+# peers_smtpd DIR [HANDLER]: aiosmtpd on 127.0.0.1:25 storing what arrives
+# in the maildir DIR, with aiosmtpd's Mailbox handler or HANDLER (a class
+# of a module in this folder, e.g. quillo_smtpd.Refusing).
 peers_smtpd() {
-  mkdir -p "$1"
-  /usr/bin/python3 -m aiosmtpd -n -l 127.0.0.1:25 -c aiosmtpd.handlers.Mailbox "$1" \
-    >>"$work/smtpd.log" 2>&1 &
+  # aiosmtpd makes the maildir with its cur, new and tmp.
+  PYTHONPATH=$(dirname "${BASH_SOURCE[0]}") /usr/bin/python3 -m aiosmtpd -n -l 127.0.0.1:25 \
+    -c "${2:-aiosmtpd.handlers.Mailbox}" "$1" >>"$work/smtpd.log" 2>&1 &
   smtpd_pid=$!
   peers_wait_port 25
 }

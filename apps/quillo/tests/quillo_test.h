@@ -10,22 +10,15 @@
 
 #include "test_support.h"
 
-class MailHomeTest : public TempDirTest {
+// HOME (== dir) with the mail directory, local time UTC, LOGNAME "ann".
+class MailHomeTest : public TempHomeTest {
   protected:
-    std::string old_home;
     void SetUp() override {
-        TempDirTest::SetUp();
-        const char *h = getenv("HOME");
-        old_home = h ? h : "";
-        setenv("HOME", dir.c_str(), 1);
+        TempHomeTest::SetUp();
         setenv("TZ", "UTC", 1);
         setenv("LOGNAME", "ann", 1);
         tzset();
         mkdir((dir + "/quillo").c_str(), 0700);
-    }
-    void TearDown() override {
-        setenv("HOME", old_home.c_str(), 1);
-        TempDirTest::TearDown();
     }
     std::string mail(const std::string &name) { return dir + "/quillo/" + name; }
     void put(const std::string &path, const std::string &text) {
