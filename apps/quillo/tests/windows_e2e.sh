@@ -4,19 +4,31 @@
 # STARTTLS, fetched by the real fetchmail) and aiosmtpd. Settings dialog and
 # password windows, Retrieve, reader and Delete, the folder menu, composer
 # and Send, a refused recipient.
-# Usage: windows_e2e.sh QUILLO   (on $DISPLAY, from tests/xvfb-run.sh)
+# Usage: windows_e2e.sh QUILLO
+# The display is an Xvfb of the namespace's own, with its sockets and lock
+# files in the private /tmp: an Xvfb outside could share its display number
+# with another test's, whose lock files live in a private /tmp of their own.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../tests/private-ns.sh" || exit 1
+top=$here/../../..
+source "$top/tests/private-ns.sh" || exit 1
+if [ "${1:-}" != --drive ]; then
+  private_ns_enter -m -n -- "$@"
+  shift
+  private_ns_tmp "$@"
+  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 1
+  private_ns_loopback
+  exec bash "$top/tests/xvfb-run.sh" bash "$0" --drive "$@"
+fi
+shift
+# Driving: still inside the namespaces made above, on their own Xvfb.
+[ -n "${PRIVATE_NS_OUTER_MNT:-}" ] && [ "$(readlink /proc/self/ns/mnt)" != "$PRIVATE_NS_OUTER_MNT" ] &&
+  [ "$(ip -o link show | awk -F': ' '{print $2}')" = lo ] || private_ns_refuse "not in the test's namespaces"
 private_ns_own_xvfb || {
   echo "refusing to run on a display that is not our own Xvfb (DISPLAY=${DISPLAY:-})" >&2
   exit 1
 }
-private_ns_enter -m -n -- "$@"
-shift
 quillo=$1
-private_ns_tmp "$@"
-private_ns_loopback
 source "$here/../../../tests/checks.sh" || exit 1
 source "$here/peers.sh" || exit 1
 work_dir
@@ -44,6 +56,16 @@ typein() { # typein X Y TEXT: taps an input and types into it
   click "$1" "$2"
   xdotool type --delay 5 -- "$3"
 }
+visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+# menu_pick X Y X2 Y2: opens the menu at X Y, picks the item at X2 Y2 once
+# the menu's window is up.
+menu_pick() {
+  local before
+  before=$(visible)
+  xdotool mousemove "$1" "$2" click 1
+  wait_until 5 '[ "$(visible)" -gt "$before" ]' || fail "menu at $1,$2 opens"
+  click "$3" "$4"
+}
 shot() { [ -n "${QUILLO_SHOTS:-}" ] && import -window root "$QUILLO_SHOTS-$1.png"; true; }
 
 "$quillo" >"$work/quillo.out" 2>"$work/quillo.err" &
@@ -58,8 +80,7 @@ expect "$(stat -c %a "$HOME/.quillo")" 600 "settings file private"
 grep -q "Error opening $box/Inbox.index" "$work/quillo.err" || fail "missing index reported"
 
 # -- Settings: every field, POP3, "delete msgs", the password window.
-click 10 7
-click 40 23
+menu_pick 10 7 40 23
 wait_until 5 '[ -n "$(window setup)" ]' || fatal "settings dialog"
 expect "$(xdotool getwindowgeometry "$(window setup)" | sed -n 's/.*Geometry: //p')" 155x179 \
   "settings dialog size"
@@ -115,14 +136,12 @@ expect "$(messages "$box/Inbox")" 1 "one message left in the Inbox"
 grep -q '^Subject: first$' "$box/Trash" || fail "the first message was deleted"
 
 # -- The folder menu: Trash, whose Delete removes for good.
-click 62 7
-click 75 71
+menu_pick 62 7 75 71
 click 40 20
 wait_until 5 '[ -n "$(window "Mail Reader")" ]' || fail "reader in the Trash"
 click 127 225
 wait_until 5 '[ "$(stat -c %s "$box/Trash")" = 0 ]' || fail "Delete in the Trash removes"
-click 62 7
-click 75 23
+menu_pick 62 7 75 23
 
 # -- Compose and Send: delivered to aiosmtpd, filed in Sent.
 click 18 229
@@ -169,8 +188,7 @@ sleep 0.3
 
 # -- IMAP with keep, the password asked at Retrieve and never stored.
 peers_seed ann "$here/fixtures/seed-1.eml" "$here/fixtures/seed-2.eml"
-click 10 7
-click 40 23
+menu_pick 10 7 40 23
 wait_until 5 '[ -n "$(window setup)" ]' || fatal "settings dialog again"
 click 112 60
 click 58 75
