@@ -153,7 +153,9 @@ int read_message(const char *name, long start, long end, std::vector<std::string
     Line_Reader r(f, start);
     bool body = false;
     while (r.next()) {
-        if (end > 0 && r.end >= end) break;
+        // The message is every line that starts before end: its last
+        // line ends there.
+        if (end > 0 && r.start >= end) break;
         if (!body) {
             if (r.empty()) {
                 lines->push_back(std::string(24, '-'));

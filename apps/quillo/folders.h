@@ -42,7 +42,7 @@ int load_folder_list(const char *name, Folder_List *list);
 long message_end(const Folder_List &list, int n);
 
 // The reader's lines of the message at [start, end) of folder name (end 0:
-// to the end): Subject, From, Date, Cc and To header lines, a rule of 24
+// to the end; every line that starts before end belongs to it): Subject, From, Date, Cc and To header lines, a rule of 24
 // '-', an empty line, then the body cut into pieces of at most 30 bytes.
 // Returns 0; -1 when the folder cannot be opened ("\nError opening
 // <path>\n" on standard error); -2 when start is no longer a message's

@@ -89,10 +89,10 @@ TEST_F(FoldersTest, ReaderLines) {
                                      std::string(30, 'y'), std::string(30, 'y'), "yyyyy",
                                      "short", "", "From next"};
     EXPECT_EQ(lines, want);
-    // With an end, the line that ends there is not shown.
+    // With an end, the message's last line is the one that ends there.
     long end = get(mail("Inbox")).find("From next");
     ASSERT_EQ(read_message("Inbox", 0, end, &lines), 0);
-    want.resize(want.size() - 2);
+    want.resize(want.size() - 1);
     EXPECT_EQ(lines, want);
     // An offset that no longer starts a message.
     EXPECT_EQ(read_message("Inbox", 3, 0, &lines), -2);

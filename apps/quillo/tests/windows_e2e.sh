@@ -66,6 +66,16 @@ menu_pick() {
   wait_until 5 '[ "$(visible)" -gt "$before" ]' || fail "menu at $1,$2 opens"
   click "$3" "$4"
 }
+# dismiss: Return to the dialog under the pointer, until only the main
+# window is left.
+dismiss() {
+  local i
+  for i in 1 2 3; do
+    xdotool key Return
+    wait_until 3 '[ "$(visible)" = 1 ]' && return 0
+  done
+  fail "dialog dismissed"
+}
 shot() { [ -n "${QUILLO_SHOTS:-}" ] && import -window root "$QUILLO_SHOTS-$1.png"; true; }
 
 "$quillo" >"$work/quillo.out" 2>"$work/quillo.err" &
@@ -164,14 +174,13 @@ want=$(sed -e '1d' -e '$d' -e 's/^ From here$/ From here/' "$box/Sent")
 expect "$(grep -v '^X-\(Peer\|MailFrom\|RcptTo\):' "$got")" "$want" "delivered text"
 grep -qx 'X-MailFrom: ann@example.org' "$got" || fail "envelope sender"
 grep -qx 'X-RcptTo: bob@example.net' "$got" || fail "envelope recipient"
-wait_until 5 'xdotool search --onlyvisible --pid $pid | wc -l | grep -qx 2' ||
-  fail "message box after Send"
+wait_until 10 '[ "$(visible)" = 2 ]' || fail "message box after Send"
 shot sent
-xdotool key Return
-sleep 0.3
+dismiss
 
 # -- A refused recipient: the alert shows the server's text, the message stays.
 click 18 229
+wait_until 5 '[ -n "$(window "Mail Reader")" ]' || fatal "composer again"
 typein 95 27 "nobody@example.net"
 typein 95 63 "Refused"
 click 80 140
@@ -182,9 +191,9 @@ expect "$(grep 'rejected' "$work/quillo.err")" \
   "quillo: 5.1.1 <nobody@example.net>: Recipient address rejected" "alert text"
 expect "$(messages "$box/Outbox")" 1 "refused message stays in the Outbox"
 expect "$(messages "$box/Sent")" 1 "nothing more in Sent"
+wait_until 10 '[ "$(visible)" = 2 ]' || fail "alert after the refusal"
 shot refused
-xdotool key Return
-sleep 0.3
+dismiss
 
 # -- IMAP with keep, the password asked at Retrieve and never stored.
 peers_seed ann "$here/fixtures/seed-1.eml" "$here/fixtures/seed-2.eml"
