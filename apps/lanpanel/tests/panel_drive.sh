@@ -1,15 +1,15 @@
 # Drives the panel window with xdotool; sourced by ns_test.sh (panel-x) inside
 # the private namespace, on a private Xvfb display. $1: the lanpanel binary.
 bin=$1
+# The panel's output, for the failure report.
+at_exit '[ $checks_failed = 0 ] || { echo "-- panel output:"; cat "$work"/panel*.log 2>/dev/null; }'
 
-wait_for() {   # wait_for DESCRIPTION COMMAND...: up to 10 s
+# wait_for DESCRIPTION COMMAND...: up to 10 s; the steps after a window
+# that never came make no sense, so a failure ends the driver.
+wait_for() {
   local what=$1
   shift
-  for _ in $(seq 100); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  fail "$what"
+  if wait_until 10 "$@"; then ok "$what"; else fatal "$what"; fi
 }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 typein() { click "$1" "$2"; xdotool type --delay 10 "$3"; }
@@ -37,17 +37,16 @@ printf '#!/bin/sh\n' >/etc/rc.d/rc.sysinit
 pid=$!
 wid=
 wait_for "panel window" eval 'wid=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n "$wid" ]'
-[ "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" = 171x202 ] || fail "window size"
-[ "$(cat /etc/rc.d/rc.sysinit)" = "$(printf '#!/bin/sh\n\nexec /etc/rc.d/rc.ethnet')" ] ||
-  fail "boot hook: $(cat -A /etc/rc.d/rc.sysinit)"
-grep -q '^Init !!!!!! ok $' "$work/panel.log" || fail "start message"
+expect "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" 171x202 "window size"
+expect "$(cat /etc/rc.d/rc.sysinit)" "$(printf '#!/bin/sh\n\nexec /etc/rc.d/rc.ethnet')" "boot hook"
+check "start message" grep -q '^Init !!!!!! ok $' "$work/panel.log"
 shot start
 
 # "Update" reads the counters but saves nothing.
 tab Status
 click 84 163
 sleep 0.5
-no_ini || fail "Update saved the settings"
+check "Update saves no settings" no_ini
 
 # A blank ends what the record takes; "Ping" saves.
 tab Ping
@@ -66,12 +65,12 @@ xdotool key End
 xdotool key --repeat ${#gw} --delay 10 BackSpace
 click 50 162
 wait_for "eth0 address after Up" has_addr
-wait_for "settings after Up: $(cat /etc/lanpanel.ini)" ini_is 198.51.100.1 255.255.255.0 "" "" "" "" 198.51.100.2 "" ""
-[ "$(cat /etc/rc.d/rc.ethnet)" = "$(printf '#!/bin/sh\n/sbin/ifconfig eth0 198.51.100.1 netmask 255.255.255.0 up')" ] ||
-  fail "rc.ethnet after Up: $(cat -A /etc/rc.d/rc.ethnet)"
-[ "$(stat -c %a /etc/rc.d/rc.ethnet)" = 755 ] || fail "rc.ethnet mode"
-ip -o -4 addr show dev eth0 | grep -q 'brd 198.51.100.255' || fail "netmask"
-ping -c 1 -W 2 198.51.100.2 >/dev/null || fail "peer unreachable after Up"
+wait_for "settings after Up" ini_is 198.51.100.1 255.255.255.0 "" "" "" "" 198.51.100.2 "" ""
+expect "$(cat /etc/rc.d/rc.ethnet)" "$(printf '#!/bin/sh\n/sbin/ifconfig eth0 198.51.100.1 netmask 255.255.255.0 up')" \
+  "rc.ethnet after Up"
+expect "$(stat -c %a /etc/rc.d/rc.ethnet)" 755 "rc.ethnet mode"
+check "netmask" eval "ip -o -4 addr show dev eth0 | grep -q 'brd 198.51.100.255'"
+check "peer reachable after Up" ping -c 1 -W 2 198.51.100.2
 sleep 1.2
 shot ipconf
 
@@ -83,7 +82,7 @@ click 83 161
 a39=$(printf 'a%.0s' $(seq 39))
 wait_for "resolv.conf after Apply" \
   eval '[ "$(cat /etc/resolv.conf)" = "$(printf "nameserver %s\nnameserver 198.51.100.53" "$a39")" ]'
-ini_is 198.51.100.1 255.255.255.0 "" "$a39" 198.51.100.53 "" 198.51.100.2 "" "" || fail "settings after Apply"
+check "settings after Apply" ini_is 198.51.100.1 255.255.255.0 "" "$a39" 198.51.100.53 "" 198.51.100.2 "" ""
 
 # Time from the peer; setting it is refused here (no CAP_SYS_TIME).
 tab NTime
@@ -93,7 +92,7 @@ click 46 160
 wait_for "settings after Get Time" ini_is 198.51.100.1 255.255.255.0 "" "$a39" 198.51.100.53 "" 198.51.100.2 "" 198.51.100.2
 click 127 160
 wait_for "rdate -s ran" grep -q 'rdate: .*not permitted' "$work/panel.log"
-[ $(( $(date +%s) - before )) -lt 30 ] || fail "clock moved"
+check "the clock stays" [ $(( $(date +%s) - before )) -lt 30 ]
 sleep 0.3
 shot ntime
 
@@ -108,15 +107,13 @@ for _ in 1 2 3 4 5 6 7 8; do click 115 195; done
 tab IPConf
 click 123 162
 wait_for "eth0 down" not_up
-[ "$(cat /etc/rc.d/rc.ethnet)" = "$(printf '#!/bin/sh\n/sbin/ifconfig eth0 down')" ] ||
-  fail "rc.ethnet after Down"
+expect "$(cat /etc/rc.d/rc.ethnet)" "$(printf '#!/bin/sh\n/sbin/ifconfig eth0 down')" "rc.ethnet after Down"
 sleep 1.2
 
 click 30 190
 wait_for "Exit ends the panel" eval '! kill -0 $pid 2>/dev/null'
 wait $pid
-rc=$?
-[ $rc = 0 ] || { cat "$work/panel.log"; fail "exit status $rc"; }
+expect "$?" 0 "exit status after Exit"
 cat "$work/panel.log"
 
 # A second start reads the settings back, appends no second boot hook, and
@@ -125,13 +122,11 @@ cat "$work/panel.log"
 pid=$!
 wid=
 wait_for "panel window again" eval 'wid=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n "$wid" ]'
-[ "$(cat /etc/rc.d/rc.sysinit)" = "$(printf '#!/bin/sh\n\nexec /etc/rc.d/rc.ethnet')" ] ||
-  fail "boot hook appended with settings present"
-grep -q '^ip= 198.51.100.1b$' "$work/panel2.log" && grep -q '^mask= 255.255.255.0b$' "$work/panel2.log" ||
-  fail "settings not read back: $(cat "$work/panel2.log")"
+expect "$(cat /etc/rc.d/rc.sysinit)" "$(printf '#!/bin/sh\n\nexec /etc/rc.d/rc.ethnet')" \
+  "no boot hook appended with settings present"
+check "address read back" grep -q '^ip= 198.51.100.1b$' "$work/panel2.log"
+check "netmask read back" grep -q '^mask= 255.255.255.0b$' "$work/panel2.log"
 xdotool mousemove --window "$wid" 80 60 key Escape
 wait_for "close ends the panel" eval '! kill -0 $pid 2>/dev/null'
 wait $pid
-rc=$?
-[ $rc = 0 ] || { cat "$work/panel2.log"; fail "exit status after close $rc"; }
-echo "panel: all steps passed"
+expect "$?" 0 "exit status after close"

@@ -1,4 +1,5 @@
 // The command runner with real shells and children.
+#include "test_support.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -63,11 +64,11 @@ TEST(Runner, ParentStdioNotDuplicated) {
 // When the shell can't be started (a command longer than the kernel takes for
 // one argument), the child ends without flushing the stdio buffers it shares
 // with the parent: a buffered line of the parent lands in its file once.
-TEST(Runner, FailedExecLeavesParentBuffersAlone) {
-    char path[] = "/tmp/lanpanel-runner.XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    FILE *f = fdopen(fd, "w");
+class RunnerFiles : public TempDirTest {};
+
+TEST_F(RunnerFiles, FailedExecLeavesParentBuffersAlone) {
+    std::string path = dir + "/parent";
+    FILE *f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fputs("parent line\n", f); // still in f's buffer
     std::string huge(200000, 'a');
@@ -80,7 +81,6 @@ TEST(Runner, FailedExecLeavesParentBuffersAlone) {
     fclose(f);
     std::ifstream in(path);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    unlink(path);
     EXPECT_EQ(all, "parent line\n");
 }
 

@@ -1,27 +1,26 @@
 #!/bin/bash
 # Runs dozewatch for real inside a private mount and pid namespace: a fixture
-# stands over /proc/interrupts, /etc, /run and /dev are private, and a small
-# listener on /dev/log catches what it logs.  The sleep command only notes
+# stands over /proc/interrupts, /tmp, /run and /dev are private, /etc is an
+# overlay whose writes vanish with the namespace, and a small listener on
+# /dev/log catches what it logs.  The sleep command only notes
 # when it ran.
 #   dozewatch_e2e.sh DOZEWATCH LOGSINK SCENARIO
 set -u
 source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
+source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
 # Everything below mounts over system paths, so it runs only as pid 1 of
 # the namespaces unshare makes here.
 private_ns_enter -m -p -f --mount-proc -- "$@"
 shift
 bin=$1 sink=$2 scenario=$3
 
-work=$(mktemp -d /tmp/dozewatch-e2e.XXXXXX)
-trap 'kill $(jobs -p) 2>/dev/null; for m in /etc "$work/etc"; do umount -l "$m" 2>/dev/null; done; rm -rf "$work"' EXIT
-fail() { echo "FAIL ($scenario): $*"; echo "-- log:"; cat "$work/log" 2>/dev/null; exit 1; }
-
 private_ns_dev
+private_ns_tmp "$bin" "$sink"
 # /etc stays readable (alternatives, the shell's files) but writes stay here.
-mkdir "$work/etc"
-mount -t tmpfs tmpfs "$work/etc"
-mkdir "$work/etc/upper" "$work/etc/work"
-mount -t overlay overlay -o lowerdir=/etc,upperdir="$work/etc/upper",workdir="$work/etc/work" /etc
+private_ns_overlay /etc
+work_dir
+at_exit 'kill $(jobs -p) 2>/dev/null'
+at_exit '[ $checks_failed = 0 ] || { echo "-- log ($scenario):"; cat "$work/log"; }'
 rm -f /etc/dozewatch.conf
 mount -t tmpfs tmpfs /run
 
@@ -38,81 +37,59 @@ mount --bind "$work/interrupts" /proc/interrupts
 
 : >"$work/log"
 /usr/bin/python3 -I "$sink" /dev/log "$work/log" &
-for _ in $(seq 100); do [ -S /dev/log ] && break; sleep 0.05; done
-[ -S /dev/log ] || fail "no log listener"
+wait_until 5 test -S /dev/log || fatal "no log listener"
 
 record="date +%s%3N >> $work/slept"
 now() { date +%s%3N; }
 runs() { [ -f "$work/slept" ] && wc -l <"$work/slept" || echo 0; }
 # waits up to $2 seconds for at least $1 runs of the sleep command
-wait_runs() {
-    local i
-    for ((i = 0; i < $2 * 20; i++)); do
-        [ "$(runs)" -ge "$1" ] && return 0
-        sleep 0.05
-    done
-    return 1
-}
-wait_log() {
-    local i
-    for ((i = 0; i < $2 * 20; i++)); do
-        grep -Eq "$1" "$work/log" && return 0
-        sleep 0.05
-    done
-    return 1
-}
+wait_runs() { wait_until "$2" "[ \$(runs) -ge $1 ]"; }
+# waits up to $2 seconds for a log line matching the pattern $1
+wait_log() { wait_until "$2" grep -Eq "$1" "$work/log"; }
 # waits for the first scan of a daemon started with -d 2>"$work/debug",
 # so that its SIGHUP handler is in place
-wait_started() {
-    local i
-    for ((i = 0; i < 200; i++)); do
-        grep -q "Event happened" "$work/debug" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    return 1
-}
+wait_started() { wait_until 10 grep -q "Event happened" "$work/debug"; }
 # milliseconds between $1 and the first (or $2-th) run
 ran_after() { echo $(( $(sed -n "${2:-1}p" "$work/slept") - $1 )); }
 at_least() { [ "$1" -ge "$2" ]; }
 
 case $scenario in
 options)
-    check() {  # status, stream, text, args...
-        local want=$1 stream=$2 text=$3 rc
+    run_case() {  # status, stream, text, args...
+        local want=$1 stream=$2 text=$3
         shift 3
         "$bin" "$@" >"$work/out" 2>"$work/err"
-        rc=$?
-        [ "$rc" = "$want" ] || fail "$* gave status $rc, not $want"
-        grep -qxF -- "$text" "$work/$stream" || fail "$* did not write '$text' to $stream: $(cat "$work/$stream")"
+        expect "$?" "$want" "$*: status"
+        check "$* writes '$text' to $stream" grep -qxF -- "$text" "$work/$stream"
     }
     usage='Usage: dozewatch [-s command] [-u n] [-U n] [-i n [-i n ..]] [-a] [-n] [-d] [-c n]'
-    check 1 err 'dozewatch: bad irq number 300' -n -i 300
-    check 1 err 'dozewatch: bad sleep time 0' -n -c 0
-    check 1 err "$usage" -n -s /bin/true stray
-    check 0 out "$usage" -h
+    run_case 1 err 'dozewatch: bad irq number 300' -n -i 300
+    run_case 1 err 'dozewatch: bad sleep time 0' -n -c 0
+    run_case 1 err "$usage" -n -s /bin/true stray
+    run_case 0 out "$usage" -h
     ;;
 config)
     echo "sleeptime 0" >/etc/dozewatch.conf
     timeout 5 "$bin" -n -u 1 -c 1 --sleep-command="$record"
-    [ $? = 0 ] || fail "sleeptime 0 did not end the daemon with status 0"
+    expect "$?" 0 "sleeptime 0 ends the daemon with status 0"
     echo "sleeptime abc" >/etc/dozewatch.conf
     timeout 5 "$bin" -n -c 1 --sleep-command="$record" 2>"$work/err"
-    [ $? = 1 ] || fail "a non-numeric sleeptime was not an error"
-    grep -qxF "dozewatch: bad sleeptime in /etc/dozewatch.conf" "$work/err" || fail "message: $(cat "$work/err")"
-    [ "$(runs)" = 0 ] || fail "the sleep command ran"
+    expect "$?" 1 "a non-numeric sleeptime is an error"
+    expect "$(cat "$work/err")" "dozewatch: bad sleeptime in /etc/dozewatch.conf" "its message"
+    expect "$(runs)" 0 "the sleep command did not run"
     # The file overrides -u.
     echo "sleeptime 2" >/etc/dozewatch.conf
     t0=$(now)
     "$bin" -n -u 100 -c 1 --sleep-command="$record" &
-    wait_runs 1 10 || fail "sleeptime 2 did not make the daemon sleep"
-    at_least "$(ran_after "$t0")" 1500 || fail "slept after $(ran_after "$t0") ms"
+    check "sleeptime 2 makes the daemon sleep" wait_runs 1 10
+    check "slept after $(ran_after "$t0") ms, not before 1500" at_least "$(ran_after "$t0")" 1500
     kill $!
     # Another first key leaves -u in force.
     rm "$work/slept"
     echo "idletime 100" >/etc/dozewatch.conf
     t0=$(now)
     "$bin" -n -u 2 -c 1 --sleep-command="$record" &
-    wait_runs 1 10 || fail "-u 2 was not used"
+    check "another key leaves -u 2 in force" wait_runs 1 10
     kill $!
     ;;
 quiet)
@@ -121,12 +98,12 @@ quiet)
     t0=$(now)
     "$bin" -n -u 3 -c 1 --sleep-command="$record; exit 3" &
     pid=$!
-    wait_runs 2 15 || fail "the sleep command did not run twice"
-    at_least "$(ran_after "$t0")" 2500 || fail "first sleep after $(ran_after "$t0") ms"
-    at_least "$(ran_after "$t0" 2)" 5500 || fail "second sleep after $(ran_after "$t0" 2) ms"
-    grep -q "dozewatch\[$pid\]: forcing sleep" "$work/log" || fail "no forcing sleep"
-    grep -qF "dozewatch[$pid]: $record; exit 3 failed" "$work/log" || fail "failure not logged"
-    grep -q "resetting timer" "$work/log" && fail "a sleep command was taken for a suspend"
+    check "the sleep command runs twice" wait_runs 2 15
+    check "first sleep after $(ran_after "$t0") ms, not before 2500" at_least "$(ran_after "$t0")" 2500
+    check "second sleep after $(ran_after "$t0" 2) ms, not before 5500" at_least "$(ran_after "$t0" 2)" 5500
+    check "forcing sleep logged" grep -q "dozewatch\[$pid\]: forcing sleep" "$work/log"
+    check "the command's failure logged" grep -qF "dozewatch[$pid]: $record; exit 3 failed" "$work/log"
+    check "a sleep command is not taken for a suspend" bash -c '! grep -q "resetting timer" "$0"' "$work/log"
     kill $pid
     ;;
 activity)
@@ -137,8 +114,8 @@ activity)
     pid=$!
     for i in $(seq 1 12); do irqs $((10 + i)) $((100 + i)); sleep 0.25; done
     for i in $(seq 1 12); do irqs 22 $((200 + i)); sleep 0.1; done &
-    wait_runs 1 10 || fail "no sleep after the typing stopped"
-    at_least "$(ran_after "$t0")" 4000 || fail "slept after $(ran_after "$t0") ms while typing"
+    check "sleep after the typing stopped" wait_runs 1 10
+    check "no sleep while typing (slept after $(ran_after "$t0") ms)" at_least "$(ran_after "$t0")" 4000
     kill $pid
     # With -i 5 the network card is what counts.
     rm "$work/slept"
@@ -146,44 +123,42 @@ activity)
     pid=$!
     t0=$(now)
     for i in $(seq 1 16); do irqs 22 $((300 + i)); sleep 0.25; done
-    [ "$(runs)" = 0 ] || fail "-i 5 slept while interrupt 5 moved"
+    expect "$(runs)" 0 "-i 5 does not sleep while interrupt 5 moves"
     kill $pid
     ;;
 hup)
     echo "sleeptime 100" >/etc/dozewatch.conf
     "$bin" -n -d -c 1 --sleep-command="$record" 2>"$work/debug" &
     pid=$!
-    wait_started || fail "no first scan"
+    wait_started || fatal "no first scan"
     sleep 1
-    [ "$(runs)" = 0 ] || fail "slept before the reload"
+    expect "$(runs)" 0 "no sleep before the reload"
     echo "sleeptime 2" >/etc/dozewatch.conf
     kill -HUP $pid
-    wait_runs 1 8 || fail "SIGHUP did not bring in sleeptime 2"
+    check "SIGHUP brings in sleeptime 2" wait_runs 1 8
     # A removed file keeps the limit that was read last.
     rm /etc/dozewatch.conf
     kill -HUP $pid
-    wait_runs 2 8 || fail "the limit was lost when the file went away"
-    kill -0 $pid || fail "the daemon died"
+    check "the limit stays when the file goes away" wait_runs 2 8
+    check "the daemon runs on" kill -0 $pid
     # sleeptime 0 switches the daemon off, on a reload as at the start.
     echo "sleeptime 0" >/etc/dozewatch.conf
     kill -HUP $pid
-    for _ in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done
-    kill -0 $pid 2>/dev/null && fail "sleeptime 0 on SIGHUP left the daemon running"
+    check "sleeptime 0 on SIGHUP ends the daemon" wait_until 5 "! kill -0 $pid"
     wait $pid
-    rc=$?
-    [ $rc = 0 ] || fail "sleeptime 0 on SIGHUP: status $rc"
+    expect "$?" 0 "sleeptime 0 on SIGHUP: status"
     ;;
 hupflood)
     # Signals wake the nap early; that must not count as quiet time.
     "$bin" -n -d -u 4 -c 2 --sleep-command="$record" 2>"$work/debug" &
     pid=$!
-    wait_started || fail "no first scan"
+    wait_started || fatal "no first scan"
     # for three seconds; the limit is reached only four seconds after the
     # first scan
     t0=$(now)
     while [ $(($(now) - t0)) -lt 3000 ]; do kill -HUP $pid; sleep 0.05; done
-    [ "$(runs)" = 0 ] || fail "slept under SIGHUPs"
-    wait_runs 1 10 || fail "never slept"
+    expect "$(runs)" 0 "no sleep under SIGHUPs"
+    check "sleeps once the signals stop" wait_runs 1 10
     kill $pid
     ;;
 gap)
@@ -195,29 +170,29 @@ gap)
     kill -STOP $pid
     sleep 4
     kill -CONT $pid
-    wait_log "dozewatch\[$pid\]: [0-9]+ sec sleep; resetting timer" 5 || fail "no resetting timer"
+    check "resetting timer logged" wait_log "dozewatch\[$pid\]: [0-9]+ sec sleep; resetting timer" 5
     n=$(grep -oE '[0-9]+ sec sleep' "$work/log" | head -1 | cut -d' ' -f1)
-    [ "$n" -ge 3 ] || fail "gap of $n s"
+    check "a gap of $n s, at least 3" at_least "${n:-0}" 3
     kill $pid
     ;;
 daemon)
-    "$bin" -u 100 -c 1 --sleep-command="$record" || fail "start failed"
-    for _ in $(seq 100); do [ -s /var/run/dozewatch.pid ] && break; sleep 0.05; done
+    "$bin" -u 100 -c 1 --sleep-command="$record" || fatal "start failed"
+    wait_until 5 test -s /var/run/dozewatch.pid || fatal "no pid file"
     pid=$(cat /var/run/dozewatch.pid)
-    [ "$(cat /proc/"$pid"/comm)" = dozewatch ] || fail "pid file names $pid"
-    grep -qxE '[0-9]+' /var/run/dozewatch.pid || fail "pid file: $(cat /var/run/dozewatch.pid)"
+    expect "$(cat /proc/"$pid"/comm)" dozewatch "the pid file names the daemon"
+    check "pid file: one number and a newline" grep -qxE '[0-9]+' /var/run/dozewatch.pid
     # Failures of the detached daemon reach the log.
     mount -t tmpfs tmpfs /proc
-    wait_log "dozewatch\[$pid\]: /proc/interrupts: No such file or directory" 5 || fail "scan failure not logged"
+    check "scan failure logged" wait_log "dozewatch\[$pid\]: /proc/interrupts: No such file or directory" 5
     umount /proc
     # A pid file that cannot be written.
     rm /var/run/dozewatch.pid
     mount -o remount,ro /run
     "$bin" -u 100 -c 1 --sleep-command="$record"
-    wait_log "unable to write /var/run/dozewatch.pid" 5 || fail "pid file failure not logged"
+    check "pid file failure logged" wait_log "unable to write /var/run/dozewatch.pid" 5
     ;;
 *)
-    fail "unknown scenario"
+    fatal "unknown scenario $scenario"
     ;;
 esac
-echo "ok ($scenario)"
+finish
