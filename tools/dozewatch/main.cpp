@@ -88,6 +88,7 @@ static void run_sleep_command(const dozewatch_settings *s) {
         if (activity) {
             if (s->debug) fprintf(stderr, "Event happened\n");
         } else {
+            // With the default period of 10 s, every quiet scan.
             if (s->debug && idle.idle % 10 == 0) {
                 printf("Total unused = %d\n", idle.idle);
                 fflush(stdout);

@@ -4,7 +4,9 @@
 #ifndef DOZEWATCH_SETTINGS_H
 #define DOZEWATCH_SETTINGS_H
 
-/* Interrupt numbers that can be watched: 0 to IRQ_COUNT - 1. */
+/* Interrupt numbers that can be watched: 0 to IRQ_COUNT - 1, the lines of
+ * the device's interrupt controllers; -i refuses others, and counts of
+ * higher numbers are not kept. */
 enum { IRQ_COUNT = 255 };
 
 struct dozewatch_settings {

@@ -22,6 +22,8 @@ int main() {
         lirc_close(fd);
         return 255;
     }
+    // The test burst: 255 durations of 16384 microseconds, pulses and spaces
+    // taking turns, long enough to see on a receiver or a camera.
     for (int i = 0; i < 255; i++) lirc_send(fd, 16384);
     lirc_close(fd);
     return 0;

@@ -22,6 +22,8 @@ int echo_test(int fd, FILE *out) {
         if (port_read(fd, &b) != 0) return -1;
         char text[2] = {(char)b, '\0'};
         fprintf(out, "input =  %s, (0x%x)\n", text, b);
+        // A short pause around the echo, so that a slow peer has put its
+        // byte on the line before the next one goes out.
         usleep(10);
         if (port_write(fd, b) != 0) return -1;
         usleep(10);

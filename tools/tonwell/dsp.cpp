@@ -39,7 +39,7 @@ int initdsp(int *rate, int *block_size) {
         close(fd);
         return -1;
     }
-    v = 48000;
+    v = 48000; // the rate the tones are made for; a device may grant another
     if (ioctl(fd, SNDCTL_DSP_SPEED, &v) < 0) return give_up(fd, "initdsp(): Can't set dsp speed");
     *rate = v;
     v = 0;

@@ -133,6 +133,8 @@ int parse_tone(tone_state *t, const char *line) {
         return -1;
     }
     h[n] = {0, 0, 0};
+    // The amplitudes share 30000 between them, so their sum, and with it any
+    // sample, stays inside 16 bits (32767) whatever the sines do.
     for (int k = 0; k < n; k++)
         h[k].amplitude = (int)((float)h[k].percentage / (float)sum * 30000.0);
 

@@ -51,7 +51,7 @@ int period_length(int rate, int f);
 /* Parses a tone line (digits, then ':' and a percentage per harmonic; the
  * line may end in LF) and synthesises its period.  On success the new wave,
  * L and table are in place and 0 is returned.  On failure the message is
- * out, the previous wave, L and table are unchanged, and -1 is returned.
+ * given, the previous wave, L and table are unchanged, and -1 is returned.
  * Does not start or stop playing. */
 int parse_tone(tone_state *t, const char *line);
 
