@@ -48,5 +48,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     Fl::add_fd(soloexec_fd(), FL_READ, handover_ready, nullptr);
-    for (;;) Fl::wait();
+    // Fl::wait() without a time returns at once while no window is shown
+    // (after --hide or Done); this one waits for the hand-over's descriptor
+    // and the timers as well.
+    for (;;) Fl::wait(1e20);
 }

@@ -58,8 +58,25 @@ seen() { grep -q -x -F "$1" /tmp/net.out; }
 wire() { grep '^dev\|^record' /tmp/wire.log | tr '\n' ';'; }
 win=
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+nwin() { xdotool search --onlyvisible --pid "$(cat /tmp/network.pid)" 2>/dev/null | wc -l; }
+# popup WINDOW X Y KEYS...: taps there, waits for the menu to open, keys.
+popup() {
+  local w=$1 x=$2 y=$3 before
+  shift 3
+  before=$(nwin)
+  xdotool mousemove --window "$w" "$x" "$y" click 1
+  wait_until 5 '[ "$(nwin)" -gt "$before" ]' || fail "menu at $x,$y opens"
+  sleep 0.2
+  xdotool key "$@"
+}
 
 # --- A whole sync: progress, a question, status, the end and its refresh.
+# A first start with --hide (any case) runs without a window.
+"$solo" "$network" --HIDE >>/tmp/net.out 2>&1
+wait_until 5 '[ -s /tmp/network.pid ] && kill -0 "$(cat /tmp/network.pid)"' || fatal "network runs"
+first=$(cat /tmp/network.pid)
+sleep 1
+check "--HIDE shows no window" [ -z "$(xdotool search --onlyvisible --name '^Pelquin DuVire$')" ]
 partner_run full "/tmp/bin/todolist::/tmp/bin/absent:/tmp/bin/quillo"
 "$solo" "$network" --sync >>/tmp/net.out 2>&1
 wait_until 10 'win=$(xdotool search --onlyvisible --name "^Pelquin DuVire$" | head -1); [ -n "$win" ]' ||
@@ -142,22 +159,33 @@ kill $holder
 rm -f /run/lock/LCK..ttyS0
 
 # --- Module settings: Custom, then "No action" on Contacts.
-click 100 130
-sleep 0.5
-xdotool key Down Down Down Down Return
+popup "$win" 100 130 Down Down Down Down Return
 mod=
 wait_until 5 'mod=$(xdotool search --onlyvisible --name "^Module setting$" | head -1); [ -n "$mod" ]' ||
   fail "module dialog"
 check "Custom saved" grep -q -x action_saved=3 "$HOME/.vlb_info"
 if [ -n "$mod" ]; then
-  xdotool mousemove --window "$mod" 40 26 click 1
-  sleep 0.5
-  shot module-popup
-  xdotool key Down Down Down Down Return
+  popup "$mod" 40 26 Down Down Down Down Return
   wait_until 5 'grep -q "^x:Contacts:3:0$" "$HOME/.vlb_modules"' || fail "action changed"
   expect "$(cat "$HOME/.vlb_modules")" "$(printf '%s\n' 'x:Address Book:0:1' 'a:b:c' 'x:Contacts:3:0' 'y:Memo:0:0')" \
     "only that line changed"
+  # Its Done deletes the dialog.
+  xdotool mousemove --window "$mod" 16 212 click 1
+  wait_until 5 '[ -z "$(xdotool search --onlyvisible --name "^Module setting$")" ]' ||
+    fail "module dialog closed"
 fi
+
+# Done hides; --hide leaves a shown window shown; a plain start shows it.
+visible() { [ -n "$(xdotool search --onlyvisible --name '^Pelquin DuVire$')" ]; }
+xdotool mousemove --window "$win" 16 212 click 1
+wait_until 5 '! visible' || fail "Done hides the window"
+"$solo" "$network"
+wait_until 5 visible || fail "a later start shows it again"
+"$solo" "$network" --hide
+sleep 1
+check "--hide leaves it shown" visible
+expect "$(cat /tmp/network.pid)" "$first" "still the first instance"
+check "it still runs" kill -0 "$first"
 
 "$solo" --rerun /tmp/bin/todolist --quit
 "$solo" --rerun /tmp/bin/quillo --quit

@@ -1,0 +1,190 @@
+// The sync window on the private Xvfb: the selectors over a HOME of the
+// test's own, the bar that cannot be moved, and what partner messages do
+// to the button, the progress bar and the message output. Nothing here
+// dials or writes /etc (no profile is dialled; pppd is never started).
+#include "app.h"
+#include "module_dialog.h"
+#include "profiles.h"
+#include "progress_widget.h"
+
+#include "test_support.h"
+#include "x11_fixture.h"
+
+#include <orglib/files.h>
+#include <harbel/list_browser.h>
+#include <zivu/window.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Multiline_Output.H>
+#include <FL/Fl_Output.H>
+
+#include <sys/stat.h>
+
+namespace {
+
+class Window : public TempHomeTest {
+  protected:
+    Network_App *app = nullptr;
+    void TearDown() override {
+        if (app) {
+            app->window->hide();
+            delete app->window;
+            delete app;
+        }
+        TempHomeTest::TearDown();
+    }
+    void put(const std::string &rel, const std::string &text) {
+        std::string p = home + "/" + rel;
+        ASSERT_EQ(replace_file(p.c_str(), text.data(), text.size(), 0600, 0), 0);
+    }
+    std::string get(const std::string &rel) {
+        std::string s;
+        read_file((home + "/" + rel).c_str(), s);
+        return s;
+    }
+    void open() {
+        app = new Network_App();
+        app->refresh_selectors();
+        show_and_wait(app->window);
+    }
+    std::string label(Fl_Widget *w) { return w->label() ? w->label() : ""; }
+    Partner_Message msg(uint16_t flags, const char *text) {
+        Partner_Message m;
+        m.flags = flags;
+        m.has_text = text != nullptr;
+        m.text = text ? text : "";
+        return m;
+    }
+};
+
+TEST_F(Window, NoProfileFolder) {
+    open();
+    EXPECT_EQ(app->window->w(), 160);
+    EXPECT_EQ(app->window->h(), 220);
+    EXPECT_STREQ(app->window->label(), "Pelquin DuVire");
+    EXPECT_EQ(label(app->via), "No profile");
+    EXPECT_TRUE(app->via->output());
+    EXPECT_STREQ(app->status->value(), "Idle");
+    EXPECT_EQ(label(app->action), "PDA <-> Desktop");
+    // Sync with no profile neither dials nor writes anything.
+    Network_App::sync_pressed(app->sync, app);
+    EXPECT_EQ(app->pppd_pid, 0);
+    EXPECT_STREQ(app->message->value(), "Synchronizing started");
+    Fl::remove_timeout(Network_App::link_monitor, app);
+}
+
+TEST_F(Window, ProfilesSortedLastDefaultChosen) {
+    mkdir((home + "/.network").c_str(), 0700);
+    put(".network/b", "vl_default=1\n");
+    put(".network/a", "vl_default=1\n");
+    put(".network/c", "vl_default=1\n");
+    put(".vlb_info", "id=1\naction_saved=2\n");
+    open();
+    ASSERT_EQ(app->via->size(), 4); // three items and the end
+    EXPECT_STREQ(app->via->text(0), "a");
+    EXPECT_STREQ(app->via->text(2), "c");
+    EXPECT_EQ(label(app->via), "c");
+    EXPECT_FALSE(app->via->output());
+    EXPECT_EQ(label(app->action), "Desktop -> PDA");
+    // Picking a marks it and unmarks the others.
+    app->via->value(0);
+    app->via->do_callback();
+    EXPECT_EQ(label(app->via), "a");
+    EXPECT_EQ(get(".network/a"), "vl_default=1\n");
+    EXPECT_EQ(get(".network/b"), "vl_default=0\n");
+    EXPECT_EQ(get(".network/c"), "vl_default=0\n");
+    // Picking an action saves it beside the registration keys.
+    const Fl_Menu_Item *item = app->action->menu() + 1;
+    app->action->value(item);
+    app->action->picked(item);
+    EXPECT_EQ(get(".vlb_info"), "action_saved=1\nid=1\n");
+    EXPECT_EQ(label(app->action), "PDA -> Desktop");
+}
+
+TEST_F(Window, NoDefaultProfileShowsNoLabel) {
+    mkdir((home + "/.network").c_str(), 0700);
+    put(".network/x", "vl_default=0\n");
+    open();
+    EXPECT_EQ(label(app->via), "");
+    EXPECT_FALSE(app->via->output());
+}
+
+TEST_F(Window, ProgressBarIgnoresTheUser) {
+    open();
+    app->set_progress(0.3);
+    Progress_Widget *p = app->progress;
+    int x = p->x() + p->w() - 3, y = p->y() + p->h() / 2;
+    press(app->window, x, y);
+    release(app->window, x, y);
+    tap(app->window, p->x() + 2, y);
+    EXPECT_DOUBLE_EQ(p->value(), 0.3);
+    Fl::e_x = x;
+    Fl::e_y = y;
+    EXPECT_EQ(p->handle(FL_DRAG), 1);
+    Fl::e_x = p->x() - 5;
+    EXPECT_EQ(p->handle(FL_PUSH), 0);
+    EXPECT_DOUBLE_EQ(p->value(), 0.3);
+}
+
+TEST_F(Window, PartnerMessagesTable) {
+    open();
+    const struct {
+        uint16_t flags;
+        const char *text;
+        const char *button, *message;
+        int running;
+        double progress;
+    } steps[] = {
+        {0x0301, "Contacts", "Cancel", "Contacts", 1, 0.3},
+        {0x0C01, "Memo", "Cancel", "Memo", 1, 0.2},     // 12 modulo 10
+        {0x00C1, "hidden", "Cancel", "Memo", 1, 0.2},   // keeps both
+        {0x0000, nullptr, "Sync", "", 0, 0.0},          // empties the text
+        {0x0501, "back", "Cancel", "back", 1, 0.5},
+        {0x000E, "", "Sync", "back", 0, 0.0},           // end, result not told
+        {0x0941, "x", "Cancel", "back", 1, 0.9},
+        {0x0006, "", "Sync", "Operation aborted!", 0, 0.0},
+        {0x000A, nullptr, "Sync", "Operation completed.", 0, 0.0},
+    };
+    for (const auto &s : steps) {
+        app->handle_message(msg(s.flags, s.text));
+        EXPECT_EQ(label(app->sync), s.button) << std::hex << s.flags;
+        EXPECT_STREQ(app->message->value(), s.message) << std::hex << s.flags;
+        EXPECT_EQ(app->running, s.running) << std::hex << s.flags;
+        EXPECT_DOUBLE_EQ(app->progress->value(), s.progress) << std::hex << s.flags;
+    }
+    // A question waits for its dialog; one without text is dropped.
+    app->handle_message(msg(0x0010, nullptr));
+    EXPECT_TRUE(app->questions.empty());
+    app->handle_message(msg(0x0010, "Replace?"));
+    app->handle_message(msg(0x0012, "")); // end wins over question
+    EXPECT_EQ(app->questions.size(), 1u);
+    app->questions.clear();
+    Fl::remove_timeout(Network_App::ask_question, app);
+}
+
+TEST_F(Window, ModuleRows) {
+    Module_Line heading, module, odd;
+    parse_module_line("x:@Address Book:0:1", heading);
+    parse_module_line("x:Contacts:2:0", module);
+    parse_module_line("x:Odd:7:0", odd);
+    EXPECT_EQ(module_row_text(heading), "@m@.@Address Book");
+    EXPECT_EQ(module_row_text(module), "@.Contacts\t-->");
+    EXPECT_EQ(module_row_text(odd), "@.Odd\t");
+    Module_Dialog *d = new Module_Dialog();
+    EXPECT_EQ(d->load_module_list(), 1); // no file
+    EXPECT_FALSE(d->window->shown());
+    delete d;
+    put(".vlb_modules", "x:Address Book:0:1\na:b:c\nx:Contacts:2:0\n");
+    d = new Module_Dialog();
+    ASSERT_EQ(d->load_module_list(), 0);
+    EXPECT_STREQ(d->window->label(), "Module setting");
+    ASSERT_EQ(d->list->size(), 2);
+    EXPECT_STREQ(d->list->text(2), "@.Contacts\t-->");
+    EXPECT_EQ(d->list->data(1), (void *)1);
+    delete d;
+    pump(0.05);
+}
+
+} // namespace
