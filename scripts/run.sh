@@ -11,6 +11,7 @@
 # Usage: scripts/run.sh
 #   With Xvfb it exits after the screenshot; with Xephyr it runs until the
 #   Xephyr window is closed or Ctrl-C.
+#   COMPONENTS       component folders to set up and build (default: all)
 #   ORGANISER_BUILD  build folder (default: the repository's build/)
 #   ORGANISER_SHOT   screenshot file (default: <build>/session-screenshot.png)
 set -u
@@ -66,7 +67,7 @@ fi
 if ! "$top/scripts/setup.sh"; then
   echo "run: setup could not install everything; going on with what is there" >&2
 fi
-cmake -S "$top" -B "$build" >/dev/null || exit 1
+cmake -S "$top" -B "$build" -DCOMPONENTS="${COMPONENTS:-}" >/dev/null || exit 1
 if ! cmake --build "$build" -j"$(nproc)" >/dev/null; then
   echo "run: some components did not build; the session shows what did" >&2
 fi
@@ -121,6 +122,17 @@ done
 if [ -z "$bar" ]; then
   echo "run: the launcher bar did not appear" >&2
   exit 1
+fi
+# The stand-in window manager (evilwm) names itself on the root window.
+wm=
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && wm=1 && break
+  sleep 0.1
+done
+if [ -n "$wm" ]; then
+  echo "run: window manager running"
+else
+  echo "run: the window manager did not start" >&2
 fi
 sleep 2  # let the start-up programs draw
 import -window root "png:$shot"

@@ -15,13 +15,16 @@
 
 namespace {
 
+// The device's menu sizes: one array of 256 items for everything; the
+// Window submenu takes at most 63 clients plus its title and terminator,
+// the program tree what is left but the final terminator.
 enum { MENU_ITEMS = 256, MAX_CLIENTS = 63 };
 
 Fl_Menu_Item *items;
 // Everything the items point into lives until the next opening.
-std::vector<X_Client> clients;
+std::vector<XClient> clients;
 std::deque<std::string> window_labels, program_labels;
-std::vector<Wmx_Entry> entries;
+std::vector<WmxEntry> entries;
 size_t base_length;
 
 void raise_client(Fl_Widget *, void *data) {
@@ -41,7 +44,7 @@ int build_window_submenu(Fl_Menu_Item *out) {
     style_menu_item(out[n++], "Window",
                     FL_SUBMENU | FL_MENU_DIVIDER | (clients.empty() ? FL_MENU_INACTIVE : 0),
                     nullptr, nullptr);
-    for (const X_Client &c : clients) {
+    for (const XClient &c : clients) {
         window_labels.push_back(item_label_escape(c.name));
         style_menu_item(out[n++], window_labels.back().c_str(), 0, raise_client,
                         (void *)(uintptr_t)c.window);
@@ -73,6 +76,9 @@ void open_launch_menu(void) {
     memset(&items[n], 0, sizeof items[0]);
     mark_last_folder_divider(items, n);
 
+    // Pulled down from a 104 x 44 rectangle 5 pixels above the bar's top
+    // left: the toolkit opens the menu upwards from it, 104 wide, since
+    // there is no room below the bar.
     const Fl_Menu_Item *picked = items->pulldown(0, -5, 104, 44);
     if (!picked || !picked->callback()) return;
     show_notice(item_label_unescape(picked->label()).c_str());

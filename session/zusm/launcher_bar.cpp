@@ -20,7 +20,7 @@ extern int fl_disable_transient_for;
 
 namespace {
 
-const Launch_Record records[] = {
+const LaunchRecord records[] = {
     {"Contacts", "~/.wmx/.contacts"},     {"To Do", "~/.wmx/.to-do"},
     {"Schedule", "~/.wmx/.schedule"},     {"Notes", "~/.wmx/.notes"},
     {"Calculator", "~/.wmx/.calculator"}, {"Keyboard", "~/.wmx/.keyboard"},
@@ -31,7 +31,7 @@ void draw_nothing(int, int, int, int, Fl_Color) {}
 
 void launch_button(Fl_Widget *, void *data) {
     click_bell();
-    const Launch_Record *record = static_cast<const Launch_Record *>(data);
+    const LaunchRecord *record = static_cast<const LaunchRecord *>(data);
     if (!record) {
         open_launch_menu();
         return;
@@ -71,7 +71,7 @@ Launcher_Bar::Launcher_Bar() {
     window->show();
 }
 
-void Launcher_Bar::add_bar_button(int index, const char *label, const Launch_Record *record) {
+void Launcher_Bar::add_bar_button(int index, const char *label, const LaunchRecord *record) {
     Fl_Button *b = new Fl_Button(index * button_width - 10, 1, button_width, bar_height, label);
-    b->callback(launch_button, const_cast<Launch_Record *>(record));
+    b->callback(launch_button, const_cast<LaunchRecord *>(record));
 }

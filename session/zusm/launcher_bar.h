@@ -5,8 +5,8 @@
 class Fl_Window;
 
 /* A bar button's launch record: the name shown in the notice and the launch
- * entry, expanded with the toolkit's ~ expansion at every tap. */
-struct Launch_Record {
+ * entry, its leading "~/" expanded against HOME at every tap. */
+struct LaunchRecord {
     const char *name;
     const char *path;
 };
@@ -23,7 +23,7 @@ class Launcher_Bar {
     int bar_height;
 
   private:
-    void add_bar_button(int index, const char *label, const Launch_Record *record);
+    void add_bar_button(int index, const char *label, const LaunchRecord *record);
 };
 
 #endif

@@ -17,7 +17,7 @@ void style_menu_item(Fl_Menu_Item &item, const char *label, int flags, Fl_Callba
     item.labelcolor_ = FL_BLACK;
 }
 
-int build_program_items(const std::vector<Wmx_Entry> &entries, size_t base_length,
+int build_program_items(const std::vector<WmxEntry> &entries, size_t base_length,
                         Fl_Menu_Item *items, int capacity, std::deque<std::string> &labels,
                         Fl_Callback *cb) {
     labels.clear();
@@ -26,7 +26,7 @@ int build_program_items(const std::vector<Wmx_Entry> &entries, size_t base_lengt
     prefix[0] = base_length;
     int level = 0, n = 0;
     for (size_t i = 0; i < entries.size(); i++) {
-        const Wmx_Entry &e = entries[i];
+        const WmxEntry &e = entries[i];
         int next = i + 1 < entries.size() ? entries[i + 1].depth : 0;
         bool opens = e.folder && next > level && level <= WMX_DEPTH_LIMIT;
         // Room for this item, the terminator of a submenu it opens, and one

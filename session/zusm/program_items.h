@@ -18,7 +18,7 @@
  * submenu is always closed, so the result is a well-formed list.
  * Items point into entries and labels: both must stay unchanged while the
  * items are used.  Returns the number of items written (<= capacity). */
-int build_program_items(const std::vector<Wmx_Entry> &entries, size_t base_length,
+int build_program_items(const std::vector<WmxEntry> &entries, size_t base_length,
                         Fl_Menu_Item *items, int capacity, std::deque<std::string> &labels,
                         Fl_Callback *cb);
 

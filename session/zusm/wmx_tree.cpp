@@ -13,13 +13,13 @@
 
 namespace {
 
-struct Dir_Id {
+struct DirId {
     dev_t dev;
     ino_t ino;
 };
 
-void scan_wmx(const std::string &dir, int depth, std::vector<Dir_Id> &on_path,
-              std::vector<Wmx_Entry> &out) {
+void scan_wmx(const std::string &dir, int depth, std::vector<DirId> &on_path,
+              std::vector<WmxEntry> &out) {
     DIR *d = opendir(dir.c_str());
     if (!d) return;
     while (struct dirent *de = readdir(d)) {
@@ -29,7 +29,7 @@ void scan_wmx(const std::string &dir, int depth, std::vector<Dir_Id> &on_path,
         struct stat st;
         if (stat(path.c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode) && (st.st_mode & 0555) && depth < WMX_DEPTH_LIMIT) {
-            bool loop = std::any_of(on_path.begin(), on_path.end(), [&](const Dir_Id &a) {
+            bool loop = std::any_of(on_path.begin(), on_path.end(), [&](const DirId &a) {
                 return a.dev == st.st_dev && a.ino == st.st_ino;
             });
             if (loop) continue;
@@ -61,7 +61,7 @@ std::string wmx_sort_key(const std::string &path, bool folder) {
     return key;
 }
 
-int compare_entries(const Wmx_Entry &a, const Wmx_Entry &b) {
+int compare_entries(const WmxEntry &a, const WmxEntry &b) {
     const char *p = a.key.c_str(), *q = b.key.c_str();
     for (;;) {
         size_t lp = component_length(p), lq = component_length(q);
@@ -78,7 +78,7 @@ int compare_entries(const Wmx_Entry &a, const Wmx_Entry &b) {
     }
 }
 
-int load_wmx(std::vector<Wmx_Entry> &entries, size_t *base_length) {
+int load_wmx(std::vector<WmxEntry> &entries, size_t *base_length) {
     std::string base = home_dir();
     if (base.empty()) base = ".";
     if (base.empty() || base.back() != '/') base += '/';
@@ -88,11 +88,11 @@ int load_wmx(std::vector<Wmx_Entry> &entries, size_t *base_length) {
         msg_perror("load_wmx stat %s", base.c_str());
         return -1;
     }
-    std::vector<Wmx_Entry> found;
-    std::vector<Dir_Id> on_path{{st.st_dev, st.st_ino}};
+    std::vector<WmxEntry> found;
+    std::vector<DirId> on_path{{st.st_dev, st.st_ino}};
     scan_wmx(base, 0, on_path, found);
     std::sort(found.begin(), found.end(),
-              [](const Wmx_Entry &a, const Wmx_Entry &b) { return compare_entries(a, b) < 0; });
+              [](const WmxEntry &a, const WmxEntry &b) { return compare_entries(a, b) < 0; });
     entries.swap(found);
     *base_length = base.size();
     return 0;

@@ -12,7 +12,7 @@ enum {
     WMX_DEPTH_LIMIT = 32, // a directory at this depth is neither shown nor scanned
 };
 
-struct Wmx_Entry {
+struct WmxEntry {
     int depth;        // 0 for what lies directly in ~/.wmx/
     bool folder;      // folder or program
     std::string path; // full path, starting with the ~/.wmx/ directory
@@ -28,7 +28,7 @@ std::string wmx_sort_key(const std::string &path, bool folder);
  * one path component at a time, so a folder's contents always follow the
  * folder directly, even beside a sibling such as "Games 2" or "Games-old";
  * names equal but for case are told apart byte-wise.  <0, 0 or >0. */
-int compare_entries(const Wmx_Entry &a, const Wmx_Entry &b);
+int compare_entries(const WmxEntry &a, const WmxEntry &b);
 
 /* Scans $HOME/.wmx/ ("./.wmx/" when HOME is unset): names starting with '.'
  * are skipped, a readable or searchable directory (mode & 0555) below depth
@@ -40,6 +40,6 @@ int compare_entries(const Wmx_Entry &a, const Wmx_Entry &b);
  * length of the ~/.wmx/ path with its final '/', and returns 0.  When the
  * directory cannot be examined writes "zusm: load_wmx stat ..." and returns
  * -1, leaving entries and *base_length as they were. */
-int load_wmx(std::vector<Wmx_Entry> &entries, size_t *base_length);
+int load_wmx(std::vector<WmxEntry> &entries, size_t *base_length);
 
 #endif

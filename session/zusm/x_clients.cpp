@@ -15,6 +15,8 @@ bool wm_state_allows(Display *dpy, Window w, Atom wm_state) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
+    // WM_STATE holds two 32-bit values; 1024 (in 32-bit units) asks for
+    // all of any property without a second round trip
     if (XGetWindowProperty(dpy, w, wm_state, 0, 1024, False, wm_state, &type, &format, &count,
                            &after, &data) != Success)
         return false;
@@ -74,7 +76,7 @@ Window find_client(Display *dpy, Window w, Atom wm_state) {
     return found;
 }
 
-int list_clients(Display *dpy, Window root, int max, std::vector<X_Client> &out) {
+int list_clients(Display *dpy, Window root, int max, std::vector<XClient> &out) {
     out.clear();
     XSync(dpy, False);
     XErrorHandler old = XSetErrorHandler(trap_error);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct X_Client {
+struct XClient {
     Window window;
     std::string name; // first string of its WM_NAME
 };
@@ -28,7 +28,7 @@ Window find_client(Display *dpy, Window w, Atom wm_state);
  * (windows that vanish) are trapped and make that window count as none.
  * Every reply is freed.  Returns the number of clients, or -1 when the root
  * window cannot be queried (out is then empty). */
-int list_clients(Display *dpy, Window root, int max, std::vector<X_Client> &out);
+int list_clients(Display *dpy, Window root, int max, std::vector<XClient> &out);
 
 /* Raises w on the display. */
 void raise_window(Display *dpy, Window w);

@@ -28,7 +28,7 @@ pid_t parent_of(pid_t pid) {
     return ppid;
 }
 
-struct Private_Display_Guard : ::testing::Environment {
+struct PrivateDisplayGuard : ::testing::Environment {
     void SetUp() override {
         if (const char *why = private_display_refusal()) {
             fprintf(stderr,
@@ -42,7 +42,7 @@ struct Private_Display_Guard : ::testing::Environment {
 };
 
 ::testing::Environment *const guard =
-    ::testing::AddGlobalTestEnvironment(new Private_Display_Guard);
+    ::testing::AddGlobalTestEnvironment(new PrivateDisplayGuard);
 
 } // namespace
 

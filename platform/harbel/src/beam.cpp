@@ -27,7 +27,7 @@ struct Registration {
     Fl_Widget *owner; // watched: FLTK zeroes it when the owner is deleted
 };
 
-struct Menu_Entry {
+struct MenuEntry {
     Fl_Widget *menu; // watched likewise
     std::string action;
 };
@@ -35,7 +35,7 @@ struct Menu_Entry {
 // Never freed: FLTK writes into the watched pointers when a widget dies,
 // which may happen during exit after static destructors have run.
 std::vector<Registration *> *regs = new std::vector<Registration *>;
-std::vector<Menu_Entry *> *entries = new std::vector<Menu_Entry *>;
+std::vector<MenuEntry *> *entries = new std::vector<MenuEntry *>;
 std::string *default_name = new std::string("unknown");
 beam_sender sender_fn = nullptr;
 void *sender_data = nullptr;
@@ -56,7 +56,7 @@ void purge() {
         }
     }
     for (size_t i = 0; i < entries->size();) {
-        Menu_Entry *e = (*entries)[i];
+        MenuEntry *e = (*entries)[i];
         if (!e->menu) {
             entries->erase(entries->begin() + i);
             Fl::release_widget_pointer(e->menu);
@@ -82,7 +82,7 @@ Registration *choose(Fl_Widget *widget) {
 }
 
 void entry_cb(Fl_Widget *w, void *p) {
-    Menu_Entry *e = static_cast<Menu_Entry *>(p);
+    MenuEntry *e = static_cast<MenuEntry *>(p);
     std::string action = e->action; // the handler may delete the menu
     beam_request(w, action.c_str());
 }
@@ -94,6 +94,8 @@ std::string temp_template(const std::string &name, size_t *suffix) {
     // the sender tells file types by the text after the first '.'
     size_t dot = name.find('.');
     std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    // a name's whole tail after its first '.' is kept (".tar.gz"); one
+    // longer than 32 is no file type, and would make the path long
     if (ext.find('/') != std::string::npos || ext.size() > 32) ext.clear();
     t += ext;
     *suffix = ext.size();
@@ -157,7 +159,7 @@ int beam_menu_add(Fl_Menu_ *menu, const char *label, const char *word) {
     purge();
     char *action = beam_action_of(label, word);
     if (!action) return -1;
-    Menu_Entry *e = new Menu_Entry{menu, action};
+    MenuEntry *e = new MenuEntry{menu, action};
     free(action);
     int idx = menu->add(menu_label_escape(label).c_str(), 0, entry_cb, e);
     Fl::watch_widget_pointer(e->menu);

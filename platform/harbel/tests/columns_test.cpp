@@ -5,14 +5,14 @@
 
 namespace {
 
-struct Width_Case {
+struct WidthCase {
     int widths[8];
     int total;
     int expect[6]; // pixel widths of columns 0..5
 };
 
 TEST(Columns, PixelWidths) {
-    const Width_Case cases[] = {
+    const WidthCase cases[] = {
         // the task list at start: mark, priority, rest, three hidden
         {{14, 14, -100, -999, -999, -999, 0}, 160, {14, 14, 132, 0, 0, 0}},
         // all five columns on, date 40 wide

@@ -22,9 +22,9 @@ struct Drawn {
 
 // A list whose rows have the heights of a table and which records what
 // the browser asks it to draw.
-class Test_Browser : public Fl_Paged_Indexed_Browser {
+class TestBrowser : public Fl_Paged_Indexed_Browser {
   public:
-    Test_Browser(int x, int y, int w, int h) : Fl_Paged_Indexed_Browser(x, y, w, h, 0, 0) {
+    TestBrowser(int x, int y, int w, int h) : Fl_Paged_Indexed_Browser(x, y, w, h, 0, 0) {
         type(FL_SELECT_BROWSER);
         box(FL_FLAT_BOX);
     }
@@ -44,7 +44,7 @@ class Test_Browser : public Fl_Paged_Indexed_Browser {
     }
 };
 
-struct Window_Fixture : public ::testing::Test {
+struct WindowFixture : public ::testing::Test {
     Fl_Window *win = nullptr;
     void TearDown() override {
         delete win;
@@ -52,25 +52,25 @@ struct Window_Fixture : public ::testing::Test {
     }
 };
 
-struct Tap_Log {
+struct TapLog {
     int calls = 0;
     int row = 0;
     int column = -2;
 };
 
 void log_tap(Fl_Widget *w, void *p) {
-    auto *b = static_cast<Test_Browser *>(w);
-    auto *log = static_cast<Tap_Log *>(p);
+    auto *b = static_cast<TestBrowser *>(w);
+    auto *log = static_cast<TapLog *>(p);
     log->calls++;
     log->row = Fl_Indexed_Browser::item_row(b->selection());
     log->column = b->column_at(Fl::event_x());
 }
 
-typedef Window_Fixture IndexedBrowser;
+typedef WindowFixture IndexedBrowser;
 
 TEST_F(IndexedBrowser, ColumnGeometryFollowsTheWidthArray) {
     win = new Fl_Window(160, 220);
-    Test_Browser *b = new Test_Browser(10, 20, 140, 100);
+    TestBrowser *b = new TestBrowser(10, 20, 140, 100);
     win->end();
     int widths[7] = {14, 14, -100, -999, -999, -999, 0};
     b->column_widths(widths);
@@ -113,7 +113,7 @@ TEST_F(IndexedBrowser, ColumnGeometryFollowsTheWidthArray) {
 
 TEST_F(IndexedBrowser, CellRectsMatchWhereRowsAreDrawn) {
     win = new Fl_Window(160, 220);
-    Test_Browser *b = new Test_Browser(0, 0, 160, 204);
+    TestBrowser *b = new TestBrowser(0, 0, 160, 204);
     win->end();
     static const int widths[] = {14, 14, -100, 0};
     b->column_widths(widths);
@@ -139,13 +139,13 @@ TEST_F(IndexedBrowser, CellRectsMatchWhereRowsAreDrawn) {
 
 TEST_F(IndexedBrowser, TapSelectsRowAndCallsBackEveryTime) {
     win = new Fl_Window(160, 220);
-    Test_Browser *b = new Test_Browser(0, 0, 160, 204);
+    TestBrowser *b = new TestBrowser(0, 0, 160, 204);
     win->end();
     static const int widths[] = {14, 14, -100, 40, 0};
     b->column_widths(widths);
     b->heights.assign(10, 12);
     b->set_rows(10);
-    Tap_Log log;
+    TapLog log;
     b->callback(log_tap, &log);
     show_and_wait(win);
 
@@ -168,7 +168,7 @@ TEST_F(IndexedBrowser, TapSelectsRowAndCallsBackEveryTime) {
 
 TEST_F(IndexedBrowser, SetRowsKeepsOrDropsTheSelection) {
     win = new Fl_Window(160, 220);
-    Test_Browser *b = new Test_Browser(0, 0, 160, 204);
+    TestBrowser *b = new TestBrowser(0, 0, 160, 204);
     win->end();
     b->heights.assign(40, 12);
     b->set_rows(40);
@@ -198,7 +198,7 @@ TEST_F(IndexedBrowser, SetRowsKeepsOrDropsTheSelection) {
 
 TEST_F(IndexedBrowser, KeyedReloadShowsTheRowPlainReloadKeepsTheView) {
     win = new Fl_Window(160, 220);
-    Test_Browser *b = new Test_Browser(0, 0, 160, 204);
+    TestBrowser *b = new TestBrowser(0, 0, 160, 204);
     win->end();
     show_and_wait(win);
     // a reload that names row 40 of a list that had no rows before
@@ -228,12 +228,12 @@ TEST_F(IndexedBrowser, KeyedReloadShowsTheRowPlainReloadKeepsTheView) {
 }
 
 // Pager, browser and window of one paging test.
-struct Paged : public Window_Fixture {
-    Test_Browser *list = nullptr;
+struct Paged : public WindowFixture {
+    TestBrowser *list = nullptr;
     pager *pg = nullptr;
     void build(int rows) {
         win = new Fl_Window(160, 220);
-        list = new Test_Browser(0, 0, 160, 204);
+        list = new TestBrowser(0, 0, 160, 204);
         pg = new pager(152, 204, 8, 16);
         win->end();
         list->heights.assign(rows, 12);
@@ -276,7 +276,7 @@ TEST_F(Paged, TapAfterPagingHitsTheRowOnScreen) {
     build(50);
     static const int widths[] = {14, 14, -100, 0};
     list->column_widths(widths);
-    Tap_Log log;
+    TapLog log;
     list->callback(log_tap, &log);
     page_down(); // rows 18 .. 34 on screen
     tap(win, 60, 12 + 6);
@@ -324,7 +324,7 @@ TEST_F(Paged, EitherMayBeDeletedFirst) {
     EXPECT_EQ(lb->page(1), 0);
 }
 
-TEST_F(Window_Fixture, ListBrowserPagesByWholeLines) {
+TEST_F(WindowFixture, ListBrowserPagesByWholeLines) {
     win = new Fl_Window(160, 220);
     Fl_List_Browser *lb = new Fl_List_Browser(0, 0, 160, 204);
     lb->textsize(10);
@@ -375,7 +375,7 @@ TEST_F(Window_Fixture, ListBrowserPagesByWholeLines) {
     EXPECT_EQ(hit.value, 0);
 }
 
-TEST_F(Window_Fixture, PageGroupPagesItsChildren) {
+TEST_F(WindowFixture, PageGroupPagesItsChildren) {
     win = new Fl_Window(160, 220);
     Fl_Group *client = new Fl_Group(0, 0, 160, 204);
     // as the edit dialog makes it: taller than the client area around it
@@ -406,13 +406,13 @@ TEST_F(Window_Fixture, PageGroupPagesItsChildren) {
 }
 
 // about box: a timeout looks at the window it shows and presses OK
-struct About_Seen {
+struct AboutSeen {
     std::vector<std::string> labels;
     bool modal = false;
 };
 
 void look_and_close(void *p) {
-    auto *seen = static_cast<About_Seen *>(p);
+    auto *seen = static_cast<AboutSeen *>(p);
     Fl_Window *w = Fl::first_window();
     if (!w) return;
     seen->modal = w->modal();
@@ -427,7 +427,7 @@ void look_and_close(void *p) {
 }
 
 TEST(AboutBox, ShowsTitleAndVersionUntilOk) {
-    About_Seen seen;
+    AboutSeen seen;
     Fl::add_timeout(0.3, look_and_close, &seen);
     about_box("To Do", "1.4");
     EXPECT_TRUE(seen.modal);
@@ -436,7 +436,7 @@ TEST(AboutBox, ShowsTitleAndVersionUntilOk) {
     EXPECT_EQ(seen.labels[1], "Version 1.4");
     EXPECT_EQ(Fl::first_window(), nullptr) << "the about window is gone";
 
-    seen = About_Seen();
+    seen = AboutSeen();
     Fl::add_timeout(0.3, look_and_close, &seen);
     about_box("@-> 100%s", nullptr); // shown as they are
     ASSERT_GE(seen.labels.size(), 2u);

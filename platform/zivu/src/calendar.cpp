@@ -26,6 +26,9 @@ void Zivu_Calendar::update() {
     redraw();
 }
 
+// The month title and the day names take 20 and 14 pixels, room for their
+// 10-pixel text with a margin; a calendar shorter than 120 shares its
+// height out instead, so the day rows keep more than half of it.
 int Zivu_Calendar::header_h() const {
     return h() >= 120 ? 20 : h() / 6;
 }
@@ -51,6 +54,8 @@ int Zivu_Calendar::day_rect(int day, int &X, int &Y, int &W, int &H) const {
 }
 
 int Zivu_Calendar::arrow_rect(int which, int &X, int &Y, int &W, int &H) const {
+    // four arrows of 16 pixels, narrower when the calendar is (a tenth of
+    // its width each at most), so the title keeps the middle
     int aw = w() / 10 < 16 ? w() / 10 : 16;
     switch (which) {
     case -2: X = x(); break;

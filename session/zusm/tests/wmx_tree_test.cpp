@@ -37,12 +37,12 @@ class WmxTree : public TempHomeTest {
     }
     // The entries as "depth kind relative-path" lines.
     std::vector<std::string> scan() {
-        std::vector<Wmx_Entry> entries;
+        std::vector<WmxEntry> entries;
         size_t base = 0;
         EXPECT_EQ(load_wmx(entries, &base), 0);
         EXPECT_EQ(base, wmx.size());
         std::vector<std::string> out;
-        for (const Wmx_Entry &e : entries)
+        for (const WmxEntry &e : entries)
             out.push_back(std::to_string(e.depth) + (e.folder ? " d " : " p ") +
                           e.path.substr(wmx.size()));
         return out;
@@ -97,11 +97,11 @@ TEST_F(WmxTree, DepthStopsAtThirtyTwo) {
         folder(rel);
         file(rel + "p");
     }
-    std::vector<Wmx_Entry> entries;
+    std::vector<WmxEntry> entries;
     size_t base;
     ASSERT_EQ(load_wmx(entries, &base), 0);
     int deepest_folder = -1, deepest_program = -1, folders = 0;
-    for (const Wmx_Entry &e : entries) {
+    for (const WmxEntry &e : entries) {
         if (e.folder) {
             folders++;
             deepest_folder = std::max(deepest_folder, e.depth);
@@ -121,17 +121,17 @@ TEST_F(WmxTree, PathsTooLongAreSkipped) {
         folder(rel);
         file(rel + "p");
     }
-    std::vector<Wmx_Entry> entries;
+    std::vector<WmxEntry> entries;
     size_t base;
     ASSERT_EQ(load_wmx(entries, &base), 0);
     ASSERT_FALSE(entries.empty());
-    for (const Wmx_Entry &e : entries) EXPECT_LE(e.path.size(), (size_t)WMX_PATH_MAX);
+    for (const WmxEntry &e : entries) EXPECT_LE(e.path.size(), (size_t)WMX_PATH_MAX);
     EXPECT_LT(entries.size(), 12u);
 }
 
 TEST_F(WmxTree, MissingDirectoryKeepsTheLastList) {
     file("keep");
-    std::vector<Wmx_Entry> entries;
+    std::vector<WmxEntry> entries;
     size_t base = 0;
     ASSERT_EQ(load_wmx(entries, &base), 0);
     ASSERT_EQ(system(("rm -rf '" + wmx + "'").c_str()), 0);
@@ -183,27 +183,27 @@ TEST(CompareEntries, AgreesWithStrcasecmpOfTheKeys) {
     };
     auto sign = [](int v) { return (v > 0) - (v < 0); };
     for (const auto &r : rows) {
-        Wmx_Entry a{0, r.a_folder, r.a, wmx_sort_key(r.a, r.a_folder)};
-        Wmx_Entry b{0, r.b_folder, r.b, wmx_sort_key(r.b, r.b_folder)};
+        WmxEntry a{0, r.a_folder, r.a, wmx_sort_key(r.a, r.a_folder)};
+        WmxEntry b{0, r.b_folder, r.b, wmx_sort_key(r.b, r.b_folder)};
         int want = sign(strcasecmp(a.key.c_str(), b.key.c_str()));
         ASSERT_NE(want, 0) << r.a;
         EXPECT_EQ(sign(compare_entries(a, b)), want) << r.a << " vs " << r.b;
         EXPECT_EQ(sign(compare_entries(b, a)), -want) << r.b << " vs " << r.a;
     }
     // The nesting cases: a folder's contents stay with it.
-    Wmx_Entry games{0, true, "/h/.wmx/Games", wmx_sort_key("/h/.wmx/Games", true)};
-    Wmx_Entry chess{1, false, "/h/.wmx/Games/Chess", wmx_sort_key("/h/.wmx/Games/Chess", false)};
-    Wmx_Entry games2{0, true, "/h/.wmx/Games 2", wmx_sort_key("/h/.wmx/Games 2", true)};
-    Wmx_Entry upper{1, false, "/h/.wmx/A/z", wmx_sort_key("/h/.wmx/A/z", false)};
-    Wmx_Entry lower{1, false, "/h/.wmx/a/b", wmx_sort_key("/h/.wmx/a/b", false)};
+    WmxEntry games{0, true, "/h/.wmx/Games", wmx_sort_key("/h/.wmx/Games", true)};
+    WmxEntry chess{1, false, "/h/.wmx/Games/Chess", wmx_sort_key("/h/.wmx/Games/Chess", false)};
+    WmxEntry games2{0, true, "/h/.wmx/Games 2", wmx_sort_key("/h/.wmx/Games 2", true)};
+    WmxEntry upper{1, false, "/h/.wmx/A/z", wmx_sort_key("/h/.wmx/A/z", false)};
+    WmxEntry lower{1, false, "/h/.wmx/a/b", wmx_sort_key("/h/.wmx/a/b", false)};
     EXPECT_LT(compare_entries(games, games2), 0);
     EXPECT_LT(compare_entries(chess, games2), 0);
     EXPECT_LT(compare_entries(upper, lower), 0); // "A" before "a", byte-wise
 }
 
 // Menu items from a list of entries.
-struct Menu_Fixture {
-    std::vector<Wmx_Entry> entries;
+struct MenuFixture {
+    std::vector<WmxEntry> entries;
     std::deque<std::string> labels;
     Fl_Menu_Item items[256];
     void add(int depth, bool folder, const std::string &rel) {
@@ -231,7 +231,7 @@ struct Menu_Fixture {
 };
 
 TEST(ProgramItems, NestsFoldersAndClosesEveryLevel) {
-    Menu_Fixture f;
+    MenuFixture f;
     f.add(0, true, "Games");
     f.add(1, true, "Games/Board");
     f.add(2, false, "Games/Board/go");
@@ -250,7 +250,7 @@ TEST(ProgramItems, NestsFoldersAndClosesEveryLevel) {
     EXPECT_EQ(f.shape(n), expected);
     // An empty folder is an item that launches the folder's path.
     EXPECT_STREQ(static_cast<const char *>(f.items[7].user_data()), "/h/.wmx/Empty");
-    EXPECT_EQ(f.items[7].callback(), Menu_Fixture::launch);
+    EXPECT_EQ(f.items[7].callback(), MenuFixture::launch);
     EXPECT_STREQ(static_cast<const char *>(f.items[14].user_data()), "/h/.wmx/Term");
     EXPECT_EQ(f.items[0].labelsize_, 10);
     // The divider goes below the last folder that opens a submenu.
@@ -259,7 +259,7 @@ TEST(ProgramItems, NestsFoldersAndClosesEveryLevel) {
 }
 
 TEST(ProgramItems, NeverWritesPastCapacity) {
-    Menu_Fixture f;
+    MenuFixture f;
     for (int g = 0; g < 20; g++) {
         std::string folder = "F" + std::to_string(g);
         f.add(0, true, folder);

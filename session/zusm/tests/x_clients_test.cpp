@@ -140,7 +140,7 @@ TEST_F(XClients, ListInStackingOrderWithNamesAndLimit) {
     XRaiseWindow(dpy, frame); // the frame and its client go on top
     XSync(dpy, False);
 
-    std::vector<X_Client> out;
+    std::vector<XClient> out;
     ASSERT_EQ(list_clients(dpy, top, 63, out), 3);
     EXPECT_EQ(out[0].window, b);
     EXPECT_EQ(out[0].name, "Beta & co");
@@ -167,7 +167,7 @@ TEST_F(XClients, WindowsThatAreGoneAreNoClients) {
     EXPECT_GT(x_errors, 0);
 
     // list_clients traps the errors itself and leaves the caller's handler.
-    std::vector<X_Client> out;
+    std::vector<XClient> out;
     EXPECT_EQ(list_clients(dpy, w, 63, out), -1);
     EXPECT_TRUE(out.empty());
     EXPECT_EQ(XSetErrorHandler(old), old);
