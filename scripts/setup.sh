@@ -2,7 +2,9 @@
 # Installs the Debian packages that building, testing and running the chosen
 # components need. Idempotent and quiet when everything is there.
 #
-# Usage: scripts/setup.sh [COMPONENT...]
+# Usage: scripts/setup.sh [--list] [COMPONENT...]
+#   --list: print the packages the components need, one a line, and
+#   install nothing.
 #   COMPONENT: a component folder as CMake's COMPONENTS lists them
 #   (session/zusm, apps/todolist ...); none given: $COMPONENTS (the same
 #   semicolon list that scripts/test.sh and scripts/run.sh pass to CMake);
@@ -17,6 +19,11 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 
+list=
+if [ "${1:-}" = --list ]; then
+  list=1
+  shift
+fi
 chosen=("$@")
 if [ ${#chosen[@]} = 0 ] && [ -n "${COMPONENTS:-}" ]; then
   IFS=';' read -r -a chosen <<<"$COMPONENTS"
@@ -60,6 +67,10 @@ for f in "$top"/packages.d/*.txt; do
 done
 
 wanted=$(sed -e 's/#.*//' "${files[@]}" | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
+if [ -n "$list" ]; then
+  echo "$wanted"
+  exit 0
+fi
 missing=()
 for p in $wanted; do
   st=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
