@@ -102,6 +102,19 @@ std::string temp_template(const std::string &name, size_t *suffix) {
     return t;
 }
 
+// Drops the registration of (callback, data); false when there is none.
+bool remove_registration(beam_callback callback, void *data) {
+    for (size_t i = 0; i < regs->size(); i++) {
+        Registration *r = (*regs)[i];
+        if (r->callback == callback && r->data == data) {
+            regs->erase(regs->begin() + i);
+            drop(r);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void beam_set_default_name(const char *name) {
@@ -111,14 +124,7 @@ void beam_set_default_name(const char *name) {
 int beam_register_owned(beam_callback callback, void *data, Fl_Widget *owner) {
     if (!callback) return -1;
     purge();
-    for (size_t i = 0; i < regs->size(); i++) {
-        Registration *r = (*regs)[i];
-        if (r->callback == callback && r->data == data) {
-            regs->erase(regs->begin() + i);
-            drop(r);
-            break;
-        }
-    }
+    remove_registration(callback, data);
     Registration *r = new Registration{callback, data, *default_name, owner != nullptr, owner};
     if (r->owned) Fl::watch_widget_pointer(r->owner);
     regs->push_back(r);
@@ -131,15 +137,7 @@ int beam_register(beam_callback callback, void *data) {
 
 int beam_unregister(beam_callback callback, void *data) {
     purge();
-    for (size_t i = 0; i < regs->size(); i++) {
-        Registration *r = (*regs)[i];
-        if (r->callback == callback && r->data == data) {
-            regs->erase(regs->begin() + i);
-            drop(r);
-            return 0;
-        }
-    }
-    return -1;
+    return remove_registration(callback, data) ? 0 : -1;
 }
 
 char *beam_action_of(const char *label, const char *word) {
