@@ -23,8 +23,11 @@ struct GoWindowX {
     KeySym last_key;
 };
 
-// Board colour as a pixel value; on the device's true-colour screen it is
-// the RGB value ff 96 4b.
+// The board colour, a light wood brown (red ff, green 96, blue 4b), used
+// as a pixel value rather than allocated from the colormap: on a 24-bit
+// true-colour visual, as the device's screen and our Xvfb are, a pixel is
+// its own red-green-blue value, so no colormap call can fail or differ
+// between servers. (On any other visual it is whatever that pixel holds.)
 static const unsigned long BOARD_PIXEL = 0xff964bUL;
 
 GoWindow::GoWindow() : x_(nullptr), char_width_(5), line_height_(7), ascent_(6), descent_(1) {}

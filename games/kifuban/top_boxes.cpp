@@ -77,6 +77,9 @@ TopBoxes::TopBoxes(int n, int half, GoWindow *w)
 }
 
 int TopBoxes::hit(int x, int y) {
+    // The right strip is 15 pixels wide and holds three 15-pixel boxes
+    // (quit, mode, pass): each a 14-pixel square and its border line, the
+    // height of the top row as well.
     if (x >= W - 15) {
         if (y < 15) return HIT_QUIT;
         if (y < 30) return HIT_MODE;

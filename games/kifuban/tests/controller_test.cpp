@@ -12,15 +12,16 @@
 #include "game_node.h"
 #include "go_game.h"
 #include "go_window.h"
+#include "test_support.h"
 #include "test_util.h"
 #include "top_boxes.h"
 
 namespace {
 
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public TempDirTest {
   protected:
     void SetUp() override {
-        dir = make_temp_dir();
+        TempDirTest::SetUp();
         getcwd(old, sizeof old);
         ASSERT_EQ(chdir(dir.c_str()), 0);
         W = 160;
@@ -29,7 +30,7 @@ class ControllerTest : public ::testing::Test {
     void TearDown() override {
         TearDownGames();
         chdir(old);
-        remove_tree(dir);
+        TempDirTest::TearDown();
     }
     void TearDownGames() {
         for (GoGame *g : games) delete g;
@@ -66,7 +67,6 @@ class ControllerTest : public ::testing::Test {
 
     GoWindow win;
     std::vector<GoGame *> games;
-    std::string dir;
     char old[4096];
 };
 

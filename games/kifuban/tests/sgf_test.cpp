@@ -16,6 +16,7 @@
 #include "game_node.h"
 #include "go_window.h"
 #include "gtp_client.h"
+#include "test_support.h"
 #include "test_util.h"
 
 namespace {
@@ -269,10 +270,10 @@ TEST(SgfRoundTrip, DefaultNamesStayTheSame) {
 
 // ---- saving ----
 
-class SaveTest : public ::testing::Test {
+class SaveTest : public TempDirTest {
   protected:
     void SetUp() override {
-        dir = make_temp_dir();
+        TempDirTest::SetUp();
         getcwd(old, sizeof old);
         ASSERT_EQ(chdir(dir.c_str()), 0);
         backup_countdown = 3;
@@ -282,9 +283,8 @@ class SaveTest : public ::testing::Test {
     void TearDown() override {
         GameNode::destroy_tree(root);
         chdir(old);
-        remove_tree(dir);
+        TempDirTest::TearDown();
     }
-    std::string dir;
     char old[4096];
     GameNode *root;
 };
@@ -412,8 +412,9 @@ TEST_F(SaveTest, LongFileNamesWork) {
 
 // ---- GNU Go reads our files ----
 
-TEST(SgfAgainstGnugo, OurFilesLoadWithTheSameStonesCapturesAndKomi) {
-    std::string dir = make_temp_dir();
+class SgfAgainstGnugo : public TempDirTest {};
+
+TEST_F(SgfAgainstGnugo, OurFilesLoadWithTheSameStonesCapturesAndKomi) {
     for (int seed = 1; seed <= 3; seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         int n = seed == 3 ? 13 : 9;
@@ -493,7 +494,6 @@ TEST(SgfAgainstGnugo, OurFilesLoadWithTheSameStonesCapturesAndKomi) {
         GameNode::destroy_tree(r2);
         GameNode::destroy_tree(root);
     }
-    remove_tree(dir);
 }
 
 // Mutated records: whatever the bytes, the reader stays inside its arrays

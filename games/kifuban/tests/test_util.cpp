@@ -1,6 +1,5 @@
 #include "test_util.h"
 
-#include <ftw.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,20 +78,6 @@ int replay_line(Board &b, GameNode *root, bool selected, int *black, int *white)
         n = c;
     }
     return refused;
-}
-
-std::string make_temp_dir() {
-    char t[] = "/tmp/kifuban-test.XXXXXX";
-    if (!mkdtemp(t)) abort();
-    return t;
-}
-
-static int rm_one(const char *p, const struct stat *, int, struct FTW *) {
-    return remove(p);
-}
-
-void remove_tree(const std::string &dir) {
-    nftw(dir.c_str(), rm_one, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::string read_file(const std::string &path) {

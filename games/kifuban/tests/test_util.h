@@ -14,9 +14,6 @@ std::string tree_string(const GameNode *root);
 // Plays the line of first children (or selected children) on board;
 // returns the number of moves refused.
 int replay_line(Board &board, GameNode *root, bool selected, int *black, int *white);
-// A fresh private directory under /tmp; the caller removes it.
-std::string make_temp_dir();
-void remove_tree(const std::string &dir);
 std::string read_file(const std::string &path);
 
 #endif

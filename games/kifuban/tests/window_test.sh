@@ -5,17 +5,12 @@
 # Usage: window_test.sh path/to/kifuban   (DISPLAY set by xvfb-run.sh)
 set -u
 bin=$1
-dir=$(mktemp -d /tmp/kifuban-x.XXXXXX)
+source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
+work_dir
+dir=$work
 pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+at_exit '[ -n "$pid" ] && kill "$pid" 2>/dev/null'
 cd "$dir" || exit 1
-fails=0
-
-fail() { echo "FAIL: $*" >&2; fails=$((fails + 1)); }
 
 # Board point (x, y) of the 19-line board at 160x240 with coordinates:
 # spacing 8, origin (10, 85). Probe inside the stone, off the marker.
@@ -30,7 +25,7 @@ expect_pixel() {  # x y colour-hex what
   for _ in $(seq 50); do
     shot
     got=$(pixel "$1" "$2")
-    [ "$got" = "$3" ] && return 0
+    [ "$got" = "$3" ] && { ok "$4"; return 0; }
     sleep 0.1
   done
   fail "$4: pixel ($1,$2) is $got, expected $3"
@@ -48,7 +43,7 @@ start() {
   xdotool search --sync --name '^Kifuban' >/dev/null
   sleep 0.3
 }
-finish() {  # expected exit status
+await_exit() {  # expected exit status
   local st=0
   for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$pid" 2>/dev/null; then
@@ -57,7 +52,7 @@ finish() {  # expected exit status
   fi
   wait "$pid"; st=$?
   pid=
-  [ "$st" = "$1" ] || fail "exit status $st, expected $1"
+  expect "$st" "$1" "exit status"
 }
 
 BLACK=000000 WHITE=FFFFFF BOARD=FF964B
@@ -92,16 +87,16 @@ expect_pixel 145 30 $BLACK "scoring left"
 # goes to the first default file that can be created.
 tap 152 5
 tap 63 42
-finish 0
-[ -f kifuban.sgf ] || fail "quit dialog did not save"
-grep -q ';B\[dd\]' kifuban.sgf && grep -q ';W\[pp\]' kifuban.sgf && grep -q ';B\[\]' kifuban.sgf ||
-  fail "saved record: $(cat kifuban.sgf)"
+await_exit 0
+check "quit dialog saved" test -f kifuban.sgf
+grep -q ';B\[dd\]' kifuban.sgf && grep -q ';W\[pp\]' kifuban.sgf && grep -q ';B\[\]' kifuban.sgf &&
+  ok "saved record" || fail "saved record: $(cat kifuban.sgf)"
 
 # 2. Loading the record shows its last position; a new move and quitting
 # asks to overwrite the existing default file, then saves.
 start kifuban.sgf
 name=$(xdotool search --name '^Kifuban' getwindowname)
-[ "$name" = "Kifuban kifuban" ] || fail "title is '$name'"
+expect "$name" "Kifuban kifuban" "window title"
 expect_point 3 3 $BLACK "loaded black stone"
 expect_point 15 15 $WHITE "loaded white stone"
 tap_point 9 9
@@ -109,13 +104,13 @@ expect_point 9 9 $WHITE "white moves after black's pass"
 tap 152 5
 tap 63 42
 tap 63 42
-finish 0
-grep -q ';W\[jj\]' kifuban.sgf || fail "second save: $(cat kifuban.sgf)"
+await_exit 0
+check "second save" grep -q ';W\[jj\]' kifuban.sgf
 
 # 3. Quitting an unchanged record ends at once.
 start kifuban.sgf
 tap 152 5
-finish 0
+await_exit 0
 
 # 4. A save that fails is reported and the game stays open: the first
 # default file is a directory, so it "exists" (the dialog asks to
@@ -128,12 +123,12 @@ tap 152 5
 tap 63 42
 tap 63 42
 sleep 0.3
-kill -0 "$pid" 2>/dev/null || fail "a failed save ended the program"
-grep -q '^Could not write gogames/kifuban.sgf: ' "$dir/stderr" ||
-  fail "failed save not reported: $(cat "$dir/stderr")"
-[ -d gogames/kifuban.sgf ] || fail "the directory was replaced"
+check "a failed save leaves the program running" kill -0 "$pid"
+grep -q '^Could not write gogames/kifuban.sgf: ' "$dir/stderr" &&
+  ok "failed save reported" || fail "failed save not reported: $(cat "$dir/stderr")"
+check "the directory stays" test -d gogames/kifuban.sgf
 tap 87 42   # "N" (84..90): quit without saving
-finish 0
+await_exit 0
 rm -rf gogames
 
 # 5. A server without the "5x7" font: the coordinates fall back to
@@ -142,6 +137,7 @@ fifo=$dir/fifo
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 160x240x24 -nolisten tcp -fp built-ins 3>"$fifo" 2>/dev/null &
 xvfb=$!
+at_exit 'kill "$xvfb" 2>/dev/null'
 read -r -t 20 num <"$fifo"
 if [ -n "${num:-}" ]; then
   outer=$DISPLAY
@@ -153,8 +149,8 @@ if [ -n "${num:-}" ]; then
   expect_pixel $((20 + 7 * 3 - 2)) $((91 + 7 * 3 - 2)) $BLACK "stone with the fallback font"
   tap 152 5
   tap 63 42
-  finish 0
-  grep -q ';B\[dd\]' kifuban.sgf || fail "fallback save: $(cat kifuban.sgf)"
+  await_exit 0
+  check "fallback save" grep -q ';B\[dd\]' kifuban.sgf
   export DISPLAY=$outer
 else
   fail "second Xvfb did not start"
@@ -162,5 +158,4 @@ fi
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
 
-[ "$fails" = 0 ] && echo "window test passed"
-exit $((fails > 0))
+finish
