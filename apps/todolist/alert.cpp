@@ -5,8 +5,10 @@
 #include <libintl.h>
 #include <string>
 
+#include <orglib/msg.h>
+
 static void alert_to_stderr(const char *text) {
-    fputs(text, stderr);
+    msg_error("%s", text);
 }
 
 static TodoAlertHandler alert_handler = alert_to_stderr;

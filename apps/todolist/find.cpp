@@ -5,13 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include <orglib/msg.h>
+
 #include "record.h"
 
 int find_items(const char *text, FILE *out) {
     std::string path = data_file_path();
     DB *db = open_store_for_reading();
     if (!db) {
-        fprintf(stderr, "Error opening %s: %s\n", path.c_str(), store_error_text(errno));
+        msg_error("Error opening %s: %s", path.c_str(), store_error_text(errno));
         return 1;
     }
     walk_store(db, [&](const DBT &k, const DBT &v) {

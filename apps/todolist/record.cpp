@@ -12,8 +12,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <vector>
-#include <pwd.h>
 #include <unistd.h>
+
+#include <orglib/paths.h>
 
 #include "alert.h"
 
@@ -23,19 +24,8 @@ static_assert(sizeof(unsigned) == 4, "32-bit unsigned");
 
 static const char HEADER_TEXT[] = "To-Do:todo:0.10";
 
-std::string home_file_path(const char *name) {
-    const char *home = getenv("HOME");
-    if (!home || !*home) {
-        struct passwd *pw = getpwuid(getuid());
-        home = pw && pw->pw_dir ? pw->pw_dir : "";
-    }
-    std::string p = home;
-    if (p.empty() || p.back() != '/') p += '/';
-    return p + name;
-}
-
 std::string data_file_path() {
-    return home_file_path("to-do.dat");
+    return home_path("to-do.dat");
 }
 
 // Berkeley DB 1 takes no lock, and two processes writing one hash file at

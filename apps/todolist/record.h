@@ -40,11 +40,8 @@ const int32_t HEADER_KEY = -2;
 const int32_t CATEGORIES_KEY = -1;
 const uint8_t ALL_CATEGORIES = 255; // the category filter for every item
 
-// HOME joined with "/" and name (the expansion of "~/name"); HOME unset or
-// empty falls back to the user's home directory from the password file.
-std::string home_file_path(const char *name);
-
-// The path of ~/to-do.dat.
+// The path of ~/to-do.dat (orglib's home_path: HOME, else the password
+// file's home folder).
 std::string data_file_path();
 
 // The data file is locked for as long as a handle is open (flock: shared

@@ -3,10 +3,10 @@
 
 #include <cstdlib>
 
-#include "record.h"
+#include <orglib/paths.h>
 
 std::string todo_settings_path() {
-    return home_file_path(".to-do");
+    return home_path(".to-do");
 }
 
 void todo_settings_defaults(SettingsMap &map) {

@@ -1,5 +1,6 @@
-// A private HOME for each test, the store's alerts collected, and raw
-// access to the data file through the DB 1 library.
+// A private HOME for each test (the shared TempHomeTest), the store's
+// alerts collected, and raw access to the data file through the DB 1
+// library.
 #pragma once
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "alert.h"
+#include "test_support.h"
 #include "record.h"
 #include "store.h"
 
@@ -20,9 +22,8 @@ struct RawRecord {
     std::string value; // the value bytes
 };
 
-class TodoHome : public ::testing::Test {
+class TodoHome : public TempHomeTest {
   protected:
-    std::string home;
     static std::vector<std::string> &alerts() {
         static std::vector<std::string> a;
         return a;
@@ -30,16 +31,13 @@ class TodoHome : public ::testing::Test {
     static void collect(const char *text) { alerts().push_back(text); }
 
     void SetUp() override {
-        char tmpl[] = "/tmp/todo-home-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        home = tmpl;
-        setenv("HOME", home.c_str(), 1);
+        TempHomeTest::SetUp();
         alerts().clear();
         todo_set_alert_handler(collect);
     }
     void TearDown() override {
         todo_set_alert_handler(nullptr);
-        std::system(("rm -rf '" + home + "'").c_str());
+        TempHomeTest::TearDown();
     }
 
     static std::string key_bytes(int32_t key) {
