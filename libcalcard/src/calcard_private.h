@@ -51,8 +51,11 @@ enum {
 void lex_init(const char *block, size_t length, FILE *stream);
 void lex_free(void);
 int lex_next_token(void);
-char *lex_token_value(void); /* the value of the last token, or NULL;
-                                      the caller takes it */
+/* The value of the last token, or NULL; valid until a few more tokens
+ * have been read, and handed back with lex_release(). */
+char *lex_token_value(void);
+/* Hands back a token value (or frees a string of the caller's own). */
+void lex_release(char *value);
 void lex_push_mode(int mode);
 void lex_pop_mode(int all);
 int lex_within_mode(int mode);

@@ -12,6 +12,8 @@
  */
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 
 #include "calcard_private.h"
 #include "parser.h"
@@ -22,6 +24,10 @@
 static const unsigned char *in;
 static size_t in_len, in_pos;
 static unsigned char *in_owned; /* what was read from a stream */
+static void *in_mapped;         /* or the file the stream reads, mapped */
+static size_t in_mapped_size;
+static FILE *in_stream;
+static long in_stream_start;
 
 /* Token buffer: 256 bytes at first, doubled whenever it is full. */
 #define TOKEN_START 256
@@ -121,13 +127,36 @@ static void lex_append_run(const unsigned char *bytes, size_t n) {
     }
 }
 
+/* Token values live in a few buffers of the lexer's own, used in turn: the
+ * parser consumes every value within the next three tokens, so no buffer
+ * is reused while its value is alive, and a parse makes no allocation per
+ * token.  They are handed back with lex_release(). */
+#define TOKEN_SLOTS 8
+static char *slot_buf[TOKEN_SLOTS];
+static size_t slot_cap[TOKEN_SLOTS];
+static unsigned slot_next;
+
 static char *lex_token_copy(void) {
     if (tok_failed || !tok) return NULL;
-    char *copy = malloc(tok_len + 1);
-    if (!copy) return NULL;
-    memcpy(copy, tok, tok_len);
-    copy[tok_len] = '\0';
-    return copy;
+    unsigned k = slot_next++ % TOKEN_SLOTS;
+    if (slot_cap[k] < tok_len + 1) {
+        size_t cap = slot_cap[k] ? slot_cap[k] : 64;
+        while (cap < tok_len + 1) cap *= 2;
+        char *bigger = realloc(slot_buf[k], cap);
+        if (!bigger) return NULL;
+        slot_buf[k] = bigger;
+        slot_cap[k] = cap;
+    }
+    memcpy(slot_buf[k], tok, tok_len);
+    slot_buf[k][tok_len] = '\0';
+    return slot_buf[k];
+}
+
+void lex_release(char *value) {
+    if (!value) return;
+    for (int k = 0; k < TOKEN_SLOTS; k++)
+        if (value == slot_buf[k]) return;
+    free(value);
 }
 
 static int token_is(const char *word) {
@@ -143,13 +172,44 @@ static int token_is(const char *word) {
 
 /* ---- Set-up and modes -------------------------------------------------- */
 
+static void unmap_input(void) {
+    if (in_mapped) munmap(in_mapped, in_mapped_size);
+    in_mapped = NULL;
+    in_mapped_size = 0;
+}
+
+/* A stream on a regular file is read through a mapping of the file from
+ * the stream's position on: no copy, and the parse can stop anywhere. */
+static int map_stream(FILE *stream) {
+    struct stat st;
+    long start = ftell(stream);
+    if (start < 0 || fstat(fileno(stream), &st) < 0 || !S_ISREG(st.st_mode)) return 0;
+    if (st.st_size <= start) {
+        in = (const unsigned char *)"";
+        in_len = 0;
+    } else {
+        fflush(stream); /* whatever the stream holds back is written first */
+        void *m = mmap(NULL, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fileno(stream), 0);
+        if (m == MAP_FAILED) return 0;
+        in_mapped = m;
+        in_mapped_size = (size_t)st.st_size;
+        in = (const unsigned char *)m + start;
+        in_len = (size_t)(st.st_size - start);
+    }
+    in_stream = stream;
+    in_stream_start = start;
+    return 1;
+}
+
 void lex_init(const char *block, size_t length, FILE *stream) {
     free(in_owned);
     in_owned = NULL;
+    unmap_input();
+    in_stream = NULL;
     in = (const unsigned char *)(block ? block : "");
     in_len = block ? length : 0;
     in_pos = 0;
-    if (stream) {
+    if (stream && !map_stream(stream)) {
         size_t cap = 0, n = 0;
         for (;;) {
             if (n == cap) {
@@ -177,20 +237,29 @@ void lex_init(const char *block, size_t length, FILE *stream) {
     tok_cap = TOKEN_START;
     tok_len = 0;
     tok_failed = tok == NULL;
-    free(token_value);
+    lex_release(token_value);
     token_value = NULL;
 }
 
 void lex_free(void) {
+    /* A mapped stream stands where the lexer stopped reading. */
+    if (in_stream) fseek(in_stream, in_stream_start + (long)in_pos, SEEK_SET);
+    in_stream = NULL;
+    unmap_input();
     free(tok);
     tok = NULL;
     tok_cap = tok_len = 0;
-    free(token_value);
+    lex_release(token_value);
     token_value = NULL;
     free(in_owned);
     in_owned = NULL;
     in = NULL;
     in_len = in_pos = 0;
+    for (int k = 0; k < TOKEN_SLOTS; k++) {
+        free(slot_buf[k]);
+        slot_buf[k] = NULL;
+        slot_cap[k] = 0;
+    }
 }
 
 char *lex_token_value(void) {
@@ -608,13 +677,13 @@ static int lex_begin_end(char *word, int begin) {
     lex_skip();
     lex_skip_blanks();
     if (!lex_peek_word() || tok_failed) {
-        free(word);
+        lex_release(word);
         return 0;
     }
     for (int b = 0; b < (int)(sizeof block_words / sizeof block_words[0]); b++) {
         if (token_is(block_words[b].name)) {
             in_pos += tok_len;
-            free(word);
+            lex_release(word);
             return block_token(b, begin);
         }
     }
@@ -656,7 +725,7 @@ static int skip_to_begin(void) {
 }
 
 int lex_next_token(void) {
-    free(token_value);
+    lex_release(token_value);
     token_value = NULL;
     if (queued_count) return queue_next();
     if (modes[mode_top] == MODE_VALUES) {

@@ -273,10 +273,35 @@ void field_cursor_set(const char *const *cursor) {
     field_cursor = cursor;
 }
 
+/* An index of the table by name, ignoring case: open addressing in a
+ * power of two at least three times the 159 rows, so that a probe seldom
+ * passes more than one other row.  It holds the first row of each name,
+ * which is the row a scan of the table would find. */
+#define PROP_SLOTS 512
+static const prop_info *prop_index[PROP_SLOTS];
+static int prop_index_ready;
+
+static unsigned prop_hash(const char *name) {
+    uint32_t h = 2166136261u; /* FNV-1a over the lower-case bytes */
+    for (; *name; name++) h = (h ^ (uint32_t)ascii_lower((unsigned char)*name)) * 16777619u;
+    return h & (PROP_SLOTS - 1);
+}
+
+static void prop_index_build(void) {
+    for (const prop_info *row = prop_table; row->name; row++) {
+        unsigned i = prop_hash(row->name);
+        while (prop_index[i] && !name_equal(prop_index[i]->name, row->name))
+            i = (i + 1) & (PROP_SLOTS - 1);
+        if (!prop_index[i]) prop_index[i] = row;
+    }
+    prop_index_ready = 1;
+}
+
 const prop_info *prop_lookup(const char *name) {
     if (!name) return NULL;
-    for (const prop_info *row = prop_table; row->name; row++)
-        if (name_equal(row->name, name)) return row;
+    if (!prop_index_ready) prop_index_build();
+    for (unsigned i = prop_hash(name); prop_index[i]; i = (i + 1) & (PROP_SLOTS - 1))
+        if (name_equal(prop_index[i]->name, name)) return prop_index[i];
     return NULL;
 }
 

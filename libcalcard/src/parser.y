@@ -54,7 +54,7 @@ static void enter_value(char *value);
 
 /* Strings and finished objects that error recovery or an aborted parse
  * throws away. */
-%destructor { free($$); } <str>
+%destructor { lex_release($$); } <str>
 %destructor { vobject_free($$); } <obj>
 
 %start mime
@@ -276,7 +276,7 @@ static void enter_property(char *name)
     field_cursor_set(NULL);
     current_property = vobject_add_group_prop(current_object, name);
     join_property = NULL;
-    free(name);
+    lex_release(name);
 }
 
 static int is_encoding(const char *spelled, const char *encoding)
@@ -307,8 +307,8 @@ static void enter_param(char *name, char *value)
      * repeating it could only fill the mode stack. */
     if (mode >= 0 && lex_top_mode() != mode && !lex_within_mode(mode))
         lex_push_mode(mode);
-    free(name);
-    free(value);
+    lex_release(name);
+    lex_release(value);
 }
 
 static uint32_t wide_unit(unsigned char c)
@@ -365,7 +365,7 @@ static void enter_value(char *value)
     } else if (value && current_property) {
         join_value(value);
     }
-    free(value);
+    lex_release(value);
 }
 
 /* The outermost block still open when a parse fails; the blocks inside it

@@ -6,9 +6,79 @@
 
 #include "calcard_private.h"
 
+/* Nodes come from blocks of the library's own: a parse makes one node per
+ * object, property and parameter, and a malloc() and free() for each was
+ * a good part of its time.  Freed nodes are kept for the next ones; when
+ * the last live node goes, the blocks go back to the C library.  Under
+ * AddressSanitizer every node is a malloc() of its own, so that misuse of
+ * a freed node is still caught. */
+#if defined(__SANITIZE_ADDRESS__)
+#define NODE_BLOCKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NODE_BLOCKS 0
+#endif
+#endif
+#ifndef NODE_BLOCKS
+#define NODE_BLOCKS 1
+#endif
+
+#if NODE_BLOCKS
+#define NODES_PER_BLOCK 1024
+struct node_block {
+    struct node_block *next;
+    vobject nodes[NODES_PER_BLOCK];
+};
+static struct node_block *node_blocks;
+static size_t block_used = NODES_PER_BLOCK; /* nodes taken from the newest block */
+static vobject *free_nodes;                  /* chained through next */
+static size_t live_nodes;
+
+static vobject *node_alloc(void) {
+    vobject *n;
+    if (free_nodes) {
+        n = free_nodes;
+        free_nodes = n->next;
+    } else {
+        if (block_used == NODES_PER_BLOCK) {
+            struct node_block *b = malloc(sizeof *b);
+            if (!b) return NULL;
+            b->next = node_blocks;
+            node_blocks = b;
+            block_used = 0;
+        }
+        n = &node_blocks->nodes[block_used++];
+    }
+    live_nodes++;
+    memset(n, 0, sizeof *n);
+    return n;
+}
+
+static void node_free(vobject *n) {
+    n->next = free_nodes;
+    free_nodes = n;
+    if (--live_nodes) return;
+    while (node_blocks) {
+        struct node_block *next = node_blocks->next;
+        free(node_blocks);
+        node_blocks = next;
+    }
+    free_nodes = NULL;
+    block_used = NODES_PER_BLOCK;
+}
+#else
+static vobject *node_alloc(void) {
+    return calloc(1, sizeof(vobject));
+}
+
+static void node_free(vobject *n) {
+    free(n);
+}
+#endif
+
 vobject *vobject_new_interned(const char *iname) {
     if (!iname) return NULL;
-    vobject *obj = calloc(1, sizeof *obj);
+    vobject *obj = node_alloc();
     if (!obj) {
         name_release(iname);
         return NULL;
@@ -313,7 +383,7 @@ void vobject_free(vobject *obj) {
             drop_value(n);
         }
         name_release(n->name);
-        free(n);
+        node_free(n);
     }
 }
 

@@ -28,7 +28,7 @@ std::string tokens(const std::string &input, std::vector<int> modes = {}, FILE *
         int t = lex_next_token();
         char *v = lex_token_value();
         std::string value = v ? v : "";
-        free(v);
+        lex_release(v);
         if (!out.empty()) out += ' ';
         switch (t) {
         case 0: out += "EOF"; break;
@@ -106,13 +106,13 @@ TEST(Lexer, ValueModeIsEnteredAfterTheColon) {
     // What the parser sees for BEGIN:VJOURNAL once it has taken the colon.
     lex_init("BEGIN:VJOURNAL\n", 15, nullptr);
     EXPECT_EQ(lex_next_token(), ID);
-    free(lex_token_value());
+    lex_release(lex_token_value());
     EXPECT_EQ(lex_next_token(), COLON);
     lex_push_mode(MODE_VALUES);
     EXPECT_EQ(lex_next_token(), STRING);
     char *v = lex_token_value();
     EXPECT_STREQ(v, "VJOURNAL");
-    free(v);
+    lex_release(v);
     EXPECT_EQ(lex_next_token(), LINESEP);
     lex_free();
 }
@@ -130,9 +130,9 @@ TEST(Lexer, LineEnds) {
         lex_init(in.data(), in.size(), nullptr);
         lex_line = 1;
         EXPECT_EQ(lex_next_token(), ID);
-        free(lex_token_value());
+        lex_release(lex_token_value());
         EXPECT_EQ(lex_next_token(), ID);
-        free(lex_token_value());
+        lex_release(lex_token_value());
         EXPECT_EQ(lex_line, c.lines) << c.in;
         lex_free();
     }
@@ -204,7 +204,7 @@ TEST(Lexer, SoftBreaksAreCounted) {
     lex_push_mode(MODE_QUOTED_PRINTABLE);
     lex_push_mode(MODE_VALUES);
     EXPECT_EQ(lex_next_token(), STRING);
-    free(lex_token_value());
+    lex_release(lex_token_value());
     EXPECT_EQ(lex_next_token(), LINESEP);
     EXPECT_EQ(lex_line, 4);
     lex_free();
