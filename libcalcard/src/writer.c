@@ -16,7 +16,9 @@ enum {
     SINK_FAILED = 2 /* memory output failed; the rest is dropped */
 };
 
-/* The writer's own buffer grows by this much at a time. */
+/* The writer's own buffer grows in steps of this many bytes, by half its
+ * size at a time, so that a long text costs a few reallocations and not
+ * one per 256 bytes (which copies the text over and over). */
 #define SINK_STEP 256
 
 typedef struct out_sink {
@@ -50,7 +52,9 @@ static void sink_putc(out_sink *sink, int byte) {
             sink->buffer = NULL; /* the caller's buffer is left alone */
             return;
         }
-        char *bigger = realloc(sink->buffer, sink->limit + SINK_STEP);
+        size_t grow = sink->limit / 2 / SINK_STEP * SINK_STEP;
+        if (grow < SINK_STEP) grow = SINK_STEP;
+        char *bigger = realloc(sink->buffer, sink->limit + grow);
         if (!bigger) {
             free(sink->buffer);
             sink->buffer = NULL;
@@ -58,7 +62,7 @@ static void sink_putc(out_sink *sink, int byte) {
             return;
         }
         sink->buffer = bigger;
-        sink->limit += SINK_STEP;
+        sink->limit += grow;
     }
     sink->buffer[sink->length++] = (char)byte;
 }
