@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "helpers.h"
+#include "test_support.h"
 
 using namespace calcard_test;
 
@@ -233,21 +234,19 @@ TEST(Dump, NullObject) {
     free(text);
 }
 
-TEST(Dump, FilesAreWrittenOrSkipped) {
-    char dir[] = "/tmp/calcard-dump-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    std::string path = std::string(dir) + "/dump.txt";
+class DumpFiles : public TempDirTest {};
+
+TEST_F(DumpFiles, FilesAreWrittenOrSkipped) {
+    std::string path = dir + "/dump.txt";
     vobject *o = vobject_new("VCARD");
     vobject_list_print_file(path.c_str(), o);
-    vobject_print_file((std::string(dir) + "/missing/x").c_str(), o);
+    vobject_print_file((dir + "/missing/x").c_str(), o);
     FILE *f = fopen(path.c_str(), "r");
     ASSERT_NE(f, nullptr);
     char line[32] = {0};
     fgets(line, sizeof line, f);
     fclose(f);
     EXPECT_STREQ(line, "VCARD\n");
-    unlink(path.c_str());
-    rmdir(dir);
     vobject_free(o);
     vobject_clear_names();
 }

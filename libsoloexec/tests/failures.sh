@@ -2,8 +2,8 @@
 # pid file the child cannot create, a short write of the arg file, and a
 # registering program whose own path is gone.
 # Usage: failures.sh PROBE
-PROBE=$1
 source "$(dirname "$0")/lib.sh"
+PROBE=$1
 
 cp "$PROBE" "$T/lark"
 L=$T/lark

@@ -1,7 +1,7 @@
 # First start, hand-overs to the running instance and the limits of a block.
 # Usage: handover.sh PROBE
-PROBE=$1
 source "$(dirname "$0")/lib.sh"
+PROBE=$1
 
 cp "$PROBE" "$T/lark"
 L=$T/lark
@@ -104,8 +104,8 @@ expect "$(cat "$T/err")" "" "rerun of a program not running is silent"
 # A callback that launches another program: that child inherits nothing of
 # the library (pipe, pid file) and starts with a clean signal state.
 send rerun "$L" --launch "$T/wren"
-until_true 5 grep -q '^launched' "$T/log" || fail "no launch from the callback"
-until_true 5 grep -q "^start pid=$(cat /tmp/wren.pid 2>/dev/null) " "$T/log" ||
+wait_until 5 grep -q '^launched' "$T/log" || fail "no launch from the callback"
+wait_until 5 grep -q "^start pid=$(cat /tmp/wren.pid 2>/dev/null) " "$T/log" ||
   fail "wren did not start"
 expect "$(grep ^start "$T/log" | tail -n 1 | sed 's/^start pid=[0-9]* //')" \
   "sigchld=default mask=usr1 fds=" "child launched by an instance"
@@ -114,5 +114,5 @@ expect "$(last launched)" "launched $wpid" "rerun_or_run from a callback gives t
 
 send rerun "$L" --quit
 send rerun "$T/wren" --quit
-until_true 5 test ! -e "/proc/$pid/exe" || fail "instance did not quit"
+wait_until 5 test ! -e "/proc/$pid/exe" || fail "instance did not quit"
 finish

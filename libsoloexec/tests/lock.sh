@@ -1,8 +1,8 @@
 # The pid file's lock: while another launcher holds it, a plain start gives 0
 # at once and drops the request; a start with arguments waits for it.
 # Usage: lock.sh PROBE
-PROBE=$1
 source "$(dirname "$0")/lib.sh"
+PROBE=$1
 
 cp "$PROBE" "$T/lark"
 L=$T/lark
@@ -14,7 +14,7 @@ wait_lines call 1
 mkfifo "$T/gate"
 flock -o /tmp/lark.pid cat "$T/gate" >/dev/null &
 holder=$!
-until_true 5 eval '! flock -n /tmp/lark.pid true' || fail "lock not taken"
+wait_until 5 eval '! flock -n /tmp/lark.pid true' || fail "lock not taken"
 
 for op in rerun_or_run rerun; do
   : >"$T/out"
@@ -49,10 +49,10 @@ dead=$(sh -c 'echo $$')
 printf '%s\n' "$dead" >/tmp/lark.pid
 flock -o /tmp/lark.pid cat "$T/gate" >/dev/null &
 holder=$!
-until_true 5 eval '! flock -n /tmp/lark.pid true' || fail "lock not taken"
+wait_until 5 eval '! flock -n /tmp/lark.pid true' || fail "lock not taken"
 SOLOEXEC_PROBE_SEND=rerun_or_run "$PROBE" "$L" b >"$T/waiting.out" 2>"$T/waiting.err" &
 waiting=$!
-until_true 5 eval "ls -l /proc/$waiting/fd 2>/dev/null | grep -q /tmp/lark.pid" ||
+wait_until 5 eval "ls -l /proc/$waiting/fd 2>/dev/null | grep -q /tmp/lark.pid" ||
   fail "the launcher did not open the pid file"
 rm /tmp/lark.pid
 printf '%s\n' "$pid" >/tmp/lark.pid

@@ -1,8 +1,8 @@
 # Many launchers at once: exactly one instance runs and every command line
 # reaches it once, also when hand-overs come before it has registered.
 # Usage: race.sh PROBE
-PROBE=$1
 source "$(dirname "$0")/lib.sh"
+PROBE=$1
 
 cp "$PROBE" "$T/lark"
 L=$T/lark
@@ -59,7 +59,7 @@ expect "$(lines call)" 60 "calls for 60 command lines"
 each_once 41 60
 expect "$(lines start)" 1 "instances after 60 command lines"
 send rerun "$L" --quit
-until_true 5 test ! -e "/proc/$pid/exe" || fail "instance did not quit"
+wait_until 5 test ! -e "/proc/$pid/exe" || fail "instance did not quit"
 
 # A hand-over right after the start, long before the program registers:
 # it waits for the registration and never ends the program.

@@ -2,8 +2,8 @@
 # on both sides, never followed or truncated; the receiver reports what it
 # could not read and always ends what it read.
 # Usage: refusal.sh PROBE
-PROBE=$1
 source "$(dirname "$0")/lib.sh"
+PROBE=$1
 
 cp "$PROBE" "$T/lark"
 L=$T/lark
@@ -76,7 +76,7 @@ while read -r kind message; do
   esac
   kill -USR1 "$pid"
   msgs=$((msgs + 1))
-  until_true 5 eval "[ \$(wc -l <'$T/inst.err') -ge $msgs ]" || fail "no message for $kind"
+  wait_until 5 eval "[ \$(wc -l <'$T/inst.err') -ge $msgs ]" || fail "no message for $kind"
   if [ "$message" = refused ]; then
     message=$(refused soloexec_signal_handler /tmp/lark.arg)
   fi

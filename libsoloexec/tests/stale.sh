@@ -1,15 +1,15 @@
 # Stale pid files are deleted and a fresh instance started; names follow
 # one level of symbolic link; a pid of 1 or less is never signalled.
 # Usage: stale.sh PROBE
-PROBE=$1
 source "$(dirname "$0")/lib.sh"
+PROBE=$1
 
 cp "$PROBE" "$T/lark"
 L=$T/lark
 
 quit() {
   send rerun "$1" --quit
-  until_true 5 test ! -e "/proc/$2/exe" || fail "instance $2 did not quit"
+  wait_until 5 test ! -e "/proc/$2/exe" || fail "instance $2 did not quit"
 }
 
 gone() {

@@ -8,10 +8,10 @@
 # a time limit above them), so it can only fail on a change of the code; a
 # longer random campaign by hand:
 #   CALCARD_FUZZ_SEED=0 CALCARD_FUZZ_RUNS=-1 CALCARD_FUZZ_SECONDS=600 ctest -R calcard_fuzz
+source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
 set -u
 fuzzer=$1 corpus=$2 dict=$3 artifacts=$4
-work=$(mktemp -d /tmp/calcard-fuzz.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+work_dir
 mkdir -p "$artifacts"
 "$fuzzer" -seed="${CALCARD_FUZZ_SEED:-1}" -runs="${CALCARD_FUZZ_RUNS:-60000}" \
   -max_total_time="${CALCARD_FUZZ_SECONDS:-60}" -timeout=10 \
@@ -20,4 +20,5 @@ mkdir -p "$artifacts"
   "$work" "$corpus" 2>"$work/log"
 rc=$?
 tail -n 25 "$work/log"
-exit $rc
+expect "$rc" 0 "the fuzzer's exit status (a crash leaves its input in $artifacts)"
+finish

@@ -1,9 +1,9 @@
 # soloexec end to end: usage and error exits with their exact messages, a
 # start, a hand-over to the running instance, --rerun, the lock.
 # Usage: tool.sh SOLOEXEC PROBE
+source "$(dirname "$0")/../../../libsoloexec/tests/lib.sh"
 TOOL=$1
 PROBE=$2
-source "$(dirname "$0")/../../../libsoloexec/tests/lib.sh"
 
 cp "$PROBE" "$T/lark"
 L=$T/lark
@@ -96,7 +96,7 @@ expect "$(last call)" "call pid=$pid argc=2 usr1=free depth=1 [lark] [rel]" "rel
 mkfifo "$T/gate"
 flock -o /tmp/lark.pid cat "$T/gate" >/dev/null &
 holder=$!
-until_true 5 eval '! flock -n /tmp/lark.pid true' || fail "lock not taken"
+wait_until 5 eval '! flock -n /tmp/lark.pid true' || fail "lock not taken"
 : >"$T/err"
 timeout 10 "$TOOL" --rerun "$L" 2>"$T/err"
 expect "$?" 0 "--rerun while another launcher holds the lock"
@@ -111,11 +111,11 @@ expect "$(lines call)" 5 "dropped starts reached the instance"
 # child's message follows, and its pid file is found stale afterwards.
 tool "$T/plain"
 expect "$rc" 0 "a start whose exec fails"
-until_true 5 test -s "$T/err" || fail "no message from the failed child"
+wait_until 5 test -s "$T/err" || fail "no message from the failed child"
 expect_text "$T/err" "soloexec: execonev execv $T/plain : Permission denied
 "
 child=$(cat /tmp/plain.pid)
-until_true 5 test ! -e "/proc/$child" || fail "failed child $child not gone"
+wait_until 5 test ! -e "/proc/$child" || fail "failed child $child not gone"
 tool --rerun "$T/plain"
 expect "$rc" 1 "--rerun to a program that never came up"
 expect_text "$T/err" "soloexec: /proc/$child/exe doesn't exist
@@ -125,5 +125,5 @@ soloexec: $T/plain: No such file or directory
 [ -e /tmp/plain.pid ] && fail "stale pid file kept"
 
 tool --rerun "$L" --quit
-until_true 5 test ! -e "/proc/$pid/exe" || fail "instance did not quit"
+wait_until 5 test ! -e "/proc/$pid/exe" || fail "instance did not quit"
 finish
