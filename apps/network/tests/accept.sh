@@ -158,6 +158,26 @@ check "no file written" [ -z "$(find /etc/ppp -type f)" ]
 kill $holder
 rm -f /run/lock/LCK..ttyS0
 
+# --- pppd that ends before a link.
+echo fail >/tmp/standin/mode
+: >/tmp/standin/pppd.log
+: >/tmp/net.out
+click 48 212
+wait_until 10 'seen "status: PPP Link Failed"' || fail "PPP Link Failed"
+check "button back on Sync after the failure" [ "$(sed -n 's/^button: //p' /tmp/net.out | tail -1)" = Sync ]
+check "files gone after the failure" [ -z "$(find /etc/ppp -type f)" ]
+
+# --- A link that drops while the partner is working.
+echo drop >/tmp/standin/mode
+: >/tmp/standin/pppd.log
+: >/tmp/net.out
+partner_run hangup ""
+click 48 212
+wait_until 10 'grep -q "^partner 0101 Working" /tmp/wire.log' || fail "run before the drop"
+wait_until 10 'seen "status: Disconnected"' || fail "Disconnected after the drop"
+wait_until 5 'grep -q "^error\|^closed" /tmp/wire.log' || fail "partner socket closed by the drop"
+check "button back on Sync after the drop" [ "$(sed -n 's/^button: //p' /tmp/net.out | tail -1)" = Sync ]
+
 # --- Module settings: Custom, then "No action" on Contacts.
 popup "$win" 100 130 Down Down Down Down Return
 mod=
@@ -173,6 +193,17 @@ if [ -n "$mod" ]; then
   xdotool mousemove --window "$mod" 16 212 click 1
   wait_until 5 '[ -z "$(xdotool search --onlyvisible --name "^Module setting$")" ]' ||
     fail "module dialog closed"
+fi
+
+# The log view shows the partner's log; its Done deletes it.
+printf '%s\n' 'sync started' '@not a format' >"$HOME/.vlb_log"
+click 80 212
+logw=
+wait_until 5 'logw=$(xdotool search --onlyvisible --name "^Log View$" | head -1); [ -n "$logw" ]' ||
+  fail "log view"
+if [ -n "$logw" ]; then
+  xdotool mousemove --window "$logw" 16 212 click 1
+  wait_until 5 '[ -z "$(xdotool search --onlyvisible --name "^Log View$")" ]' || fail "log view closed"
 fi
 
 # Done hides; --hide leaves a shown window shown; a plain start shows it.
