@@ -1,5 +1,6 @@
 // module_dialog.cpp - the list of sync modules and their actions.
 #include "module_dialog.h"
+#include "done_bar.h"
 #include "profiles.h"
 
 #include <harbel/list_browser.h>
@@ -37,19 +38,7 @@ Module_Dialog::Module_Dialog() {
     area->end();
     window->resizable(window);
 
-    Zivu_Bar *bar = new Zivu_Bar(160, 16);
-    bar->setting(0);
-    Fl_Pack *pack = new Fl_Pack(0, 0, 160, 16);
-    pack->type(Fl_Pack::HORIZONTAL);
-    Fl_Button *done = new Fl_Button(0, 0, 32, 16, _("Done"));
-    done->labelsize(10);
-    done->callback(done_pressed, this);
-    new Fl_Box(0, 0, 160 - 32 - 8, 16);
-    pager *pg = new pager(0, 0, 8, 16);
-    pg->attach_pager(list);
-    pack->end();
-    bar->end();
-    window->attach_bar(bar, 1);
+    build_done_bar(window, list, done_pressed, this);
 }
 
 Module_Dialog::~Module_Dialog() {

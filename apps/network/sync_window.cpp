@@ -1,6 +1,7 @@
 // sync_window.cpp - the sync window: its builder, the selectors, the log
 // view and the about box.
 #include "app.h"
+#include "done_bar.h"
 #include "link.h"
 #include "module_dialog.h"
 #include "profiles.h"
@@ -227,19 +228,7 @@ static void show_log(Fl_Widget *, void *) {
     list->textsize(10);
     area->resizable(list);
     area->end();
-    Zivu_Bar *bar = new Zivu_Bar(160, 16);
-    bar->setting(0);
-    Fl_Pack *pack = new Fl_Pack(0, 0, 160, 16);
-    pack->type(Fl_Pack::HORIZONTAL);
-    Fl_Button *done = new Fl_Button(0, 0, 32, 16, _("Done"));
-    done->labelsize(10);
-    done->callback(log_done);
-    new Fl_Box(0, 0, 160 - 32 - 8, 16);
-    pager *pg = new pager(0, 0, 8, 16);
-    pg->attach_pager(list);
-    pack->end();
-    bar->end();
-    win->attach_bar(bar, 1);
+    build_done_bar(win, list, log_done, nullptr);
     // The partner writes the log: each line is shown as it is, never read
     // as format codes.
     FILE *f = fopen(path.c_str(), "r");

@@ -1,25 +1,26 @@
 #!/bin/bash
-# network end to end, under the private Xvfb and inside private mount and
-# network namespaces: /usr/sbin/pppd is the stand-in (tun link ppp0, peer
-# 10.0.0.2), the fake partner listens on the peer's address, HOME, /tmp,
-# /etc, /run (the locks and pid files) are the namespace's own.
-# Usage: accept.sh NETWORK SOLOEXEC PROBE STANDIN PARTNER   (on $DISPLAY)
+# network end to end: sets up private mount and network namespaces in
+# which /usr/sbin/pppd is the stand-in (tun link ppp0, peer 10.0.0.2),
+# /tmp, /etc and /run (the locks and pid files) are the namespace's own,
+# then runs accept_run.sh there on an Xvfb of the namespace's own: its
+# socket lives in the private /tmp, so no other test's server can take
+# its place.
+# Usage: accept.sh XVFB_RUN NETWORK SOLOEXEC PROBE STANDIN PARTNER
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../../tests/private-ns.sh" || exit 1
 source "$here/../../../tests/checks.sh" || exit 1
-# It binds over /usr/sbin/pppd, writes /etc/ppp and /run and drives the
-# display with xdotool: only in namespaces of its own, on its own Xvfb.
-private_ns_own_xvfb || {
-  echo "refusing to run on a display that is not our own Xvfb (DISPLAY=${DISPLAY:-})" >&2
-  exit 1
-}
 private_ns_enter -m -n -- "$@"
 shift
-network=$1 solo=$2 probe=$3 standin=$4 partner=$5
+xvfb=$1 network=$2 solo=$3 probe=$4 standin=$5 partner=$6
 [ "$(ip -o link show | wc -l)" = 1 ] || fatal "not in a fresh network namespace"
 
 private_ns_tmp "$@"
+# The machine's X sockets are kept in the private /tmp; this run's server
+# gets a folder of its own instead.
+if mountpoint -q /tmp/.X11-unix; then umount /tmp/.X11-unix || fatal "X socket folder"; fi
+rm -rf /tmp/.X11-unix
+mkdir -m 1777 /tmp/.X11-unix
 private_ns_overlay /etc /usr/sbin
 mount -t tmpfs -o mode=755 tmpfs /run || fatal "private /run"
 mkdir -p /run/lock /tmp/standin /tmp/bin
@@ -27,198 +28,5 @@ mount --bind "$standin" /usr/sbin/pppd || fatal "stand-in pppd"
 rm -rf /etc/ppp
 mkdir -p /etc/ppp/peers /etc/ppp/chatscripts /etc/ppp/resolv
 ip link set lo up && ip addr add 10.0.0.2/32 dev lo || fatal "peer address"
-temp_home
-export SOLOEXEC_PROBE_LOG=/tmp/probe.log SOLOEXEC_PROBE_TIMEOUT=300
-
-mkdir "$HOME/.network"
-printf '%s\n' device_type=SERIAL_MODEM username=ann 'password=se cret' phone=5551234 \
-  init_string=ATZ speed=115200 flow_control=CRTSCTS dnstype=DYNAMIC vl_default=1 \
-  >"$HOME/.network/dial"
-printf '%s\n' device_type=SERIAL_DIRECT vl_default=0 >"$HOME/.network/cable"
-printf '%s\n' id=258 desktop_uid=1000 desktop_gid=100 desktop_home=/home/ann zu_module=palm \
-  >"$HOME/.vlb_info"
-printf '%s\n' 'x:Address Book:0:1' 'a:b:c' 'x:Contacts:2:0' 'y:Memo:0:0' >"$HOME/.vlb_modules"
-# Whatever this driver started ends with it.
-at_exit 'kill $(cat /tmp/network.pid /tmp/todolist.pid /tmp/quillo.pid 2>/dev/null) 2>/dev/null'
-[ -n "${NETWORK_SHOTS:-}" ] && at_exit "cp /tmp/net.out /tmp/standin/pppd.log /tmp/wire.log \"$(dirname "$NETWORK_SHOTS")\"/ 2>/dev/null"
-shot() { [ -n "${NETWORK_SHOTS:-}" ] && import -window root "$NETWORK_SHOTS-$1.png"; true; }
-cp "$probe" /tmp/bin/todolist
-cp "$probe" /tmp/bin/quillo
-"$solo" /tmp/bin/todolist && "$solo" /tmp/bin/quillo || fatal "probes"
-wait_until 5 '[ "$(grep -c "^call" /tmp/probe.log)" = 2 ]' || fatal "probes did not start"
-
-partner_run() { # SCENARIO [REFRESH]
-  : >/tmp/wire.log
-  /usr/bin/python3 "$partner" 10.0.0.2 /tmp/wire.log "$@" &
-  at_exit "kill $! 2>/dev/null"
-  wait_until 5 'grep -q listening /tmp/wire.log' || fail "partner listening"
-}
-out() { grep -c -x -F "$1" /tmp/net.out; }
-seen() { grep -q -x -F "$1" /tmp/net.out; }
-wire() { grep '^dev\|^record' /tmp/wire.log | tr '\n' ';'; }
-win=
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
-nwin() { xdotool search --onlyvisible --pid "$(cat /tmp/network.pid)" 2>/dev/null | wc -l; }
-# popup WINDOW X Y KEYS...: taps there, waits for the menu to open, keys.
-popup() {
-  local w=$1 x=$2 y=$3 before
-  shift 3
-  before=$(nwin)
-  xdotool mousemove --window "$w" "$x" "$y" click 1
-  wait_until 5 '[ "$(nwin)" -gt "$before" ]' || fail "menu at $x,$y opens"
-  sleep 0.2
-  xdotool key "$@"
-}
-
-# --- A whole sync: progress, a question, status, the end and its refresh.
-# A first start with --hide (any case) runs without a window.
-"$solo" "$network" --HIDE >>/tmp/net.out 2>&1
-wait_until 5 '[ -s /tmp/network.pid ] && kill -0 "$(cat /tmp/network.pid)"' || fatal "network runs"
-first=$(cat /tmp/network.pid)
-sleep 1
-check "--HIDE shows no window" [ -z "$(xdotool search --onlyvisible --name '^Pelquin DuVire$')" ]
-partner_run full "/tmp/bin/todolist::/tmp/bin/absent:/tmp/bin/quillo"
-"$solo" "$network" --sync >>/tmp/net.out 2>&1
-wait_until 10 'win=$(xdotool search --onlyvisible --name "^Pelquin DuVire$" | head -1); [ -n "$win" ]' ||
-  fatal "sync window"
-expect "$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')" 160x220 "window size"
-wait_until 10 'grep -q "^copied" /tmp/standin/pppd.log' || fail "pppd started"
-check "pppd called the peer network" grep -q -x "start call network mode=link" /tmp/standin/pppd.log
-for f in "600 /etc/ppp/chatscripts/network" "600 /etc/ppp/pap-secrets" \
-  "600 /etc/ppp/chap-secrets" "644 /etc/ppp/peers/network" "644 /etc/ppp/resolv/network"; do
-  check "pppd was given $f" grep -q -x -F "file $f" /tmp/standin/pppd.log
-done
-expect "$(cat /tmp/standin/seen/pap-secrets)" "$(printf '"ann" network "se cret"\nnetwork "ann" "se cret"')" \
-  "PAP secrets"
-check "status Starting PPP" seen "status: Starting PPP"
-wait_until 10 'seen "status: Linked 10.0.0.2"' || fail "linked"
-check "every file gone once linked" [ -z "$(find /etc/ppp -type f)" ]
-wait_until 10 'grep -q "Replace the old entry" /tmp/wire.log' || fail "question sent"
-dlg=
-wait_until 10 'dlg=$(xdotool search --onlyvisible --pid "$(cat /tmp/network.pid)" | grep -v -x "$win" | head -1); [ -n "$dlg" ]' ||
-  fail "question dialog"
-[ -n "$dlg" ] && xdotool mousemove --window "$dlg" 5 5 && sleep 0.2 && xdotool key Return
-wait_until 10 'grep -q "^closed" /tmp/wire.log' || fail "partner saw the end"
-expect "$(wire)" "dev 8800;record 258 1000 100 /home/ann::palm;dev 8200;dev 0080;" "wire transcript"
-wait_until 5 'grep -q "^TERM" /tmp/standin/pppd.log' || fail "pppd got TERM at the end"
-check "completed" seen "message: Operation completed."
-expect "$(sed -n 's/^progress: //p' /tmp/net.out | tr '\n' ' ')" "0.1 0.3 0.7 0.0 " "progress"
-expect "$(sed -n 's/^message: //p' /tmp/net.out | tr '\n' ';')" \
-  "Synchronizing started;Connecting socket, please wait!;Starting;Contacts;Memo;Operation completed.;" \
-  "messages"
-wait_until 10 'seen "status: Disconnected"' || fail "disconnected"
-wait_until 10 'grep -q -F "quillo] [--refresh]" /tmp/probe.log' || fail "refresh handed over"
-expect "$(grep -F -- "[--refresh]" /tmp/probe.log | awk '{print $(NF-1), $NF}' | tr -d "[]" | tr "\n" ";")" \
-  "/tmp/bin/todolist --refresh;/tmp/bin/quillo --refresh;" "refresh order"
-check "a program that was not running is not started" [ ! -e /tmp/absent.pid ]
-check "button back on Sync" [ "$(sed -n 's/^button: //p' /tmp/net.out | tail -1)" = Sync ]
-
-# --- Cancel while dialling: pppd gets INT, the files go.
-echo never >/tmp/standin/mode
-: >/tmp/standin/pppd.log
-: >/tmp/net.out
-shot after-sync
-click 48 212
-wait_until 10 'seen "status: Starting PPP"' || fail "dialling again"
-shot dialling
-check "files written for the dial" [ -e /etc/ppp/peers/network ]
-wait_until 10 'grep -q "^ready" /tmp/standin/pppd.log' || fail "stand-in ready"
-click 48 212
-wait_until 5 'grep -q "^INT" /tmp/standin/pppd.log' || fail "Cancel sends INT"
-check "cancel message" seen "message: As your commanded."
-wait_until 5 'seen "status: PPP Link Failed"' || fail "link failed after cancel"
-check "files gone after Cancel" [ -z "$(find /etc/ppp -type f)" ]
-
-# --- Cancel during a run: the hang-up request, the partner ends aborted.
-echo link >/tmp/standin/mode
-: >/tmp/standin/pppd.log
-: >/tmp/net.out
-partner_run hangup ""
-click 48 212
-wait_until 10 'grep -q "^partner 0101 Working" /tmp/wire.log' || fail "run in progress"
-wait_until 5 'seen "button: Cancel"' || fail "button reads Cancel"
-click 48 212
-wait_until 5 'grep -q "^dev 8400" /tmp/wire.log' || fail "hang-up request"
-wait_until 5 'seen "message: Operation aborted!"' || fail "aborted"
-wait_until 5 'grep -q "^TERM" /tmp/standin/pppd.log' || fail "TERM after the hang-up"
-check "hang-up message" seen "message: Asking server let me hangup.\\nPlease wait."
-
-# --- The device held by another program.
-wait_until 10 'seen "status: Disconnected"' || fail "down before the lock test"
-sleep 600 &
-holder=$!
-at_exit "kill $holder 2>/dev/null"
-printf '%10d\n' $holder >/run/lock/LCK..ttyS0
-: >/tmp/net.out
-: >/tmp/standin/pppd.log
-click 48 212
-wait_until 5 'seen "status: Device locked"' || fail "device locked"
-check "no pppd started" [ ! -s /tmp/standin/pppd.log ]
-check "no file written" [ -z "$(find /etc/ppp -type f)" ]
-kill $holder
-rm -f /run/lock/LCK..ttyS0
-
-# --- pppd that ends before a link.
-echo fail >/tmp/standin/mode
-: >/tmp/standin/pppd.log
-: >/tmp/net.out
-click 48 212
-wait_until 10 'seen "status: PPP Link Failed"' || fail "PPP Link Failed"
-check "button back on Sync after the failure" [ "$(sed -n 's/^button: //p' /tmp/net.out | tail -1)" = Sync ]
-check "files gone after the failure" [ -z "$(find /etc/ppp -type f)" ]
-
-# --- A link that drops while the partner is working.
-echo drop >/tmp/standin/mode
-: >/tmp/standin/pppd.log
-: >/tmp/net.out
-partner_run hangup ""
-click 48 212
-wait_until 10 'grep -q "^partner 0101 Working" /tmp/wire.log' || fail "run before the drop"
-wait_until 10 'seen "status: Disconnected"' || fail "Disconnected after the drop"
-wait_until 5 'grep -q "^error\|^closed" /tmp/wire.log' || fail "partner socket closed by the drop"
-check "button back on Sync after the drop" [ "$(sed -n 's/^button: //p' /tmp/net.out | tail -1)" = Sync ]
-
-# --- Module settings: Custom, then "No action" on Contacts.
-popup "$win" 100 130 Down Down Down Down Return
-mod=
-wait_until 5 'mod=$(xdotool search --onlyvisible --name "^Module setting$" | head -1); [ -n "$mod" ]' ||
-  fail "module dialog"
-check "Custom saved" grep -q -x action_saved=3 "$HOME/.vlb_info"
-if [ -n "$mod" ]; then
-  popup "$mod" 40 26 Down Down Down Down Return
-  wait_until 5 'grep -q "^x:Contacts:3:0$" "$HOME/.vlb_modules"' || fail "action changed"
-  expect "$(cat "$HOME/.vlb_modules")" "$(printf '%s\n' 'x:Address Book:0:1' 'a:b:c' 'x:Contacts:3:0' 'y:Memo:0:0')" \
-    "only that line changed"
-  # Its Done deletes the dialog.
-  xdotool mousemove --window "$mod" 16 212 click 1
-  wait_until 5 '[ -z "$(xdotool search --onlyvisible --name "^Module setting$")" ]' ||
-    fail "module dialog closed"
-fi
-
-# The log view shows the partner's log; its Done deletes it.
-printf '%s\n' 'sync started' '@not a format' >"$HOME/.vlb_log"
-click 80 212
-logw=
-wait_until 5 'logw=$(xdotool search --onlyvisible --name "^Log View$" | head -1); [ -n "$logw" ]' ||
-  fail "log view"
-if [ -n "$logw" ]; then
-  xdotool mousemove --window "$logw" 16 212 click 1
-  wait_until 5 '[ -z "$(xdotool search --onlyvisible --name "^Log View$")" ]' || fail "log view closed"
-fi
-
-# Done hides; --hide leaves a shown window shown; a plain start shows it.
-visible() { [ -n "$(xdotool search --onlyvisible --name '^Pelquin DuVire$')" ]; }
-xdotool mousemove --window "$win" 16 212 click 1
-wait_until 5 '! visible' || fail "Done hides the window"
-"$solo" "$network"
-wait_until 5 visible || fail "a later start shows it again"
-"$solo" "$network" --hide
-sleep 1
-check "--hide leaves it shown" visible
-expect "$(cat /tmp/network.pid)" "$first" "still the first instance"
-check "it still runs" kill -0 "$first"
-
-"$solo" --rerun /tmp/bin/todolist --quit
-"$solo" --rerun /tmp/bin/quillo --quit
-kill "$(cat /tmp/network.pid)" 2>/dev/null
-finish
+unset DISPLAY
+exec "$xvfb" bash "$here/accept_run.sh" "$network" "$solo" "$probe" "$partner"
