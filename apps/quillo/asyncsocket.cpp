@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/select.h>
 #include <sys/socket.h>
+#include <string>
 #include <unistd.h>
 
 // The receive area is refilled only below this, 256 bytes at a time, so a
@@ -77,15 +78,22 @@ void asyncbuffer::append_text(const char *text) {
     append(text, (int)strlen(text));
 }
 
+// The formatted text, any length; a failed allocation ends the program.
+static std::string vformat(const char *format, va_list ap) {
+    char *text = nullptr;
+    int n = vasprintf(&text, format, ap);
+    if (n < 0) abort();
+    std::string out(text, n);
+    free(text);
+    return out;
+}
+
 void asyncbuffer::append_format(const char *format, ...) {
     va_list ap;
     va_start(ap, format);
-    char *text = nullptr;
-    int n = vasprintf(&text, format, ap);
+    std::string text = vformat(format, ap);
     va_end(ap);
-    if (n < 0) abort();
-    append(text, n);
-    free(text);
+    append(text.data(), (int)text.size());
 }
 
 void asyncbuffer::push_byte(uint8_t b) {
@@ -345,12 +353,9 @@ void asyncsocket::send_text(const char *text, int now) {
 void asyncsocket::send_format(int now, const char *format, ...) {
     va_list ap;
     va_start(ap, format);
-    char *text = nullptr;
-    int n = vasprintf(&text, format, ap);
+    std::string text = vformat(format, ap);
     va_end(ap);
-    if (n < 0) abort();
-    send_text(text, now);
-    free(text);
+    send_text(text.c_str(), now);
 }
 
 int asyncsocket::read_quick(char *out, int size) {

@@ -198,6 +198,25 @@ TEST_F(FoldersTest, MoveRefusesStaleOffsets) {
     EXPECT_EQ(list.offsets, (std::vector<long>{0, 23, 135}));
 }
 
+TEST_F(FoldersTest, DamagedIndex) {
+    put(mail("Inbox"), two);
+    // A record with a wrong number, one that is no record at all, one cut
+    // off by the end of the file.
+    put(mail("Inbox.index"), "0:0\nSubject: a\n\n7:112\nSubject: b\n\nbogus\n\n3:5\nFrom: c");
+    Folder_List list;
+    ASSERT_EQ(load_folder_list("Inbox", &list), 0);
+    EXPECT_EQ(list.lines, (std::vector<std::string>{"a\t", "b\t", "\t", "\tc"}));
+    EXPECT_EQ(list.offsets, (std::vector<long>{0, -1, -1, 5}));
+    EXPECT_EQ(list.last, 3);
+    // Acting on a line whose offset is unknown or wrong changes nothing and
+    // mends the index.
+    EXPECT_EQ(move_message("Inbox", "Trash", list.offsets[1], 0), -2);
+    EXPECT_EQ(move_message("Inbox", "Trash", list.offsets[3], 0), -2);
+    EXPECT_EQ(get(mail("Inbox")), two);
+    ASSERT_EQ(load_folder_list("Inbox", &list), 0);
+    EXPECT_EQ(list.offsets, (std::vector<long>{0, 112}));
+}
+
 TEST_F(FoldersTest, MoveFailureChangesNothing) {
     put(mail("Inbox"), two);
     ASSERT_EQ(mkdir(mail("Trash").c_str(), 0700), 0); // cannot be appended to

@@ -15,6 +15,9 @@
 
 #include <orglib/msg.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "mailui.h"
 #include "quillo_test.h"
 #include "x11_fixture.h"
@@ -106,6 +109,34 @@ TEST_F(WindowsTest, FolderMenu) {
     EXPECT_NE(ui->main_menu->find_item("Sent/Trash"), nullptr); // the title changed
     ASSERT_EQ(ui->list->size(), 1);
     EXPECT_STREQ(ui->list->text(1), "@.sent one\t@.");
+}
+
+TEST_F(WindowsTest, EmptyTrashAndNetTool) {
+    put(mail("Trash"), "From x\nSubject: old\n\n");
+    write_index("Trash");
+    ui->main_menu->picked(ui->main_menu->find_item("Inbox/Trash"));
+    ASSERT_EQ(ui->list->size(), 1);
+    ui->main_menu->picked(ui->main_menu->find_item("Options/Empty Trash"));
+    EXPECT_EQ(ui->list->size(), 0);
+    EXPECT_EQ(get(mail("Trash")), "");
+
+    // Net Tool starts the dial-up tool and waits for nothing: the stand-in
+    // goes on only once the call has returned and the test says so.
+    std::string bin = dir + "/bin", old_path = getenv("PATH");
+    mkdir(bin.c_str(), 0700);
+    put(bin + "/network", "#!/bin/sh\n"
+                          "for i in $(seq 200); do\n"
+                          "  [ -e \"$HOME/returned\" ] && { echo started >\"$HOME/network-ran\"; exit; }\n"
+                          "  sleep 0.05\n"
+                          "done\n"
+                          "echo waited >\"$HOME/network-ran\"\n");
+    chmod((bin + "/network").c_str(), 0700);
+    setenv("PATH", (bin + ":" + old_path).c_str(), 1);
+    ui->main_menu->picked(ui->main_menu->find_item("Options/Net Tool"));
+    put(dir + "/returned", "");
+    setenv("PATH", old_path.c_str(), 1);
+    for (int i = 0; i < 150 && get(dir + "/network-ran") == "<missing>"; i++) pump(0.1);
+    EXPECT_EQ(get(dir + "/network-ran"), "started\n");
 }
 
 TEST_F(WindowsTest, ReaderAndDelete) {
