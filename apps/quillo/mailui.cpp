@@ -73,8 +73,13 @@ static void drop(Fl_Window *&win) {
     win = nullptr;
 }
 
+// What an input holds, as the 8-bit text the files keep; and back.
 static std::string input_text(Fl_Input *in) {
-    return in->value() ? in->value() : "";
+    return utf8_to_latin1(in->value() ? in->value() : "");
+}
+
+static void show_text(Fl_Input *in, const std::string &text) {
+    in->value(latin1_to_utf8(text).c_str());
 }
 
 // ---- main window
@@ -243,12 +248,12 @@ void on_edit(Fl_Widget *, void *action) {
 static void fill_settings(MailUI *ui) {
     const MailConfig &c = ui->config;
     ui->password_button->label(c.get(CFG_PASSWORD).empty() ? "-prompt-" : "-attached-");
-    ui->name_input->value(c.get(CFG_UNAME).c_str());
-    ui->email_input->value(c.get(CFG_EMAIL).c_str());
-    ui->server_input->value(c.get(CFG_SERVERNAME).c_str());
-    ui->user_input->value(c.get(CFG_USERNAME).c_str());
-    ui->smtp_input->value(c.get(CFG_SMTPSERVER).c_str());
-    ui->settings_password_input->value(c.get(CFG_PASSWORD).c_str());
+    show_text(ui->name_input, c.get(CFG_UNAME));
+    show_text(ui->email_input, c.get(CFG_EMAIL));
+    show_text(ui->server_input, c.get(CFG_SERVERNAME));
+    show_text(ui->user_input, c.get(CFG_USERNAME));
+    show_text(ui->smtp_input, c.get(CFG_SMTPSERVER));
+    show_text(ui->settings_password_input, c.get(CFG_PASSWORD));
     const std::string &type = c.get(CFG_SERVERTYPE);
     ui->pop3_button->value(type.find("pop3") != std::string::npos);
     ui->imap_button->value(!ui->pop3_button->value() && type.find("imap") != std::string::npos);

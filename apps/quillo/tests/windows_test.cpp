@@ -49,7 +49,7 @@ class WindowsTest : public MailHomeTest {
     void SetUp() override {
         MailHomeTest::SetUp();
         msg_name("quillo");
-        settings("uname Ann\nemail ann@example.org\npassword secret\nkeep_stat keep\n");
+        settings("uname Ann \xc5\nemail ann@example.org\npassword secret\nkeep_stat keep\n");
         put(mail("Inbox"), "From a b\nSubject: caf\xe9 @x\nFrom: @Bob\n\nline 1\n\tcol2\n"
                            "From c d\nSubject: second\n\nbody\n");
         put(mail("Sent"), "From e f\nSubject: sent one\n\nx\n");
@@ -179,6 +179,14 @@ TEST_F(WindowsTest, ComposerCancelAndSendLater) {
     EXPECT_STREQ(ui->subject_input->value(), "");
     EXPECT_STREQ(ui->body_input->value(), "");
 
+    // Typed text is UTF-8; the folder keeps Latin-1.
+    ui->to_input->value("bob@example.net");
+    ui->subject_input->value("caf\xc3\xa9");
+    child(ui->composer, "Send Later")->do_callback();
+    EXPECT_NE(get(mail("Outbox")).find("\nSubject: caf\xe9\n"), std::string::npos);
+    on_new(nullptr, nullptr);
+    pump(0.05);
+
     // Send Later with an empty body stores the stand-in text.
     ui->to_input->value("bob@example.net");
     child(ui->composer, "Send Later")->do_callback();
@@ -209,7 +217,7 @@ TEST_F(WindowsTest, SettingsDialog) {
     EXPECT_EQ(dlg->w(), 155);
     EXPECT_EQ(dlg->h(), 179);
     EXPECT_STREQ(ui->password_button->label(), "-attached-");
-    EXPECT_STREQ(ui->name_input->value(), "Ann");
+    EXPECT_STREQ(ui->name_input->value(), "Ann \xc3\x85");
     EXPECT_FALSE(ui->delete_button->value()); // keep_stat "keep"
     EXPECT_FALSE(ui->pop3_button->value());
     EXPECT_FALSE(ui->imap_button->value());
@@ -226,7 +234,7 @@ TEST_F(WindowsTest, SettingsDialog) {
     ui->imap_button->setonly();
     child(dlg, "OK")->do_callback();
     pump(0.05);
-    EXPECT_EQ(get(dir + "/.quillo"), "uname Ann\nemail ann@example.org\nservertype imap\n"
+    EXPECT_EQ(get(dir + "/.quillo"), "uname Ann \xc5\nemail ann@example.org\nservertype imap\n"
                                      "servername \nusername \npassword \nsmtpserver \n"
                                      "mail_user ann@example.org\nkeep_stat \n");
     EXPECT_EQ(ui->settings_dialog, nullptr);

@@ -25,6 +25,36 @@ std::string latin1_to_utf8(const std::string &text) {
     return out;
 }
 
+std::string utf8_to_latin1(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        unsigned char c = text[i];
+        int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? (c <= 0xEF ? 3 : 0) : c >= 0xC2 ? 2 : 0;
+        if (c < 0x80 || len == 0 || i + len > n) {
+            out += (char)c;
+            i++;
+            continue;
+        }
+        unsigned long cp = c & (0x7F >> len);
+        bool valid = true;
+        for (int k = 1; k < len; k++) {
+            unsigned char d = text[i + k];
+            if ((d & 0xC0) != 0x80) valid = false;
+            cp = cp << 6 | (d & 0x3F);
+        }
+        if (!valid) {
+            out += (char)c;
+            i++;
+            continue;
+        }
+        out += cp <= 0xFF ? (char)cp : '?';
+        i += len;
+    }
+    return out;
+}
+
 std::string browser_line(const std::string &text) { return "@." + latin1_to_utf8(text); }
 
 std::string menu_label_escape(const std::string &text) {

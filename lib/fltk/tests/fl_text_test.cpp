@@ -45,4 +45,23 @@ TEST(FlText, Latin1AndBrowserLines) {
     EXPECT_EQ(browser_line("\xff"), "@.\xc3\xbf");
 }
 
+TEST(FlText, Utf8ToLatin1) {
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"caf\xc3\xa9", "caf\xe9"},
+        {"plain", "plain"},
+        {"\xc3\xbf\xc2\xa0", "\xff\xa0"},
+        {"euro \xe2\x82\xac, smile \xf0\x9f\x98\x80", "euro ?, smile ?"},
+        {"latin-1 already: caf\xe9", "latin-1 already: caf\xe9"}, // not UTF-8: kept
+        {"cut \xc3", "cut \xc3"},
+        {"\xc3(", "\xc3("},
+    };
+    for (const auto &c : cases) EXPECT_EQ(utf8_to_latin1(c.in), c.out) << c.in;
+    for (int b = 0; b < 256; b++) {
+        std::string one(1, (char)b);
+        EXPECT_EQ(utf8_to_latin1(latin1_to_utf8(one)), one) << b;
+    }
+}
+
 } // namespace

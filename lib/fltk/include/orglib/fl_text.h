@@ -17,6 +17,12 @@ void wait_redrawn(Fl_Window *window);
 // 8-bit. Bytes below 0x80 come out as they are.
 std::string latin1_to_utf8(const std::string &text);
 
+// The UTF-8 text of an input as the 8-bit Latin-1 that the data files hold:
+// the inverse of latin1_to_utf8. A character beyond Latin-1 becomes '?';
+// a byte that is not part of a valid UTF-8 sequence is kept as it is (it
+// already is 8-bit text).
+std::string utf8_to_latin1(const std::string &text);
+
 // A browser line that shows text literally: "@." ends the format prefix, so
 // a leading '@' of the text is drawn, not read as a format code. The text
 // is converted as latin1_to_utf8 does.
