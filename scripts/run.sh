@@ -37,6 +37,8 @@ if [ "${1:-}" = --session ]; then
   export HOME=/tmp/home ZUWM_STANDIN_LOG=/tmp/zuwm-standin.log
   wmx=$HOME/.wmx
   mkdir -p "$wmx"
+  # The mail client's folders: it never makes the folder itself.
+  mkdir -p "$HOME/quillo"
   : >"$wmx/.startup"
   # build output               bar entry   menu entry
   while read -r program entry menu; do
