@@ -1,0 +1,193 @@
+#!/bin/bash
+# beamrecv end to end in private mount and network namespaces: Debian's
+# obexput and a raw-socket peer push over the loopback link; the handlers
+# of a stand-in /etc/obex record how they were run; the status window on
+# the test's own Xvfb; signals; and the IrDA paths as this kernel has them.
+# Usage: receive_e2e.sh BEAMRECV BEAMSCAN   (under tests/xvfb-run.sh)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../../.." && pwd)
+source "$top/tests/private-ns.sh" || exit 1
+private_ns_enter -m -n -- "$@"
+shift
+beamrecv=$1 beamscan=$2
+private_ns_tmp "$beamrecv" "$beamscan"
+source "$top/tests/support/beam_ns.sh"
+beam_ns_setup "$beamscan"
+peer="python3 $top/tests/support/obex_peer.py"
+printf '#!/bin/sh\necho "$(basename "$0") $*" >>/tmp/handlers.log\nls -l /proc/$$/fd | grep -c socket: >/tmp/handler-sockets\nsleep 1\necho "end $(basename "$0")" >>/tmp/handlers.log\n' >/etc/obex/ext/vcs
+chmod 755 /etc/obex/ext/vcs
+
+fails=0
+fail() {
+  echo "FAIL: $*"
+  fails=$((fails + 1))
+  [ -n "${BEAM_TEST_VERBOSE:-}" ] && grep -v PROGRESS /tmp/rx.out | tail -25
+}
+ok() { echo "ok: $*"; }
+check() { # check WHAT COMMAND...
+  local what=$1
+  shift
+  if "$@"; then ok "$what"; else fail "$what"; fi
+}
+
+port=6500
+export BEAM_LOOPBACK_PORT=$port
+"$beamrecv" --nodetach >/tmp/rx.out 2>/tmp/rx.err &
+rx=$!
+wait_for_line /tmp/rx.out "Registering server" || fail "server did not register"
+sleep 0.3
+
+# connections PATTERN N: waits until the server has registered N times
+registered() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ "$(grep -c '^Registering server$' /tmp/rx.out)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+n=1
+
+mkdir /tmp/src
+printf 'BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n' >/tmp/src/note.vcs
+printf 'BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nEND:VTODO\r\nEND:VCALENDAR\r\n' >/tmp/src/item.tod
+# obexput exits 255 even when the object went over: the stored file tells
+(cd /tmp/src && obexput -n 127.0.0.1:$port -U none -H -S -p note.vcs >/dev/null 2>&1)
+n=$((n + 1)) && registered $n
+check "obexput .vcs stored" cmp -s /tmp/src/note.vcs /tmp/note.vcs
+check "ext/vcs handler ran and was waited for" \
+  grep -qx "vcs /tmp/note.vcs" /tmp/handlers.log
+check "... to its end before the server registered again" grep -qx "end vcs" /tmp/handlers.log
+check "received line" grep -qx "Received file: note.vcs, type: , creator_id: 0" /tmp/rx.out
+(cd /tmp/src && obexput -n 127.0.0.1:$port -U none -H -S -p item.tod >/dev/null 2>&1)
+n=$((n + 1)) && registered $n
+check "obexput .tod stored" cmp -s /tmp/src/item.tod /tmp/item.tod
+check ".tod without handler goes to default_handle" \
+  wait_for_line /tmp/handlers.log "default_handle /tmp/item.tod"
+check "stored mode 0644" [ "$(stat -c %a /tmp/item.tod)" = 644 ]
+
+# push CASE: the raw peer's responses, one line each
+push() { $peer push $port "$1" 2>&1 | tr '\n' ' '; }
+
+out=$(push plain)
+n=$((n + 1)) && registered $n
+check "raw plain push answered ($out)" [ "$out" = "rsp 0xa0 rsp 0xa0 rsp 0xa0 " ]
+check "ext/vcf handler" grep -qx "vcf /tmp/card.vcf" /tmp/handlers.log
+
+: >/tmp/handlers.log
+out=$(push noname)
+n=$((n + 1)) && registered $n
+check "no Name: stored as the unknown object" [ -f /tmp/OBEX_PUT_Unknown_object ]
+check "no Name: default handler" \
+  wait_for_line /tmp/handlers.log "default_handle /tmp/OBEX_PUT_Unknown_object"
+
+: >/tmp/handlers.log
+out=$(push nobody)
+n=$((n + 1)) && registered $n
+check "no Body: reported, nothing stored, no handler" \
+  eval '[ ! -e /tmp/empty.vcf ] && [ ! -s /tmp/handlers.log ] && grep -qx "Got a PUT without a body" /tmp/rx.out'
+
+out=$(push dotdot)
+n=$((n + 1)) && registered $n
+check "name '..' refused ($out)" eval '[ "$out" = "rsp 0xa0 rsp 0xc0 rsp 0xa0 " ] && [ ! -s /tmp/handlers.log ]'
+
+out=$(push updir)
+n=$((n + 1)) && registered $n
+check "name '../x' stored as /tmp/x" eval '[ -f /tmp/x ] && [ ! -e /x ]'
+check "... and handed on as /tmp/x" wait_for_line /tmp/handlers.log "default_handle /tmp/x"
+
+out=$(push type_nonul)
+n=$((n + 1)) && registered $n
+check "Type without NUL read to its end" grep -qx "TYPE = text/x-vcard" /tmp/rx.out
+check "... and its object stored" [ -f /tmp/t.vcf ]
+
+: >/tmp/handlers.log
+out=$(push huge_length)
+n=$((n + 1)) && registered $n
+check "huge Length refused ($out)" eval '[ "$out" = "rsp 0xa0 rsp 0xcd rsp 0xa0 " ] && [ ! -e /tmp/huge.vcf ] && [ ! -s /tmp/handlers.log ]'
+
+out=$(push drop_mid_body)
+n=$((n + 1)) && registered $n
+check "link dropped mid-body runs transfer_broken" \
+  wait_for_line /tmp/handlers.log "transfer_broken "
+check "... and stores nothing" [ ! -e /tmp/cut.vcf ]
+
+: >/tmp/handlers.log
+out=$(push two_puts)
+n=$((n + 1)) && registered $n
+check "two PUTs: both stored" eval '[ "$(cat /tmp/first.txt)" = one ] && [ -f /tmp/second.vcf ]'
+check "two PUTs: the last one dispatched" \
+  eval 'grep -qx "vcf /tmp/second.vcf" /tmp/handlers.log && ! grep -q first /tmp/handlers.log'
+
+out=$(push end_of_body)
+n=$((n + 1)) && registered $n
+check "Body then empty End-of-Body stored whole" \
+  grep -q "^END:VCARD" /tmp/card.vcf
+
+echo secret >/tmp/target
+rm -f /tmp/card.vcf
+ln -s /tmp/target /tmp/card.vcf
+out=$(push plain)
+n=$((n + 1)) && registered $n
+check "a planted link is replaced, not followed" \
+  eval '[ "$(cat /tmp/target)" = secret ] && [ ! -L /tmp/card.vcf ] && grep -q "^FN:Test" /tmp/card.vcf'
+
+# the window, while a peer is connected, and SIGUSR2 ending that connection
+mapped() { xwininfo -root -tree 2>/dev/null | grep -q ' 140x50+'; }
+mkfifo /tmp/peer.in
+$peer push $port pause </tmp/peer.in >/tmp/peer.out 2>&1 &
+pp=$!
+exec {hold}>/tmp/peer.in
+wait_for_line /tmp/peer.out "rsp 0xa0" || fail "no CONNECT answer"
+check "status window shown while connected" eval 'sleep 0.5; mapped'
+kill -USR2 $rx
+n=$((n + 1)) && registered $n
+check "SIGUSR2 ends the connection and the server registers again" grep -qx "sig_usr" /tmp/rx.out
+echo go >&$hold
+exec {hold}>&-
+wait $pp
+check "... the peer's link is gone" eval '[ "$(grep -c "rsp 0xa0" /tmp/peer.out)" = 1 ]'
+check "status window hidden after the connection" eval '! mapped'
+out=$(push plain)
+n=$((n + 1)) && registered $n
+check "serving again after SIGUSR2 ($out)" [ "$out" = "rsp 0xa0 rsp 0xa0 rsp 0xa0 " ]
+
+sockets=$(ls -l /proc/$rx/fd | grep -c 'socket:')
+check "no connection left open: listening and X sockets only ($sockets)" [ "$sockets" -le 2 ]
+check "handlers inherit no socket" [ "$(cat /tmp/handler-sockets)" = 0 ]
+kill -TERM $rx
+wait $rx
+rc=$?
+check "SIGTERM ends the server with 0 ($rc)" [ $rc = 0 ]
+
+# detached: the starting process returns at once, the daemon serves
+BEAM_LOOPBACK_PORT=6501 "$beamrecv" >/tmp/rx2.out 2>&1
+rc=$?
+check "detaching start returns 0" [ $rc = 0 ]
+sleep 0.5
+out=$($peer push 6501 plain 2>&1 | tr '\n' ' ')
+check "the detached server serves ($out)" [ "$out" = "rsp 0xa0 rsp 0xa0 rsp 0xa0 " ]
+daemon=$(ss -Hltnp 'sport = :6501' | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
+[ -n "$daemon" ] && kill -TERM "$daemon"
+
+# IrDA as this kernel has it: registering fails, the server backs off
+unset BEAM_LOOPBACK_PORT
+"$beamrecv" --nodetach >/tmp/ir.out 2>/tmp/ir.err &
+ir=$!
+sleep 3
+kill -TERM $ir
+wait $ir
+rc=$?
+count=$(grep -c '^Registering server$' /tmp/ir.out)
+check "IrDA: register fails with the kernel's reason" \
+  grep -q "^beamrecv: can't offer the OBEX service: Address family not supported" /tmp/ir.err
+check "IrDA: backs off instead of spinning ($count tries in 3 s)" [ "$count" -le 2 ]
+check "IrDA: SIGTERM while backing off ends with 0 ($rc)" [ $rc = 0 ]
+
+if [ $fails != 0 ]; then
+  echo "--- server output"
+  grep -v PROGRESS /tmp/rx.out | tail -40
+  cat /tmp/rx.err
+fi
+[ $fails = 0 ]

@@ -1,0 +1,160 @@
+"""An OBEX peer on a raw TCP socket, without any OBEX library, for the beam
+tests. It speaks to the beam programs' loopback link on 127.0.0.1.
+
+  obex_peer.py capture PORT [refuse]
+                                 serve one connection as a receiver would;
+                                 print every request packet and its headers
+                                 (with "refuse" the PUT gets Forbidden)
+  obex_peer.py push PORT CASE    send CASE to a receiver; print each
+                                 response code ("rsp 0xa0")
+
+CASEs: plain, noname, nobody, dotdot, updir, type_nonul, huge_length,
+drop_mid_body, two_puts, end_of_body, pause (CONNECT, then waits for a
+line on standard input before the PUT).
+"""
+import socket
+import struct
+import sys
+
+
+def header(hid, value):
+    kind = hid & 0xC0
+    if kind in (0x00, 0x40):
+        return struct.pack(">BH", hid, 3 + len(value)) + value
+    if kind == 0xC0:
+        return struct.pack(">BI", hid, value)
+    return struct.pack(">BB", hid, value)
+
+
+def name(text):
+    return header(0x01, text.encode("utf-16-be") + b"\0\0")
+
+
+def packet(op, payload):
+    return struct.pack(">BH", op, 3 + len(payload)) + payload
+
+
+def recv_packet(sock):
+    head = b""
+    while len(head) < 3:
+        chunk = sock.recv(3 - len(head))
+        if not chunk:
+            return None
+        head += chunk
+    size = struct.unpack(">H", head[1:3])[0]
+    body = b""
+    while len(body) < size - 3:
+        chunk = sock.recv(size - 3 - len(body))
+        if not chunk:
+            return None
+        body += chunk
+    return head + body
+
+
+def parse_headers(data):
+    out = []
+    i = 0
+    while i < len(data):
+        hid = data[i]
+        kind = hid & 0xC0
+        if kind in (0x00, 0x40):
+            size = struct.unpack(">H", data[i + 1:i + 3])[0]
+            out.append((hid, data[i + 3:i + size]))
+            i += size
+        elif kind == 0xC0:
+            out.append((hid, data[i + 1:i + 5]))
+            i += 5
+        else:
+            out.append((hid, data[i + 1:i + 2]))
+            i += 2
+    return out
+
+
+def capture(port, refuse):
+    srv = socket.socket()
+    srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    srv.bind(("127.0.0.1", port))
+    srv.listen(1)
+    print("listening", flush=True)
+    sock, _ = srv.accept()
+    while True:
+        p = recv_packet(sock)
+        if p is None:
+            print("closed")
+            return
+        op = p[0]
+        if op == 0x80:
+            print("CONNECT version=%#x flags=%#x mtu=%d" % ((p[3], p[4]) + struct.unpack(">H", p[5:7])))
+            sock.sendall(packet(0xA0, bytes([0x10, 0x00]) + struct.pack(">H", 0x2000)))
+            continue
+        if op in (0x02, 0x82):
+            print("PUT final=%d size=%d" % (op >> 7, len(p)))
+            for hid, value in parse_headers(p[3:]):
+                print("  %#04x %s" % (hid, value.hex()))
+            if refuse:
+                sock.sendall(packet(0xC3, b""))
+            else:
+                sock.sendall(packet(0xA0 if op == 0x82 else 0x90, b""))
+            continue
+        if op == 0x81:
+            print("DISCONNECT")
+            sock.sendall(packet(0xA0, b""))
+            continue
+        print("other %#x" % op)
+        sock.sendall(packet(0xD1, b""))
+
+
+def push(port, case):
+    sock = socket.create_connection(("127.0.0.1", port))
+
+    def ask(op, payload=b""):
+        sock.sendall(packet(op, payload))
+        r = recv_packet(sock)
+        print("rsp %s" % ("closed" if r is None else "%#x" % r[0]), flush=True)
+        return r
+
+    r = ask(0x80, bytes([0x10, 0x00]) + struct.pack(">H", 0x400))
+    mtu = struct.unpack(">H", r[5:7])[0]
+    body = b"BEGIN:VCARD\r\nFN:Test\r\nEND:VCARD\r\n"
+    length = header(0xC3, len(body))
+    if case == "pause":
+        sys.stdin.readline()
+        case = "plain"
+    if case == "plain":
+        ask(0x82, name("card.vcf") + length + header(0x49, body))
+    elif case == "end_of_body":
+        ask(0x82, name("card.vcf") + length + header(0x48, body) + header(0x49, b""))
+    elif case == "noname":
+        ask(0x82, length + header(0x49, body))
+    elif case == "nobody":
+        ask(0x82, name("empty.vcf") + header(0xC3, 0))
+    elif case == "dotdot":
+        ask(0x82, name("..") + length + header(0x49, body))
+    elif case == "updir":
+        ask(0x82, name("../x") + length + header(0x49, body))
+    elif case == "type_nonul":
+        ask(0x82, name("t.vcf") + header(0x42, b"text/x-vcard") + length + header(0x49, body))
+    elif case == "huge_length":
+        ask(0x82, name("huge.vcf") + header(0xC3, 0xFFFFFFF0) + header(0x49, body))
+    elif case == "two_puts":
+        ask(0x82, name("first.txt") + length + header(0x49, b"one"))
+        ask(0x82, name("second.vcf") + length + header(0x49, body))
+    elif case == "drop_mid_body":
+        part = b"x" * min(200, mtu - 40)
+        ask(0x02, name("cut.vcf") + header(0xC3, 100000) + header(0x48, part))
+        # half a packet, then the link goes
+        sock.sendall(packet(0x02, header(0x48, part))[:50])
+        sock.close()
+        print("dropped")
+        return
+    else:
+        raise SystemExit("unknown case " + case)
+    ask(0x81)
+    sock.close()
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "capture":
+        capture(int(sys.argv[2]), sys.argv[3:] == ["refuse"])
+    else:
+        push(int(sys.argv[2]), sys.argv[3])
