@@ -18,14 +18,7 @@ peer="python3 $top/tests/support/obex_peer.py"
 export HOME=/tmp/home
 mkdir -p $HOME
 
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-ok() { echo "ok: $*"; }
-check() {
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else fail "$what"; fi
-}
+source "$top/tests/checks.sh" || exit 1
 mapped() { xwininfo -root -tree 2>/dev/null | grep -q ' 140x50+'; }
 
 # capture FILE REMOTE [refuse]: beams FILE to the raw receiver; its record
@@ -152,10 +145,10 @@ out=$("$beamscan" 2>&1)
 rc=$?
 check "beamscan without a value: usage, status 1" eval '[ $rc = 1 ] && [ "$out" = "Usage: beamscan 0|1" ]'
 
-if [ $fails != 0 ]; then
+if [ $checks_failed != 0 ]; then
   echo "--- capture"
   cat /tmp/cap.out
   echo "--- sender"
   cat /tmp/tx.out /tmp/tx.err | tr -s '.' | tail -20
 fi
-[ $fails = 0 ]
+finish

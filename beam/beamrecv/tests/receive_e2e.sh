@@ -18,18 +18,7 @@ peer="python3 $top/tests/support/obex_peer.py"
 printf '#!/bin/sh\necho "$(basename "$0") $*" >>/tmp/handlers.log\nls -l /proc/$$/fd | grep -c socket: >/tmp/handler-sockets\nsleep 1\necho "end $(basename "$0")" >>/tmp/handlers.log\n' >/etc/obex/ext/vcs
 chmod 755 /etc/obex/ext/vcs
 
-fails=0
-fail() {
-  echo "FAIL: $*"
-  fails=$((fails + 1))
-  [ -n "${BEAM_TEST_VERBOSE:-}" ] && grep -v PROGRESS /tmp/rx.out | tail -25
-}
-ok() { echo "ok: $*"; }
-check() { # check WHAT COMMAND...
-  local what=$1
-  shift
-  if "$@"; then ok "$what"; else fail "$what"; fi
-}
+source "$top/tests/checks.sh" || exit 1
 
 port=6500
 export BEAM_LOOPBACK_PORT=$port
@@ -185,9 +174,9 @@ check "IrDA: register fails with the kernel's reason" \
 check "IrDA: backs off instead of spinning ($count tries in 3 s)" [ "$count" -le 2 ]
 check "IrDA: SIGTERM while backing off ends with 0 ($rc)" [ $rc = 0 ]
 
-if [ $fails != 0 ]; then
+if [ $checks_failed != 0 ]; then
   echo "--- server output"
   grep -v PROGRESS /tmp/rx.out | tail -40
   cat /tmp/rx.err
 fi
-[ $fails = 0 ]
+finish

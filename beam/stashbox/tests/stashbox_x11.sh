@@ -5,13 +5,17 @@
 # Usage: stashbox_x11.sh STASHBOX   (run by tests/xvfb-run.sh)
 set -u
 stashbox=$1
-dir=$(mktemp -d /tmp/stashbox-test.XXXXXX)
-trap 'rm -rf "$dir"' EXIT
+source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
+source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
+# it types keys: only into the Xvfb that tests/xvfb-run.sh started for it
+private_ns_own_xvfb || {
+  echo "refusing to type keys into a display this test did not start" >&2
+  exit 1
+}
+work_dir
+dir=$work
 export HOME=$dir/home
 mkdir -p "$HOME" "$dir/rx"
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-ok() { echo "ok: $*"; }
 
 # dialog: the id of stashbox's visible window, waiting up to 10 s.
 dialog() {
@@ -83,4 +87,4 @@ for args in "" "a b"; do
   [ $? = 0 ] && [ "$out" = "Usage: stashbox [path]" ] && ok "usage for '$args'" ||
     fail "usage for '$args': $out"
 done
-[ $fails = 0 ]
+finish
