@@ -42,8 +42,8 @@ body_hex() { headers | awk '$1 == "0x48" || $1 == "0x49" { printf "%s", $2 }'; }
 printf 'BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n' >/tmp/plq-to-do.tod
 capture /tmp/plq-to-do.tod todo.vcs &
 bg=$!
-sleep 2
-check "status window up during the discovery pause" mapped
+wait_until 5 mapped && ok "status window up during the discovery pause" ||
+  fail "status window up during the discovery pause"
 wait $bg
 capture /tmp/plq-to-do.tod todo.vcs
 check "sent (rc $tx_rc)" [ $tx_rc = 0 ]

@@ -129,7 +129,8 @@ $peer push $port pause </tmp/peer.in >/tmp/peer.out 2>&1 &
 pp=$!
 exec {hold}>/tmp/peer.in
 wait_for_line /tmp/peer.out "rsp 0xa0" || fail "no CONNECT answer"
-check "status window shown while connected" eval 'sleep 0.5; mapped'
+wait_until 5 mapped && ok "status window shown while connected" ||
+  fail "status window shown while connected"
 kill -USR2 $rx
 n=$((n + 1)) && registered $n
 check "SIGUSR2 ends the connection and the server registers again" grep -qx "sig_usr" /tmp/rx.out
@@ -137,7 +138,8 @@ echo go >&$hold
 exec {hold}>&-
 wait $pp
 check "... the peer's link is gone" eval '[ "$(grep -c "rsp 0xa0" /tmp/peer.out)" = 1 ]'
-check "status window hidden after the connection" eval '! mapped'
+wait_until 5 '! mapped' && ok "status window hidden after the connection" ||
+  fail "status window hidden after the connection"
 out=$(push plain)
 n=$((n + 1)) && registered $n
 check "serving again after SIGUSR2 ($out)" [ "$out" = "rsp 0xa0 rsp 0xa0 rsp 0xa0 " ]
