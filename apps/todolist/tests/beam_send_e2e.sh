@@ -3,7 +3,7 @@
 # exact header bytes it sends (a raw-socket receiver), a refused PUT, the
 # whole road to beamrecv and its handler, and the IrDA and beamscan
 # failure paths as this kernel has them.
-# Usage: beam_send_e2e.sh BEAM_SEND_PROBE BEAMRECV BEAMSCAN   (under tests/xvfb-run.sh)
+# Usage: beam_send_e2e.sh BEAM_SEND_PROBE BEAMRECV BEAMSCAN
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../../.." && pwd)
@@ -13,12 +13,13 @@ shift
 probe=$1 beamrecv=$2 beamscan=$3
 private_ns_tmp "$probe" "$beamrecv" "$beamscan"
 source "$top/tests/support/beam_ns.sh"
+source "$top/tests/checks.sh" || exit 1
 beam_ns_setup "$beamscan"
+beam_ns_xvfb
 peer="python3 $top/tests/support/obex_peer.py"
 export HOME=/tmp/home
 mkdir -p $HOME
 
-source "$top/tests/checks.sh" || exit 1
 mapped() { xwininfo -root -tree 2>/dev/null | grep -q ' 140x50+'; }
 
 # capture FILE REMOTE [refuse]: beams FILE to the raw receiver; its record

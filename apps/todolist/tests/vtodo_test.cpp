@@ -20,7 +20,7 @@ void set_zone(const char *zone) {
     tzset();
 }
 
-time_t local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+struct tm tm_of(int y, int mo, int d, int h, int mi, int s) {
     struct tm tm = {};
     tm.tm_year = y - 1900;
     tm.tm_mon = mo - 1;
@@ -29,17 +29,16 @@ time_t local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     tm.tm_min = mi;
     tm.tm_sec = s;
     tm.tm_isdst = -1;
+    return tm;
+}
+
+time_t local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+    struct tm tm = tm_of(y, mo, d, h, mi, s);
     return mktime(&tm);
 }
 
 time_t utc(int y, int mo, int d, int h, int mi, int s) {
-    struct tm tm = {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
+    struct tm tm = tm_of(y, mo, d, h, mi, s);
     return timegm(&tm);
 }
 

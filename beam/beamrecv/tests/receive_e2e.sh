@@ -3,7 +3,7 @@
 # obexput and a raw-socket peer push over the loopback link; the handlers
 # of a stand-in /etc/obex record how they were run; the status window on
 # the test's own Xvfb; signals; and the IrDA paths as this kernel has them.
-# Usage: receive_e2e.sh BEAMRECV BEAMSCAN   (under tests/xvfb-run.sh)
+# Usage: receive_e2e.sh BEAMRECV BEAMSCAN
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../../.." && pwd)
@@ -13,12 +13,13 @@ shift
 beamrecv=$1 beamscan=$2
 private_ns_tmp "$beamrecv" "$beamscan"
 source "$top/tests/support/beam_ns.sh"
+source "$top/tests/checks.sh" || exit 1
 beam_ns_setup "$beamscan"
+beam_ns_xvfb
 peer="python3 $top/tests/support/obex_peer.py"
 printf '#!/bin/sh\necho "$(basename "$0") $*" >>/tmp/handlers.log\nls -l /proc/$$/fd | grep -c socket: >/tmp/handler-sockets\nsleep 1\necho "end $(basename "$0")" >>/tmp/handlers.log\n' >/etc/obex/ext/vcs
 chmod 755 /etc/obex/ext/vcs
 
-source "$top/tests/checks.sh" || exit 1
 
 port=6500
 export BEAM_LOOPBACK_PORT=$port
