@@ -23,8 +23,9 @@ source "$top/tests/private-ns.sh" || exit 1
 if [ "${1:-}" = --session ]; then
   # What follows mounts over /tmp, /usr/bin and /etc: only ever inside the
   # namespaces that the unshare below made, never in the machine's own.
-  private_ns_require
-  if [ "$(readlink /proc/self/ns/net)" = "$(readlink /proc/$PPID/ns/net)" ]; then
+  private_ns_require pid
+  if [ -z "${PRIVATE_NS_OUTER_NET:-}" ] ||
+    [ "$(readlink /proc/self/ns/net)" = "$PRIVATE_NS_OUTER_NET" ]; then
     echo "run: --session is for the private namespaces of run.sh only" >&2
     exit 1
   fi
@@ -96,7 +97,10 @@ read -r -t 20 num <"$fifo"
 rm -f "$fifo"
 session=
 cleanup() {
-  [ -n "$session" ] && kill "$session" 2>/dev/null
+  if [ -n "$session" ]; then
+    kill "$session" 2>/dev/null
+    wait "$session" 2>/dev/null
+  fi
   kill "$xpid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$stage"
@@ -112,7 +116,11 @@ export DISPLAY=:$num
 echo "run: device display $DISPLAY ($mode)" >&2
 
 private_ns_record_outer
-unshare -m -n bash "$0" --session &
+PRIVATE_NS_OUTER_NET=$(readlink /proc/self/ns/net)
+export PRIVATE_NS_OUTER_NET
+# A pid namespace of its own: ending the session ends every program it
+# started, before the X server goes.
+unshare -m -n -p -f --mount-proc --kill-child bash "$0" --session &
 session=$!
 bar=
 for _ in $(seq 150); do
