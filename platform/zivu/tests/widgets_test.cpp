@@ -82,6 +82,17 @@ TEST(ZivuWindow, ClientAreaAboveBarAtTheBottom) {
     delete b.win;
 }
 
+TEST(ZivuWindow, DeviceSizeFromTheGeometryHeader) {
+    Zivu_Window *win = new Zivu_Window("Device");
+    EXPECT_EQ(win->w(), 160);
+    EXPECT_EQ(win->h(), 220);
+    EXPECT_EQ(win->client_area()->h(), 220 - 16);
+    EXPECT_STREQ(win->label(), "Device");
+    win->end();
+    Fl_Group::current(nullptr);
+    delete win;
+}
+
 TEST(ZivuWindow, ResizeKeepsTheBarHeight) {
     Built b = build(1);
     show_and_wait(b.win);

@@ -1,7 +1,8 @@
 // Zivu's PDA window and bottom button bar.
 //
 // Building a window, in this order:
-//   Zivu_Window* win = new Zivu_Window(160, 220, "Title");
+//   Zivu_Window* win = new Zivu_Window("Title");  // 160 x 220, the device's
+//                                                 // window (orglib/device.h)
 //   win->client_area()->color(FL_WHITE);
 //   ... widgets sized to client_area()->w() x client_area()->h() ...
 //   win->client_area()->end();          // current group: the window
@@ -50,6 +51,9 @@ class Zivu_Bar : public Fl_Group {
 class Zivu_Window : public Fl_Double_Window {
   public:
     Zivu_Window(int w, int h, const char *title = 0);
+    // The device's PDA window: DEVICE_WINDOW_W x DEVICE_WINDOW_H (160 x 220).
+    explicit Zivu_Window(const char *title)
+        : Zivu_Window(DEVICE_WINDOW_W, DEVICE_WINDOW_H, title) {}
 
     Fl_Group *client_area() const { return client_; }
     Zivu_Bar *bar() const { return bar_; }
