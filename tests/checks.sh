@@ -19,7 +19,9 @@
 # expect ACTUAL EXPECTED WHAT   ok when the two strings are equal, else fail
 #                               showing both
 # wait_until SECONDS COMMAND... polls COMMAND every 50 ms; returns 0 once it
-#                               succeeds, 1 after SECONDS. A single word is
+#                               succeeds, 1 after SECONDS * 20 polls (longer
+#                               than SECONDS on a loaded machine, on purpose:
+#                               a slow machine is no failure). A single word is
 #                               run with eval, so the $(...) of a quoted
 #                               command are taken anew each time. Counts
 #                               nothing: follow it with || fail.

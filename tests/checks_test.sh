@@ -39,16 +39,16 @@ expect "$rc" 1 "fatal: status"
 expect "$out" "$(printf 'FAIL (line 2): stop\n0 passed, 1 failed')" "fatal: finishes at once"
 
 # wait_until: a quoted command is taken anew each time; a command with
-# words runs as it is; a timeout returns 1 after about its seconds.
+# words runs as it is; a timeout returns 1, not before its seconds.
 driver 'n=0
 ( sleep 0.3; touch flag ) &
 wait_until 3 "test -e flag" && ok appeared
 wait_until 1 test -e flag && ok words
-start=$SECONDS
+start=$EPOCHREALTIME
 wait_until 1 false || ok "timed out"
-[ $((SECONDS - start)) -le 2 ] && ok "in time"
+awk -v a="$start" -v b="$EPOCHREALTIME" "BEGIN { exit !(b - a >= 1) }" && ok "not before its time"
 finish'
-expect "$out" "$(printf 'ok: appeared\nok: words\nok: timed out\nok: in time\n4 passed, 0 failed')" "wait_until"
+expect "$out" "$(printf 'ok: appeared\nok: words\nok: timed out\nok: not before its time\n4 passed, 0 failed')" "wait_until"
 
 # work_dir and temp_home go at exit, after the commands of at_exit (the
 # latest first), and a driver's exit status stays its own.

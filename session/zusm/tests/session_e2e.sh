@@ -146,7 +146,9 @@ kill -0 $zpid 2>/dev/null && xwininfo -id "$bar" | grep -q IsViewable && ok "bar
 # --- the menu: Window (bottom client first), then Games before the programs
 # The menu is the override-redirect window 104 pixels wide.
 menu_open() { xwininfo -root -children | grep -q ' 104x[0-9]*+'; }
-menu() {
+# menu_keys KEY...: opens the menu and walks it with the keys; 1 when it did
+# not open or did not close.
+menu_keys() {
   # A tap right after the last menu closed can be lost in the X server
   # while the toolkit gives up its grab; tap again then.
   local try
@@ -155,21 +157,37 @@ menu() {
     tap $ZU
     wait_until 10 menu_open && break
   done
-  menu_open || fail "menu did not open"
+  menu_open || return 1
   [ $try -gt 1 ] && echo "note: menu opened at tap $try"
   # The pulldown maps before the toolkit has its grab; keys sent in between
   # go to the bar and are lost.
   sleep 0.5
   # A submenu maps after its Right key; the keys after it wait for that.
   xdotool key --delay 150 "$@"
-  wait_until 3 '! menu_open' || fail "menu did not close"
+  wait_until 3 '! menu_open'
 }
-menu Down Right Return          # Window > .to-do, the lower one
-wait_until 2 'test "$(on_top)" = to-do' && ok "menu raised .to-do" || fail "raise: $(on_top) on top"
-menu Down Down Right Return     # Games > cards (before Chess, case-insensitive)
-wait_until 3 "grep -qx 'cards ' /tmp/launch.log" && ok "Games > cards launched" || fail "launch log: $(cat /tmp/launch.log)"
-menu Down Down Down Return      # calc, through the single-instance library
-wait_until 3 "grep -qx 'calc ' /tmp/launch.log" && test -s /tmp/calc.pid && ok "calc launched" \
+menu() { menu_keys "$@" || fail "menu did not open or close"; }
+# pick CHECK KEY...: walks the menu until CHECK holds. On a loaded machine
+# the toolkit can take its grab after the keys came, which then went to the
+# bar: a pick that did nothing is walked again, twice at most. Only for
+# picks that may happen twice.
+pick() {
+  local check=$1 try
+  shift
+  for try in 1 2 3; do
+    menu_keys "$@"
+    wait_until 5 "$check" && return 0
+    echo "note: menu walk $try ($*) had no effect"
+  done
+  return 1
+}
+pick 'test "$(on_top)" = to-do' Down Right Return # Window > .to-do, the lower one
+[ "$(on_top)" = to-do ] && ok "menu raised .to-do" || fail "raise: $(on_top) on top"
+# Games > cards (before Chess, case-insensitive)
+pick "grep -qx 'cards ' /tmp/launch.log" Down Down Right Return && ok "Games > cards launched" \
+  || fail "launch log: $(cat /tmp/launch.log)"
+# calc, through the single-instance library
+pick "grep -qx 'calc ' /tmp/launch.log" Down Down Down Return && test -s /tmp/calc.pid && ok "calc launched" \
   || fail "calc: $(cat /tmp/launch.log)"
 # Terminal is started anew at every pick, by zusm's own double fork; under a
 # loaded sanitizer run that can take seconds, so each pick is awaited.
