@@ -129,6 +129,21 @@ wait_until 5 'seen "message: Operation aborted!"' || fail "aborted"
 wait_until 5 'grep -q "^TERM" /tmp/standin/pppd.log' || fail "TERM after the hang-up"
 check "hang-up message" seen "message: Asking server let me hangup.\\nPlease wait."
 
+# --- An open session without a run: Sync sends the action at once, and
+# the pppd that holds the device is used, nothing written or started.
+next_dial link
+partner_run idle ""
+click 48 212
+wait_until 10 'seen "message: Idle now"' || fail "run ended, session open"
+check "button back on Sync while the session stays" [ "$(sed -n 's/^button: //p' /tmp/net.out | tail -1)" = Sync ]
+: >/tmp/standin/pppd.log
+click 48 212
+wait_until 5 '[ "$(grep -c "^dev 8200" /tmp/wire.log)" = 2 ]' || fail "second action at once"
+wait_until 5 'seen "message: Operation completed."' || fail "second run completed"
+check "the running pppd was used" [ "$(grep -c "^start" /tmp/standin/pppd.log)" = 0 ]
+check "no file written for it" [ -z "$(find /etc/ppp -type f)" ]
+wait_until 5 'grep -q "^TERM" /tmp/standin/pppd.log' || fail "TERM at the end"
+
 # --- The device held by another program.
 wait_until 10 'seen "status: Disconnected"' || fail "down before the lock test"
 wait_until 5 '[ ! -e /run/lock/LCK..ttyS0 ]' || fail "the stand-in released its lock"

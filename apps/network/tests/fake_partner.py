@@ -7,8 +7,9 @@ writes on purpose.
 
 Usage: fake_partner.py ADDRESS TRANSCRIPT SCENARIO [REFRESH] [COUNT]
 Scenarios: full (progress, a question, status, end with REFRESH), hangup
-(waits for the device's hang-up, ends aborted), bench (COUNT status
-messages, then an end)."""
+(waits for the device's hang-up, ends aborted), idle (a run ends, the
+session stays open until the next action), bench (COUNT status messages,
+then an end)."""
 import os
 import socket
 import struct
@@ -95,6 +96,13 @@ try:
         while word(c) != 0x8400:
             pass
         send(c, 0x0006, refresh)
+    elif scenario == "idle":
+        # The run ends but the session stays: the device sends its next
+        # action at once when Sync is pressed.
+        send(c, 0x0101, "Working")
+        send(c, 0x0000, "Idle now")
+        word(c)
+        send(c, 0x000A, refresh)
     elif scenario == "bench":
         log("partner %d messages" % count)
         dump = os.environ.get("PARTNER_DUMP")
