@@ -26,10 +26,20 @@ FILE *msg_stream(FILE *out) {
 }
 
 void msg_verror(int err, const char *fmt, va_list ap) {
-    char text[1024];
-    vsnprintf(text, sizeof text, fmt, ap);
-    size_t n = strlen(text);
-    if (n && text[n - 1] == '\n') text[--n] = 0;
+    // Formatted whole, however long: a message that quotes its input (an
+    // unknown command shown byte by byte) must not lose its end.
+    std::string buf(256, '\0');
+    va_list again;
+    va_copy(again, ap);
+    int len = vsnprintf(&buf[0], buf.size(), fmt, ap);
+    if (len >= (int)buf.size()) {
+        buf.resize((size_t)len + 1);
+        vsnprintf(&buf[0], buf.size(), fmt, again);
+    }
+    va_end(again);
+    buf.resize(len > 0 ? (size_t)len : 0);
+    if (!buf.empty() && buf.back() == '\n') buf.pop_back();
+    const char *text = buf.c_str();
     // One fprintf, so that two processes sharing a terminal do not mix
     // halves of their lines.
     std::string line;

@@ -109,6 +109,17 @@ TEST(Msg, Formats) {
                         "prog: save: Permission denied\nno name\n");
 }
 
+TEST(Msg, LongTextWhole) {
+    Capture c;
+    FILE *old = msg_stream(c.f);
+    msg_name("prog");
+    std::string long_text(5000, 'x');
+    msg_error("<%s>", long_text.c_str());
+    msg_name(nullptr);
+    msg_stream(old == stderr ? nullptr : old);
+    EXPECT_EQ(c.text(), "prog: <" + long_text + ">\n");
+}
+
 TEST(Paths, Home) {
     std::string saved = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", "/home/u", 1);

@@ -23,7 +23,8 @@ void msg_syslog(int facility);
 // standard error). Returns the previous stream.
 FILE *msg_stream(FILE *out);
 
-// "name: text\n". A trailing newline in the text is not doubled.
+// "name: text\n". A trailing newline in the text is not doubled; a text of
+// any length is written whole.
 void msg_error(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // "name: text: <strerror(errno)>\n"; errno is left as it was.

@@ -289,6 +289,14 @@ TEST(Commands, TextCommands) {
         EXPECT_EQ(s.err.text(), r.err) << r.line;
         EXPECT_EQ(s.s.running, r.running) << r.line;
     }
+    // A long line of unprintable bytes is shown whole.
+    {
+        Session s;
+        std::string line = "z" + std::string(300, '\x01') + "\n", shown;
+        for (int i = 0; i < 300; i++) shown += "[01]";
+        s.run(line.c_str());
+        EXPECT_EQ(s.err.text(), "Unknown command <z" + shown + ">\n");
+    }
     Session s;
     s.run("c\n");
     EXPECT_NE(s.err.text(), "");
