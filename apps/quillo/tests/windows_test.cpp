@@ -98,6 +98,21 @@ TEST_F(WindowsTest, MainWindow) {
     EXPECT_STREQ(ui->list->text(2), "@.second\t@.");
 }
 
+TEST_F(WindowsTest, FolderWithoutIndexIsIndexed) {
+    unlink(mail("Sent.index").c_str());
+    testing::internal::CaptureStderr();
+    load_list(ui, "Sent");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(ui->list->size(), 1);
+    EXPECT_EQ(get(mail("Sent.index")), "0:0\nSubject: sent one\n\n");
+    // No folder at all: an empty list.
+    testing::internal::CaptureStderr();
+    load_list(ui, "Outbox");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "\nError opening " + mail("Outbox.index") + "\n");
+    EXPECT_EQ(ui->list->size(), 0);
+}
+
 TEST_F(WindowsTest, FolderMenu) {
     const Fl_Menu_Item *title = ui->main_menu->find_item("Inbox");
     ASSERT_NE(title, nullptr);
