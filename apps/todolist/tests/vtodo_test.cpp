@@ -101,9 +101,8 @@ class VtodoTest : public ListenedHome {
         return all;
     }
     static S peer(const char *mode, const S &path) {
-        const char *script = getenv("VTODO_TEST_PEER");
-        if (!script) return "<no peer script>";
-        return run(S("/usr/bin/python3 '") + script + "' " + mode + " '" + path + "' 2>&1");
+        // only the system's interpreter sees Debian's python3-vobject
+        return run(S("/usr/bin/python3 '") + VTODO_TEST_PEER + "' " + mode + " '" + path + "' 2>&1");
     }
 };
 
