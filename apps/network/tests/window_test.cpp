@@ -103,6 +103,33 @@ TEST_F(Window, ProfilesSortedLastDefaultChosen) {
     EXPECT_EQ(label(app->action), "PDA -> Desktop");
 }
 
+// Closes the modal dialog that is open (an alert), as its button would.
+void close_modal(void *seen) {
+    if (Fl_Window *m = Fl::modal()) {
+        *(bool *)seen = true;
+        m->hide();
+    } else {
+        Fl::repeat_timeout(0.05, close_modal, seen);
+    }
+}
+
+TEST_F(Window, CustomWithoutModuleList) {
+    open();
+    bool alerted = false;
+    Fl::add_timeout(0.05, close_modal, &alerted);
+    const Fl_Menu_Item *custom = app->action->menu() + 3;
+    app->action->value(custom);
+    app->action->picked(custom);
+    Fl::remove_timeout(close_modal, &alerted);
+    EXPECT_TRUE(alerted);
+    EXPECT_EQ(app->action->value(), 0);
+    EXPECT_EQ(label(app->action), "PDA <-> Desktop");
+    EXPECT_EQ(get(".vlb_info"), "action_saved=3\n");
+    // The next refresh shows what the file holds.
+    app->refresh_selectors();
+    EXPECT_EQ(label(app->action), "Custom");
+}
+
 TEST_F(Window, NoDefaultProfileShowsNoLabel) {
     mkdir((home + "/.network").c_str(), 0700);
     put(".network/x", "vl_default=0\n");
