@@ -2,6 +2,7 @@
 #include "modules.h"
 
 #include <orglib/files.h>
+#include <orglib/i18n.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -53,13 +54,14 @@ int read_module_list(const std::string &path, std::vector<Module_Line> &rows) {
 }
 
 const char *module_action_text(long digit) {
-    static const char *const texts[4] = {"Sync", "<--", "-->", "none"};
+    // Marked for the catalogue; the dialog translates them.
+    static const char *const texts[4] = {N_("Sync"), N_("<--"), N_("-->"), N_("none")};
     return digit >= 0 && digit <= 3 ? texts[digit] : "";
 }
 
 const char *module_action_item(int digit) {
-    static const char *const items[4] = {"Synchronizing", "Copy from buffer", "Copy to buffer",
-                                         "No action"};
+    static const char *const items[4] = {N_("Synchronizing"), N_("Copy from buffer"),
+                                         N_("Copy to buffer"), N_("No action")};
     return digit >= 0 && digit <= 3 ? items[digit] : "";
 }
 
