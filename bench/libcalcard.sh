@@ -2,8 +2,10 @@
 # libcalcard beside Debian's python3-vobject, the same work on both sides:
 # calendars of 1k, 4k, 16k and 100k VTODOs parsed, and parsed and written
 # back into memory; then a card with a 1 MB base64 photo on its own.  Each
-# figure is the best of a few runs in one process; peak memory (maximum
-# resident size) is that process's.  Figures only: nothing fails on time.
+# figure is the best of a few runs in one process, in processor time (the
+# wall clock of a loaded machine also counts waits for a processor); peak
+# memory (maximum resident size) is that process's.  Figures only: nothing
+# fails on time.
 # Usage: bench/libcalcard.sh [BUILD_DIR]   (default: the repository's build/)
 set -eu
 build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
@@ -21,11 +23,11 @@ with open(path, newline="") as f:
     text = f.read()
 best = None
 for run in range(runs):
-    t0 = time.perf_counter()
+    t0 = time.process_time()
     objs = list(vobject.readComponents(text, allowQP=True))
     if write:
         out = "".join(o.serialize() for o in objs)
-    t = time.perf_counter() - t0
+    t = time.process_time() - t0
     best = t if best is None else min(best, t)
 o = objs[0]
 n = len(o.contents.get("vtodo", [])) if o.name == "VCALENDAR" else len(o.photo.value)
@@ -37,9 +39,11 @@ side() {
   if [ "$1" = ours ]; then "$bench" "$2" "$3" "$4"; else /usr/bin/python3 "$dir/peer.py" "$3" "$4" "$2"; fi
 }
 
+echo "processor time, best of runs; peer = python3-vobject; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-7s %-11s %10s %9s %10s %9s %7s %8s %8s\n' input work "ours ms" "us/obj" \
   "peer ms" "us/obj" "peer/us" "ours KiB" "peer KiB"
 row() { # LABEL WORK FILE RUNS PEER_RUNS
+  local ms n kib pms pn pkib
   read -r ms n kib <<<"$(side ours "$2" "$3" "$4")"
   read -r pms pn pkib <<<"$(side peer "$2" "$3" "$5")"
   [ "$n" = "$pn" ] || echo "note: ours read $n, the peer $pn"

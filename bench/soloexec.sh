@@ -40,6 +40,7 @@ done
 "$tool" --rerun "$T/lark" --quit
 read -r -u 7 _
 
+echo "wall clock; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v n="$n" -v h="$hand" -v f="$start" 'BEGIN {
   printf "soloexec hand-over round trip:     %8.1f us  (%d rounds, interleaved)\n", h / n, n
   printf "start of a minimal C program:      %8.1f us\n", f / n

@@ -4,7 +4,7 @@
  *        calcard_bench photo FILE     writes a card with a 1 MB base64 photo
  *        calcard_bench parse FILE RUNS
  *        calcard_bench write FILE RUNS  parse, then write back to memory
- * The timed forms print one line: "<best ms> <objects> <max RSS KiB>",
+ * The timed forms print one line: "<best processor ms> <objects> <max RSS KiB>",
  * where objects counts the VTODOs (or the photo's bytes).
  */
 #include <stdio.h>
@@ -17,9 +17,12 @@
 
 #define PHOTO_BYTES (1024 * 1024)
 
+/* Processor time of this process: on a loaded machine the wall clock
+ * counts the waits for a processor too, which fall on the two sides
+ * unevenly. */
 static double now_ms(void) {
     struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
