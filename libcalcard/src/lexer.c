@@ -183,12 +183,13 @@ static void unmap_input(void) {
 static int map_stream(FILE *stream) {
     struct stat st;
     long start = ftell(stream);
-    if (start < 0 || fstat(fileno(stream), &st) < 0 || !S_ISREG(st.st_mode)) return 0;
+    if (start < 0) return 0;
+    fflush(stream); /* whatever the stream holds back is written first */
+    if (fstat(fileno(stream), &st) < 0 || !S_ISREG(st.st_mode)) return 0;
     if (st.st_size <= start) {
         in = (const unsigned char *)"";
         in_len = 0;
     } else {
-        fflush(stream); /* whatever the stream holds back is written first */
         void *m = mmap(NULL, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fileno(stream), 0);
         if (m == MAP_FAILED) return 0;
         in_mapped = m;

@@ -16,6 +16,15 @@ struct name_entry {
 
 static struct name_entry *name_table[NAME_BUCKETS];
 
+/* The entry of each table row's canonical spelling, once interned: the
+ * parser interns one for every property and parameter, and this spares
+ * hashing and comparing it again.  Emptied whenever an entry is freed. */
+#define PROP_ROWS 160
+static struct name_entry *row_entry[PROP_ROWS];
+static void row_entries_forget(void) {
+    memset(row_entry, 0, sizeof row_entry);
+}
+
 static int ascii_lower(int c) {
     return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
@@ -36,13 +45,13 @@ static unsigned name_hash(const char *name) {
     return sum % NAME_BUCKETS;
 }
 
-const char *name_intern(const char *name) {
-    if (!name) return NULL;
+/* The entry of name with one more use, or NULL when out of memory. */
+static struct name_entry *intern_entry(const char *name) {
     unsigned b = name_hash(name);
     for (struct name_entry *e = name_table[b]; e; e = e->next) {
         if (name_equal(e->string, name)) {
             e->uses++;
-            return e->string;
+            return e;
         }
     }
     struct name_entry *e = malloc(sizeof *e);
@@ -55,7 +64,13 @@ const char *name_intern(const char *name) {
     e->uses = 1;
     e->next = name_table[b];
     name_table[b] = e;
-    return e->string;
+    return e;
+}
+
+const char *name_intern(const char *name) {
+    if (!name) return NULL;
+    struct name_entry *e = intern_entry(name);
+    return e ? e->string : NULL;
 }
 
 void name_release(const char *name) {
@@ -65,6 +80,7 @@ void name_release(const char *name) {
         struct name_entry *e = *link;
         if (name_equal(e->string, name)) {
             if (--e->uses == 0) {
+                row_entries_forget();
                 *link = e->next;
                 free(e->string);
                 free(e);
@@ -75,6 +91,7 @@ void name_release(const char *name) {
 }
 
 void vobject_clear_names(void) {
+    row_entries_forget();
     for (int b = 0; b < NAME_BUCKETS; b++) {
         struct name_entry *e = name_table[b];
         while (e) {
@@ -263,6 +280,8 @@ static const prop_info prop_table[] = {
     {NULL, NULL, NULL, 0},
 };
 
+_Static_assert(sizeof prop_table / sizeof prop_table[0] <= PROP_ROWS, "row_entry is too small");
+
 static const char *const *field_cursor;
 
 const char *const *field_cursor_get(void) {
@@ -311,12 +330,27 @@ const char *prop_spelling(const char *name) {
     return row->alias ? row->alias : row->name;
 }
 
+/* name_intern() of a row's canonical spelling, through row_entry. */
+static const char *intern_row(const prop_info *row) {
+    size_t i = (size_t)(row - prop_table);
+    struct name_entry *e = row_entry[i];
+    if (e) {
+        e->uses++;
+        return e->string;
+    }
+    e = intern_entry(row->alias ? row->alias : row->name);
+    if (!e) return NULL;
+    row_entry[i] = e;
+    return e->string;
+}
+
 const char *prop_canonical_name(const char *name) {
-    return name_intern(prop_spelling(name));
+    const prop_info *row = name ? prop_lookup(name) : NULL;
+    return row ? intern_row(row) : name_intern(name);
 }
 
 const char *prop_canonical_name_fields(const char *name) {
     const prop_info *row = prop_lookup(name);
     field_cursor = row ? row->fields : NULL;
-    return name_intern(row ? (row->alias ? row->alias : row->name) : name);
+    return row ? intern_row(row) : name_intern(name);
 }
