@@ -49,7 +49,7 @@ static void enter_value(char *value);
 %token BEGIN_VEVENT 269 END_VEVENT 270 BEGIN_VTODO 271 END_VTODO 272
 %token <str> ID 273 STRING 274
 
-%type <str> name value
+%type <str> value
 %type <obj> vobject vcard vcal
 
 /* Strings and finished objects that error recovery or an aborted parse
@@ -99,8 +99,8 @@ item: prop COLON open_values values LINESEP { lex_pop_value_modes(); }
 open_values: %empty { lex_push_mode(MODE_VALUES); }
            ;
 
-prop: name enter_prop attr_params
-    | name { enter_property($1); }
+prop: ID enter_prop attr_params
+    | ID { enter_property($1); }
     ;
 
 enter_prop: %empty { enter_property($<str>0); $<str>0 = NULL; }
@@ -113,11 +113,8 @@ attr_params: attr_param
 attr_param: SEMICOLON attr
           ;
 
-attr: name { enter_param($1, NULL); }
-    | name EQ name { enter_param($1, $3); }
-    ;
-
-name: ID { $$ = $1; }
+attr: ID { enter_param($1, NULL); }
+    | ID EQ ID { enter_param($1, $3); }
     ;
 
 values: value { enter_value($1); }
@@ -135,15 +132,16 @@ vcal: BEGIN_VCAL open_vcal calitems END_VCAL { $$ = pop_object(); }
 open_vcal: %empty { if (push_object("VCALENDAR") < 0) YYERROR; }
          ;
 
-/* A calendar holds properties, events and to-dos in any order. */
-calitems: calitem
-        | calitems calitem
+/* A calendar holds properties, events and to-dos in any order (spelled
+ * out, not through a rule for one of them: a reduction fewer for every
+ * property). */
+calitems: eventitem
+        | todoitem
+        | item
+        | calitems eventitem
+        | calitems todoitem
+        | calitems item
         ;
-
-calitem: eventitem
-       | todoitem
-       | item
-       ;
 
 eventitem: BEGIN_VEVENT open_vevent items END_VEVENT { close_block(); }
          | BEGIN_VEVENT open_vevent END_VEVENT { close_block(); }
