@@ -156,6 +156,9 @@ int read_message(const char *name, long start, long end, std::vector<std::string
         // The message is every line that starts before end: its last
         // line ends there.
         if (end > 0 && r.start >= end) break;
+        // A message runs up to the next separator, also when the list is
+        // older than the folder.
+        if (r.start > start && r.begins("From ")) break;
         if (!body) {
             if (r.empty()) {
                 lines->push_back(std::string(24, '-'));
@@ -269,7 +272,13 @@ int move_message(const char *from, const char *to, long start, long end) {
         return off >= 0 && off < size && data.compare(off, 5, "From ") == 0 &&
                (off == 0 || data[off - 1] == '\n');
     };
-    if (!separator(start) || end <= start || end > size || (end < size && !separator(end))) {
+    // A separator inside the range means the list no longer matches the
+    // folder (mail added behind the last listed message, a damaged index
+    // record): the range would take the next messages along.
+    size_t inside = data.find("\nFrom ", start);
+    bool spans = inside != std::string::npos && (long)inside + 1 < end;
+    if (!separator(start) || end <= start || end > size || (end < size && !separator(end)) ||
+        spans) {
         write_index(from);
         return -2;
     }

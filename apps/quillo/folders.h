@@ -42,8 +42,10 @@ int load_folder_list(const char *name, Folder_List *list);
 long message_end(const Folder_List &list, int n);
 
 // The reader's lines of the message at [start, end) of folder name (end 0:
-// to the end; every line that starts before end belongs to it): Subject, From, Date, Cc and To header lines, a rule of 24
-// '-', an empty line, then the body cut into pieces of at most 30 bytes.
+// to the end; every line that starts before end belongs to it, and the
+// message stops at the next separator in any case): Subject, From, Date,
+// Cc and To header lines, a rule of 24 '-', an empty line, then the body
+// cut into pieces of at most 30 bytes.
 // Returns 0; -1 when the folder cannot be opened ("\nError opening
 // <path>\n" on standard error); -2 when start is no longer a message's
 // separator (the folder changed under its index, which is rebuilt).
@@ -65,8 +67,9 @@ int append_to_outbox(const Composed &msg, time_t now, MailConfig *config, std::s
 // the end of folder to; a message of a folder whose name contains "Trash"
 // is dropped instead. Both indexes are rebuilt. Returns 0; -1 when a file
 // could not be read or written (no folder changed); -2 when start or end
-// no longer falls on a separator (the index of from is rebuilt, nothing
-// moves).
+// no longer falls on a separator, or another separator lies between them
+// (the list is older than the folder: the index of from is rebuilt,
+// nothing moves).
 int move_message(const char *from, const char *to, long start, long end);
 
 // Appends text to folder name (created 0600 when missing), checking every

@@ -87,12 +87,12 @@ TEST_F(FoldersTest, ReaderLines) {
     std::vector<std::string> want = {"From: A", "To: B", "Cc: C", "Date: D", "Subject: S",
                                      std::string(24, '-'), "", thirty, "",
                                      std::string(30, 'y'), std::string(30, 'y'), "yyyyy",
-                                     "short", "", "From next"};
+                                     "short", ""};
+    // Without an end the message runs up to the next separator; with one,
+    // its last line is the one that ends there.
     EXPECT_EQ(lines, want);
-    // With an end, the message's last line is the one that ends there.
     long end = get(mail("Inbox")).find("From next");
     ASSERT_EQ(read_message("Inbox", 0, end, &lines), 0);
-    want.resize(want.size() - 1);
     EXPECT_EQ(lines, want);
     // An offset that no longer starts a message.
     EXPECT_EQ(read_message("Inbox", 3, 0, &lines), -2);
@@ -196,6 +196,42 @@ TEST_F(FoldersTest, MoveRefusesStaleOffsets) {
     Folder_List list;
     ASSERT_EQ(load_folder_list("Inbox", &list), 0);
     EXPECT_EQ(list.offsets, (std::vector<long>{0, 23, 135}));
+}
+
+// A list that no longer covers the whole folder: mail arrived behind the
+// listed last message (another writer), or a record of the index is
+// damaged so that a message's end is unknown. Neither the reader nor a
+// delete may reach into the next message.
+TEST_F(FoldersTest, MessageEndsAtTheNextSeparator) {
+    const std::string first(two, 112), second(two + 112);
+    put(mail("Inbox"), first);
+    ASSERT_EQ(write_index("Inbox"), 0);
+    Folder_List list;
+    ASSERT_EQ(load_folder_list("Inbox", &list), 0);
+    ASSERT_EQ(list.offsets, (std::vector<long>{0}));
+    put(mail("Inbox"), two); // the second message arrives
+    std::vector<std::string> lines;
+    ASSERT_EQ(read_message("Inbox", 0, message_end(list, 0), &lines), 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"From: Ann <a@x>", "To: b@y", "Subject: first one",
+                                               std::string(24, '-'), "", "hello", " "}));
+    EXPECT_EQ(move_message("Inbox", "Trash", 0, message_end(list, 0)), -2);
+    EXPECT_EQ(get(mail("Inbox")), two);
+    EXPECT_EQ(get(mail("Trash")), "<missing>");
+    ASSERT_EQ(load_folder_list("Inbox", &list), 0);
+    EXPECT_EQ(list.offsets, (std::vector<long>{0, 112}));
+
+    // The index's second record is damaged: the first message's end is unknown.
+    put(mail("Inbox.index"), "0:0\nSubject: first one\n\n9:112\nSubject: second\n\n");
+    ASSERT_EQ(load_folder_list("Inbox", &list), 0);
+    ASSERT_EQ(list.offsets, (std::vector<long>{0, -1}));
+    EXPECT_EQ(move_message("Inbox", "Trash", 0, message_end(list, 0)), -2);
+    EXPECT_EQ(get(mail("Inbox")), two);
+    EXPECT_EQ(get(mail("Trash")), "<missing>");
+    // Once the list is read again, the delete takes the one message.
+    ASSERT_EQ(load_folder_list("Inbox", &list), 0);
+    ASSERT_EQ(move_message("Inbox", "Trash", list.offsets[0], message_end(list, 0)), 0);
+    EXPECT_EQ(get(mail("Inbox")), second);
+    EXPECT_EQ(get(mail("Trash")), first);
 }
 
 TEST_F(FoldersTest, DamagedIndex) {
