@@ -64,7 +64,12 @@ TABLE
   (cd "$wmx" && find . -mindepth 1 | sort | sed 's/^/run:   /') >&2
   bash "$build/session/zuwm-standin/zuwm" --device-screen
   cd "$HOME"
-  exec "$build/session/zusm/zusm"
+  # This shell stays the namespace's first process: that one hears only
+  # the signals it has a handler for, and its end ends the namespace.
+  "$build/session/zusm/zusm" &
+  trap 'kill $! 2>/dev/null; exit 0' TERM
+  wait $!
+  exit
 fi
 
 if ! "$top/scripts/setup.sh"; then
@@ -98,8 +103,14 @@ rm -f "$fifo"
 session=
 cleanup() {
   if [ -n "$session" ]; then
-    kill "$session" 2>/dev/null
+    # unshare itself ignores SIGTERM while its child runs; the child, the
+    # session shell, ends zusm and with itself the whole namespace, before
+    # the X server goes, so nothing of the session sees the server vanish.
+    local first
+    first=$(cat "/proc/$session/task/$session/children" 2>/dev/null)
+    kill ${first:-$session} 2>/dev/null
     wait "$session" 2>/dev/null
+    session=
   fi
   kill "$xpid" 2>/dev/null
   wait 2>/dev/null
