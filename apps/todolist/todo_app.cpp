@@ -1,0 +1,222 @@
+// The main window.
+#include "todo_app.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Pack.H>
+#include <harbel/about.h>
+#include <harbel/beam.h>
+#include <harbel/pager.h>
+#include <orglib/fl_text.h>
+#include <orglib/i18n.h>
+#include <zivu/window.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "categories.h"
+#include "categories_dialog.h"
+#include "edit_dialog.h"
+#include "settings.h"
+#include "store.h"
+#include "task_browser.h"
+#include "todo_ui.h"
+#include "vtodo.h"
+
+static TodoApp *app_of(void *data) { return static_cast<TodoApp *>(data); }
+
+static void cb_changed(Fl_Widget *, void *data) { app_of(data)->refresh(""); }
+static void cb_done(Fl_Widget *, void *data) { app_of(data)->window->hide(); }
+static void cb_new(Fl_Widget *, void *data) {
+    open_edit_dialog(0, app_of(data)->new_item_category());
+}
+static void cb_menu(Fl_Widget *w, void *data) {
+    app_of(data)->menu_pick(static_cast<Fl_Menu_Button *>(w)->value());
+}
+static void cb_purge(Fl_Widget *, void *data) { app_of(data)->purge(); }
+static void cb_about(Fl_Widget *, void *) {
+    char version[32];
+    snprintf(version, sizeof version, "%d.%d", 1, 4);
+    about_box(_("To Do"), version);
+}
+static void cb_category(Fl_Widget *w, void *data) {
+    TodoApp *app = app_of(data);
+    app->choose_category(app->selector->value());
+}
+static void cb_edit_categories(Fl_Widget *, void *) { open_categories_dialog(); }
+
+TodoApp::TodoApp() {
+    window = new Zivu_Window(160, 220, _("To-Do List"));
+    window->client_area()->color(FL_WHITE);
+    window->resizable(window);
+    add_change_listener(cb_changed, window, this);
+
+    Fl_Group *area = window->client_area();
+    list = new Task_Browser(0, 0, area->w(), area->h());
+    area->resizable(list);
+    list->textsize(10);
+    list->callback(cb_cell, this);
+    area->end();
+
+    build_bar();
+    refresh("");
+    beam_set_default_name("unknown.tdf");
+    beam_register_owned(cb_beam, this, nullptr);
+    window->show();
+}
+
+TodoApp::~TodoApp() {
+    remove_change_listener(cb_changed, window, this);
+    beam_unregister(cb_beam, this);
+    delete window;
+}
+
+void TodoApp::build_bar() {
+    Zivu_Bar *bar = new Zivu_Bar(160, 16);
+    bar->setting(0);
+    Fl_Pack *pack = new Fl_Pack(0, 0, 160, 16);
+    pack->type(Fl_Pack::HORIZONTAL);
+    Fl_Button *done = new Fl_Button(0, 0, 32, 16, _("Done"));
+    done->labelsize(10);
+    done->callback(cb_done, this);
+    Fl_Button *add = new Fl_Button(0, 0, 32, 16, _("New"));
+    add->labelsize(10);
+    add->callback(cb_new, this);
+    menu_button = new Fl_Menu_Button(0, 0, 32, 16, _("Menu"));
+    menu_button->labelsize(10);
+    menu_button->textsize(10);
+
+    SettingsMap s;
+    todo_settings_load(s); // the defaults when it cannot be loaded
+    const std::string &sort = settings_get(s, "sort");
+    int sort_pos = sort == "priority"    ? MENU_SORT_PRIORITY
+                   : sort == "due"       ? MENU_SORT_DUE
+                   : sort == "completed" ? MENU_SORT_COMPLETED
+                   : sort == "summary"   ? MENU_SORT_SUMMARY
+                                         : MENU_SORT_INPUT;
+    auto on = [&](const char *key) { return settings_get(s, key) == "1" ? FL_MENU_VALUE : 0; };
+    // The translated labels are static texts of the catalogue; the array
+    // is copied by the menu button.
+    Fl_Menu_Item items[] = {
+        {_("About"), 0, cb_about, 0, FL_MENU_DIVIDER},
+        {_("Sort"), 0, 0, 0, FL_SUBMENU},
+        {_("Input order"), 0, cb_menu, this, FL_MENU_RADIO},
+        {_("Priority"), 0, cb_menu, this, FL_MENU_RADIO},
+        {_("Due Date"), 0, cb_menu, this, FL_MENU_RADIO},
+        {_("Completed Date"), 0, cb_menu, this, FL_MENU_RADIO},
+        {_("Summary"), 0, cb_menu, this, FL_MENU_RADIO},
+        {0},
+        {_("Show"), 0, 0, 0, FL_SUBMENU},
+        {_("Completed"), 0, cb_menu, this, FL_MENU_TOGGLE | on("show_completed")},
+        {_("Only Due"), 0, cb_menu, this, FL_MENU_TOGGLE | on("show_only_due")},
+        {_("Date"), 0, cb_menu, this, FL_MENU_TOGGLE | on("show_date")},
+        {_("Priority"), 0, cb_menu, this, FL_MENU_TOGGLE | on("show_priority")},
+        {_("Category"), 0, cb_menu, this, FL_MENU_TOGGLE | on("show_category")},
+        {0},
+        {_("List wrap"), 0, cb_menu, this, FL_MENU_TOGGLE | FL_MENU_DIVIDER | on("list_wrap")},
+        {_("Purge completed"), 0, cb_purge, this, 0},
+        {0},
+    };
+    items[sort_pos].flags |= FL_MENU_VALUE;
+    for (Fl_Menu_Item &it : items) it.labelsize(10);
+    menu_button->copy(items);
+    beam_menu_add(menu_button, _("Beam Category"), "Beam");
+
+    selector = new Fl_Menu_Button(0, 0, 32, 16);
+    selector->size(bar->w() - 104, 16);
+    selector->labelsize(10);
+    selector->textsize(10);
+    selector->callback(cb_category, this);
+    pager *pg = new pager(0, 0, 8, 16);
+    attach_pager(pg, list);
+    pack->end();
+    bar->end();
+    window->attach_bar(bar, 1);
+}
+
+int TodoApp::current_id() const {
+    int v = selector->value();
+    if (v < 0 || v >= (int)selector_ids.size() || selector_ids[v] < 0) return 255;
+    return selector_ids[v];
+}
+
+uint8_t TodoApp::new_item_category() const {
+    int id = current_id();
+    return id == 255 ? 0 : (uint8_t)id;
+}
+
+void TodoApp::refresh(const char *key) {
+    int id = current_id();
+    selector->clear();
+    selector_ids.clear();
+    selector->add(menu_label_escape(std::string(_("All"))).c_str(), 0, cb_category, this);
+    selector_ids.push_back(255);
+    for (const CategoryEntry &e : list_categories()) {
+        selector->add(menu_label_escape(latin1_to_utf8(e.name)).c_str(), 0, cb_category, this);
+        selector_ids.push_back(e.id);
+    }
+    selector->add(menu_label_escape(std::string(_("Others"))).c_str(), 0, cb_category, this, FL_MENU_DIVIDER);
+    selector_ids.push_back(0);
+    selector->add(menu_label_escape(std::string(_("Edit Categories"))).c_str(), 0, cb_edit_categories, this);
+    selector_ids.push_back(-1);
+    int cur = 0;
+    for (size_t i = 0; i < selector_ids.size(); i++)
+        if (selector_ids[i] == id) {
+            cur = (int)i;
+            break;
+        }
+    selector->value(cur);
+    selector->copy_label(selector->menu()[cur].label());
+    selector->redraw();
+    load_list(key);
+}
+
+void TodoApp::show() { window->show(); }
+
+void TodoApp::load_list(const char *key) {
+    list->load(current_id(), key);
+    list->redraw();
+}
+
+void TodoApp::choose_category(int entry) {
+    if (entry < 0 || entry >= (int)selector_ids.size()) return;
+    selector->value(entry);
+    selector->copy_label(selector->menu()[entry].label());
+    selector->redraw();
+    refresh("");
+}
+
+void TodoApp::menu_pick(int pos) {
+    SettingsMap s;
+    todo_settings_load(s);
+    static const char *sorts[] = {"i_order", "priority", "due", "completed", "summary"};
+    static const char *shows[] = {"show_completed", "show_only_due", "show_date", "show_priority",
+                                  "show_category"};
+    const Fl_Menu_Item *items = menu_button->menu();
+    auto state = [&](int p) { return items[p].value() ? "1" : "0"; };
+    if (pos >= MENU_SORT_INPUT && pos <= MENU_SORT_SUMMARY)
+        s["sort"] = sorts[pos - MENU_SORT_INPUT];
+    else if (pos >= MENU_SHOW_COMPLETED && pos <= MENU_SHOW_CATEGORY)
+        s[shows[pos - MENU_SHOW_COMPLETED]] = state(pos);
+    else if (pos == MENU_LIST_WRAP)
+        s["list_wrap"] = state(pos);
+    if (settings_save(todo_settings_path(), s) != 0)
+        show_message(todo_settings_path() + ": " + strerror(errno));
+    refresh("");
+}
+
+bool TodoApp::purge() {
+    std::string text = fill_text(
+        "Completed items of \"%s\" category will be deleted.\nWould you like to continue?",
+        menu_label_unescape(selector->label() ? selector->label() : ""));
+    if (!ask_yes(text)) return false;
+    purge_completed((uint8_t)current_id());
+    return true;
+}
+
+void TodoApp::cb_beam(Fl_Widget *, const char *action, FILE *out, void *data) {
+    if (!action || !out || strcmp(action, _("Category")) != 0) return;
+    TodoApp *app = app_of(data);
+    for (const Task_Row &r : app->list->task_rows()) write_vtodo(r.key, out);
+}

@@ -1,0 +1,41 @@
+// The argument callback.
+#include "todo_callback.h"
+
+#include <cstdio>
+
+#include "find.h"
+#include "todo_app.h"
+#include "todo_args.h"
+#include "vtodo.h"
+
+static TodoApp *main_window = nullptr;
+
+TodoApp *todo_main_window() { return main_window; }
+
+int todo_arg_callback(int argc, char **argv, void *) {
+    switch (todo_command(argc, argv)) {
+    case TODO_FIND: {
+        FILE *out = fopen(argv[2], "a");
+        if (!out) {
+            perror("fopen");
+            return 0;
+        }
+        find_items(argv[3], out);
+        fclose(out);
+        return 0;
+    }
+    case TODO_IMPORT:
+        import_vcalendar(argv[2]);
+        if (main_window) main_window->refresh("");
+        return 0;
+    case TODO_REFRESH:
+        if (main_window) main_window->refresh("");
+        return 0;
+    case TODO_SHOW:
+        if (!main_window) main_window = new TodoApp;
+        if (argc >= 2) main_window->refresh(argv[1]);
+        main_window->show();
+        return 0;
+    }
+    return 0;
+}
