@@ -88,6 +88,9 @@ static void sort_items(std::vector<TodoItem> &items, const std::string &order) {
 
 std::vector<TodoItem> list_items(int filter, SettingsMap &settings) {
     std::vector<TodoItem> items;
+    // The settings come first: a list without data file still shows the
+    // columns ~/.to-do asks for.
+    todo_settings_load(settings);
     DB *db = open_store_for_reading();
     if (!db) {
         // No file yet is an empty list; a file that is there but cannot be
@@ -95,7 +98,6 @@ std::vector<TodoItem> list_items(int filter, SettingsMap &settings) {
         if (errno != ENOENT) todo_alert("dbopen error!: %s\n", store_error_text(errno));
         return items;
     }
-    todo_settings_load(settings);
     bool show_completed = todo_setting_on(settings, "show_completed");
     bool show_only_due = todo_setting_on(settings, "show_only_due");
     time_t limit = start_of_tomorrow();

@@ -19,7 +19,7 @@
 // the display filters of ~/.to-do, in the order of its "sort" key. The
 // settings are loaded into settings (the defaults when ~/.to-do cannot be
 // loaded) for the caller's use. When the data file cannot be opened the
-// list is empty and settings is left as passed; that is silent for a
+// list is empty (settings are still loaded); that is silent for a
 // missing or empty file and shown for any other (alert "dbopen error!:
 // %s\n"). A damaged file lists what could be read, after an alert.
 std::vector<TodoItem> list_items(int filter, SettingsMap &settings);

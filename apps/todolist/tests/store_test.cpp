@@ -1,6 +1,7 @@
 // Item store operations on a private HOME.
 #include <algorithm>
 
+#include "settings.h"
 #include "store.h"
 #include "todo_home.h"
 
@@ -113,10 +114,15 @@ TEST_F(StoreTest, DefaultsWithoutSettingsFile) {
     EXPECT_EQ(m.count("list_wrap"), 0u);
 }
 
-TEST_F(StoreTest, ListingWithoutDataFile) {
+TEST_F(StoreTest, ListingWithoutDataFileStillLoadsTheSettings) {
     SettingsMap m = {{"caller", "x"}};
     EXPECT_TRUE(list_items(ALL_CATEGORIES, m).empty());
-    EXPECT_EQ(m, (SettingsMap{{"caller", "x"}}));
+    EXPECT_EQ(settings_get(m, "show_priority"), "1") << "the defaults without ~/.to-do";
+    EXPECT_EQ(settings_get(m, "caller"), "x");
+    ASSERT_EQ(todo_settings_set("show_priority", "0"), 0);
+    SettingsMap again;
+    EXPECT_TRUE(list_items(ALL_CATEGORIES, again).empty());
+    EXPECT_EQ(settings_get(again, "show_priority"), "0") << "a first start follows ~/.to-do";
     EXPECT_TRUE(alerts().empty());
 }
 
