@@ -63,15 +63,6 @@ void priority_popup(TodoApp *app, int row, int column) {
     save_item(item.key, item);
 }
 
-time_t date_popup_value(int item, bool completed, time_t now) {
-    switch (item) {
-    case 0: return completed ? now : preset_day_end(PRESET_TODAY, now);
-    case 1: return preset_day_end(PRESET_TOMORROW, now);
-    case 2: return preset_day_end(PRESET_THIS_WEEK, now);
-    default: return 0;
-    }
-}
-
 void date_popup(TodoApp *app, int row, int column) {
     int x, y, w, h;
     if (app->list->cell_rect(row, column, x, y, w, h) != 0) return;

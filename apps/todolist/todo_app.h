@@ -77,8 +77,3 @@ void cb_cell(Fl_Widget *list, void *app);
 void priority_popup(TodoApp *app, int row, int column);
 void date_popup(TodoApp *app, int row, int column);
 void category_popup(TodoApp *app, int row, int column);
-
-// What the date pop-up's item (0 Today, 1 Tomorrow, 2 This week, 3 No day
-// or Not completed) makes of the edited date at now: a completed item's
-// "Today" is the present moment, every other preset a day end.
-time_t date_popup_value(int item, bool completed, time_t now);

@@ -49,3 +49,12 @@ std::string format_date(time_t t, const char *format, size_t max) {
     buf.resize(n);
     return buf;
 }
+
+time_t date_popup_value(int item, bool completed, time_t now) {
+    switch (item) {
+    case 0: return completed ? now : preset_day_end(PRESET_TODAY, now);
+    case 1: return preset_day_end(PRESET_TOMORROW, now);
+    case 2: return preset_day_end(PRESET_THIS_WEEK, now);
+    default: return 0;
+    }
+}

@@ -29,3 +29,9 @@ void date_ymd(time_t t, time_t now, int &year, int &month, int &day);
 
 // t as local time through strftime with format; at most max - 1 bytes.
 std::string format_date(time_t t, const char *format, size_t max = 256);
+
+// What the list's date pop-up item (0 "Today", 1 "Tomorrow", 2 "This
+// week", 3 "No day" or "Not completed") makes of the edited date at now:
+// a completed item's "Today" is the present moment, every other preset a
+// day end, item 3 (and any other) 0.
+time_t date_popup_value(int item, bool completed, time_t now);

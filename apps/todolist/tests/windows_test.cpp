@@ -1,0 +1,478 @@
+// The to-do windows on the private Xvfb display, driven with real clicks
+// and keys (xdotool), the store checked after every flow.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Check_Button.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Multiline_Input.H>
+#include <harbel/beam.h>
+#include <harbel/list_browser.h>
+#include <zivu/zivu.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "categories.h"
+#include "categories_dialog.h"
+#include "date_picker.h"
+#include "edit_dialog.h"
+#include "settings.h"
+#include "task_browser.h"
+#include "todo_app.h"
+#include "todo_dates.h"
+#include "todo_home.h"
+#include "x11_fixture.h"
+
+namespace {
+
+// Runs the shell command from inside whatever loop runs after secs
+// seconds (a pop-up menu, a question, the date picker).
+void later(double secs, const std::string &cmd) {
+    Fl::add_timeout(secs, [](void *p) {
+        std::string *c = static_cast<std::string *>(p);
+        Fl::flush();
+        (void)!system(c->c_str());
+        delete c;
+    }, new std::string(cmd));
+}
+
+// Runs fn from inside whatever loop runs after secs seconds.
+template <class F> void later_do(double secs, F fn) {
+    Fl::add_timeout(secs, [](void *p) {
+        F *f = static_cast<F *>(p);
+        (*f)();
+        delete f;
+    }, new F(fn));
+}
+
+bool pump_until(const std::function<bool()> &done, double secs = 4) {
+    time_t end = time(nullptr) + (time_t)secs + 1;
+    while (!done() && time(nullptr) < end) Fl::wait(0.05);
+    Fl::flush();
+    return done();
+}
+
+Fl_Window *window_titled(const char *title) {
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w->label() && strcmp(w->label(), title) == 0) return w;
+    return nullptr;
+}
+
+// A real click at window coordinates, then the loop until done.
+bool click(Fl_Window *win, int x, int y, const std::function<bool()> &done) {
+    char cmd[128];
+    snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d click 1", win->x() + x, win->y() + y);
+    Fl::flush();
+    if (system(cmd) != 0) return false;
+    return pump_until(done);
+}
+
+// Sends a click at window coordinates and returns at once (for timeouts).
+void send_click(Fl_Window *win, int x, int y) {
+    if (!win) return;
+    char cmd[128];
+    snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d click 1", win->x() + x, win->y() + y);
+    Fl::flush();
+    (void)!system(cmd);
+}
+
+// The date picker's window (untitled) and its calendar, when one is open.
+Zivu_Calendar *open_calendar(Fl_Window **win) {
+    for (Fl_Window *p = Fl::first_window(); p; p = Fl::next_window(p)) {
+        if (p->label()) continue;
+        for (int i = 0; i < p->children(); i++)
+            if (Fl_Group *g = p->child(i)->as_group())
+                for (int j = 0; j < g->children(); j++)
+                    if (auto *c = dynamic_cast<Zivu_Calendar *>(g->child(j))) {
+                        *win = p;
+                        return c;
+                    }
+    }
+    return nullptr;
+}
+
+// Taps day of the month on show in the open picker; its year and month
+// go to *y and *m.
+void tap_day(int day, int *y, int *m) {
+    Fl_Window *p = nullptr;
+    Zivu_Calendar *cal = open_calendar(&p);
+    if (!cal) return;
+    *y = cal->shown_year();
+    *m = cal->shown_month();
+    int dx, dy, dw, dh;
+    cal->day_rect(day, dx, dy, dw, dh);
+    send_click(p, dx + dw / 2, dy + dh / 2);
+}
+
+// Taps the open picker's "Cancel".
+void cancel_picker() {
+    Fl_Window *p = nullptr;
+    if (open_calendar(&p)) send_click(p, 16, 212);
+}
+
+// The bar's buttons: 32 pixels each from the left, 16 high at the bottom.
+const int BAR_Y = 212;
+int bar_x(int n) { return 32 * n + 16; }
+
+} // namespace
+
+class Windows : public TodoHome {
+  protected:
+    TodoApp *app = nullptr;
+
+    void TearDown() override {
+        delete app;
+        while (Fl::first_window()) {
+            Fl_Window *w = Fl::first_window();
+            w->hide();
+        }
+        Fl::wait(0.01);
+        TodoHome::TearDown();
+    }
+
+    int32_t stored(const TodoItem &it) {
+        int32_t key = 0;
+        EXPECT_EQ(save_item(0, it, &key), 0);
+        return key;
+    }
+
+    void open_app() {
+        app = new TodoApp;
+        show_and_wait(app->window);
+    }
+
+    std::vector<int32_t> listed_keys() {
+        std::vector<int32_t> keys;
+        for (const Task_Row &r : app->list->task_rows()) keys.push_back(r.key);
+        return keys;
+    }
+
+    uint8_t flags_of(int32_t key) {
+        std::string v = raw_value(key);
+        return v.empty() || v == "<none>" ? 0xFF : (uint8_t)v[0];
+    }
+
+    void shown(Fl_Window *w) {
+        ASSERT_NE(w, nullptr);
+        w->wait_for_expose();
+        Fl::flush();
+        pump(0.05);
+    }
+};
+
+TEST_F(Windows, NewItemTypedIntoTheEditDialogAndDone) {
+    ASSERT_EQ(set_category(255, "Work"), 0);
+    open_app();
+    app->choose_category(1); // "Work"
+    ASSERT_TRUE(click(app->window, bar_x(1), BAR_Y, [] { return window_titled("ToDo Edit"); }));
+    Fl_Window *edit = window_titled("ToDo Edit");
+    shown(edit);
+    (void)!system("xdotool type --delay 20 'Buy milk'");
+    pump(0.3);
+    ASSERT_TRUE(click(edit, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
+    SettingsMap m;
+    std::vector<TodoItem> items = list_items(ALL_CATEGORIES, m);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].summary, "Buy milk");
+    EXPECT_EQ(items[0].category, 1) << "the category chosen in the main window";
+    EXPECT_EQ(items[0].priority, 3);
+    EXPECT_EQ(flags_of(items[0].key) & RECORD_MODIFIED, RECORD_MODIFIED);
+    EXPECT_EQ(listed_keys(), std::vector<int32_t>{items[0].key}) << "the list followed the write";
+}
+
+TEST_F(Windows, EditPriorityAndDoneThenCancelKeepsTheStore) {
+    int32_t key = stored(make(0, 3, 0, 0, "Call the dentist"));
+    TodoEdit *d = open_edit_dialog(key, 0);
+    shown(d->window);
+    EXPECT_STREQ(d->summary_input->value(), "Call the dentist");
+    ASSERT_TRUE(click(d->window, 5 + 6, 75, [&] { return d->modified; }));
+    ASSERT_TRUE(click(d->window, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
+    EXPECT_EQ(read_item(key).priority, 1);
+    EXPECT_EQ(read_item(key).summary, "Call the dentist");
+
+    std::string before = raw_value(key);
+    d = open_edit_dialog(key, 0);
+    shown(d->window);
+    (void)!system("xdotool type --delay 20 'XX'");
+    ASSERT_TRUE(pump_until([&] { return d->modified; }));
+    ASSERT_TRUE(click(d->window, bar_x(1), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
+    EXPECT_EQ(raw_value(key), before) << "Cancel stores nothing";
+
+    d = open_edit_dialog(0, 0);
+    shown(d->window);
+    ASSERT_TRUE(click(d->window, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
+    SettingsMap m;
+    EXPECT_EQ(list_items(ALL_CATEGORIES, m).size(), 1u) << "Done on an unchanged new item";
+}
+
+TEST_F(Windows, DoneWithEmptySummaryDeletesOnlyWithoutDescription) {
+    int32_t bare = stored(make(0, 2, 0, 0, "bare"));
+    TodoItem noted = make(0, 2, 0, 0, "noted");
+    noted.note = "keep me";
+    int32_t with_note = stored(noted);
+    for (int32_t key : {bare, with_note}) {
+        TodoEdit *d = open_edit_dialog(key, 0);
+        shown(d->window);
+        d->summary_input->value("");
+        d->modified = true;
+        edit_done(d);
+    }
+    EXPECT_EQ(flags_of(bare) & RECORD_DELETED, RECORD_DELETED);
+    EXPECT_EQ(flags_of(with_note) & RECORD_DELETED, 0);
+    EXPECT_EQ(read_item(with_note).summary, "noted") << "the edits are lost";
+}
+
+TEST_F(Windows, MenuDeleteAsksAndDeletes) {
+    int32_t key = stored(make(0, 3, 0, 0, "Old \"%s\" @item"));
+    TodoEdit *d = open_edit_dialog(key, 0);
+    shown(d->window);
+    later(0.6, "xdotool key Down Return");  // "Delete" in the pop-up
+    later(1.4, "xdotool key Return");       // "Yes" in the question
+    ASSERT_TRUE(click(d->window, bar_x(2), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
+    EXPECT_EQ(flags_of(key) & (RECORD_DELETED | RECORD_MODIFIED), RECORD_DELETED | RECORD_MODIFIED);
+}
+
+TEST_F(Windows, MarkColumnCompletesAndReopens) {
+    int32_t key = stored(make(0, 3, 0, 0, "Finish me"));
+    open_app();
+    time_t before = time(nullptr);
+    ASSERT_TRUE(click(app->window, 7, 6, [&] { return read_item(key).completed != 0; }));
+    EXPECT_GE(read_item(key).completed, before);
+    EXPECT_LE(read_item(key).completed, time(nullptr));
+    ASSERT_TRUE(click(app->window, 7, 6, [&] { return read_item(key).completed == 0; }));
+
+    ASSERT_EQ(todo_settings_set("show_completed", "0"), 0);
+    app->refresh("");
+    ASSERT_TRUE(click(app->window, 7, 6, [&] { return read_item(key).completed != 0; }));
+    EXPECT_TRUE(listed_keys().empty()) << "a completed item drops out when completed are hidden";
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(Windows, PriorityPopupWritesEvenTheSamePriority) {
+    int32_t key = stored(make(0, 3, 0, 0, "Rank me"));
+    open_app();
+    later(0.6, "xdotool key Down Down Return");
+    ASSERT_TRUE(click(app->window, 21, 6, [&] { return read_item(key).priority == 2; }));
+
+    // the same priority again still writes and marks it modified
+    std::string v = raw_value(key);
+    v[0] = 0;
+    put_raw({{key_bytes(key), v}});
+    later(0.6, "xdotool key Down Down Return");
+    ASSERT_TRUE(click(app->window, 21, 6, [&] { return flags_of(key) == RECORD_MODIFIED; }));
+    EXPECT_EQ(read_item(key).priority, 2);
+}
+
+TEST_F(Windows, DatePopupPresetsAndPicker) {
+    ASSERT_EQ(todo_settings_set("show_date", "1"), 0);
+    int32_t key = stored(make(0, 3, 0, 0, "Date me"));
+    open_app();
+    int x, y, w, h;
+    ASSERT_EQ(app->list->cell_rect(1, COL_DATE, x, y, w, h), 0);
+    ASSERT_GT(w, 20);
+    later(0.6, "xdotool key Down Down Return"); // "Tomorrow"
+    ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).due != 0; }));
+    EXPECT_EQ(read_item(key).due, preset_day_end(PRESET_TOMORROW, time(nullptr)));
+
+    // "Select date", then a tap on the 15th of the month on show
+    later(0.6, "xdotool key Up Return");
+    int picked_y = 0, picked_m = 0;
+    later_do(1.6, [&] { tap_day(15, &picked_y, &picked_m); });
+    time_t old_due = read_item(key).due;
+    ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).due != old_due; }));
+    EXPECT_EQ(read_item(key).due, day_end(picked_y, picked_m, 15));
+
+    // a completed item: "Not completed" opens it again
+    TodoItem it = read_item(key);
+    it.completed = time(nullptr);
+    save_item(key, it);
+    later(0.6, "xdotool key Down Down Down Down Return");
+    ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).completed == 0; }));
+    EXPECT_NE(read_item(key).due, 0) << "the completion date was edited, not the due date";
+}
+
+TEST_F(Windows, CategoryPopupMovesTheItem) {
+    ASSERT_EQ(todo_settings_set("show_category", "1"), 0);
+    ASSERT_EQ(set_category(255, "a/b&c_d"), 0);
+    int32_t key = stored(make(0, 3, 0, 0, "Move me"));
+    open_app();
+    ASSERT_EQ(app->selector_ids.size(), 4u); // All, a/b&c_d, Others, Edit Categories
+    int x, y, w, h;
+    ASSERT_EQ(app->list->cell_rect(1, COL_CATEGORY, x, y, w, h), 0);
+    later(0.6, "xdotool key Down Return");
+    ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).category == 1; }));
+    EXPECT_EQ(flags_of(key) & RECORD_MODIFIED, RECORD_MODIFIED);
+
+    // the selector filters by the category's id, whatever its name holds
+    app->choose_category(2); // "Others"
+    EXPECT_TRUE(listed_keys().empty());
+    EXPECT_EQ(app->new_item_category(), 0);
+    app->choose_category(1);
+    EXPECT_EQ(listed_keys(), std::vector<int32_t>{key});
+    EXPECT_EQ(app->new_item_category(), 1);
+    app->choose_category(0);
+    EXPECT_EQ(app->new_item_category(), 0) << "\"All\" gives new items \"Others\"";
+}
+
+TEST_F(Windows, CategoriesDialogAddRenameDelete) {
+    open_app();
+    Categories_Dialog *d = open_categories_dialog();
+    shown(d->window);
+    later(0.6, "xdotool type --delay 20 Home; xdotool key Return");
+    ASSERT_TRUE(click(d->window, bar_x(1), BAR_Y, [] { return category_name(1) == "Home"; }));
+    ASSERT_TRUE(pump_until([&] { return d->list->size() == 1; }));
+    EXPECT_EQ(app->selector_ids.size(), 4u) << "the main window's selector followed";
+
+    // "Others" is taken: the message, and nothing added
+    later(0.6, "xdotool type --delay 20 Others; xdotool key Return");
+    later(1.6, "xdotool key Return");
+    bool gone = false;
+    ASSERT_FALSE(click(d->window, bar_x(1), BAR_Y, [&] { return gone; }));
+    EXPECT_EQ(list_categories().size(), 1u);
+
+    // rename through the line's pop-up
+    later(0.6, "xdotool key Down Return");
+    later(1.4, "xdotool key ctrl+a; xdotool type --delay 20 Office; xdotool key Return");
+    ASSERT_TRUE(click(d->window, 40, 5, [] { return category_name(1) == "Office"; }));
+
+    // an empty name is a Cancel
+    later(0.6, "xdotool key Down Return");
+    later(1.4, "xdotool key ctrl+a BackSpace Return");
+    ASSERT_FALSE(click(d->window, 40, 5, [] { return category_name(1) != "Office"; }));
+
+    // delete a category with an item: asked, the item goes to "Others"
+    int32_t key = stored(make(1, 3, 0, 0, "Office work"));
+    later(0.6, "xdotool key Down Down Return");
+    later(1.4, "xdotool key Return");
+    ASSERT_TRUE(click(d->window, 40, 5, [] { return list_categories().empty(); }));
+    EXPECT_EQ(read_item(key).category, 0);
+    ASSERT_TRUE(pump_until([&] { return d->list->size() == 0; }));
+    ASSERT_TRUE(click(d->window, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Categories"); }));
+}
+
+TEST_F(Windows, SortAndFiltersFromTheMenu) {
+    int32_t b = stored(make(0, 1, 0, 0, "banana"));
+    int32_t a = stored(make(0, 5, 0, 0, "Apple"));
+    int32_t c = stored(make(0, 3, 0, time(nullptr), "cherry"));
+    open_app();
+    EXPECT_EQ(listed_keys(), (std::vector<int32_t>{b, c, a})) << "priority order by default";
+    const Fl_Menu_Item *items = app->menu_button->menu();
+    EXPECT_TRUE(items[MENU_SORT_PRIORITY].value());
+    app->menu_button->picked(&items[MENU_SORT_SUMMARY]);
+    SettingsMap s;
+    ASSERT_EQ(settings_load(todo_settings_path(), s), 0);
+    EXPECT_EQ(settings_get(s, "sort"), "summary");
+    EXPECT_EQ(listed_keys(), (std::vector<int32_t>{a, b, c}));
+    app->menu_button->picked(&items[MENU_SORT_COMPLETED]);
+    EXPECT_EQ(listed_keys(), (std::vector<int32_t>{a, b, c})) << "open ones first, by summary";
+    app->menu_button->picked(&items[MENU_SHOW_COMPLETED]);
+    EXPECT_EQ(listed_keys(), (std::vector<int32_t>{a, b})) << "completed hidden";
+    app->menu_button->picked(&items[MENU_LIST_WRAP]);
+    s.clear();
+    ASSERT_EQ(settings_load(todo_settings_path(), s), 0);
+    EXPECT_EQ(settings_get(s, "show_completed"), "0");
+    EXPECT_EQ(settings_get(s, "list_wrap"), "1");
+    EXPECT_TRUE(app->list->list_wrap());
+}
+
+TEST_F(Windows, MenuStatesFromTheSettingsFile) {
+    put_raw({});
+    SettingsMap s = {{"sort", "bogus"}, {"show_priority", "2"}, {"show_date", "1"}};
+    ASSERT_EQ(settings_save(todo_settings_path(), s), 0);
+    open_app();
+    const Fl_Menu_Item *items = app->menu_button->menu();
+    EXPECT_TRUE(items[MENU_SORT_INPUT].value()) << "an unknown sort shows \"Input order\"";
+    EXPECT_FALSE(items[MENU_SHOW_PRIORITY].value()) << "the menu compares with \"1\"";
+    EXPECT_TRUE(items[MENU_SHOW_DATE].value());
+    EXPECT_EQ(app->list->column_width(COL_PRIORITY), 14) << "the list reads numbers";
+}
+
+TEST_F(Windows, PurgeAsksAndDeletesCompleted) {
+    int32_t open_one = stored(make(0, 3, 0, 0, "open"));
+    int32_t done_one = stored(make(0, 3, 0, time(nullptr), "done"));
+    open_app();
+    later(0.6, "xdotool key Escape"); // No
+    later_do(0.1, [&] { app->menu_button->picked(&app->menu_button->menu()[MENU_PURGE]); });
+    pump(1.5);
+    EXPECT_EQ(flags_of(done_one) & RECORD_DELETED, 0);
+    later(0.6, "xdotool key Return"); // Yes
+    later_do(0.1, [&] { app->menu_button->picked(&app->menu_button->menu()[MENU_PURGE]); });
+    ASSERT_TRUE(pump_until([&] { return (flags_of(done_one) & RECORD_DELETED) != 0; }));
+    EXPECT_EQ(flags_of(open_one) & RECORD_DELETED, 0);
+    EXPECT_EQ(listed_keys(), std::vector<int32_t>{open_one});
+}
+
+TEST_F(Windows, CompletionDateFromThePickerAndCancel) {
+    int32_t key = stored(make(0, 3, 0, 0, "Pick a day"));
+    TodoEdit *d = open_edit_dialog(key, 0);
+    shown(d->window);
+    EXPECT_STREQ(d->completion_text, "Not yet!");
+    bool cancelled = false;
+    later_do(0.8, [&] { cancel_picker(); });
+    later_do(1.5, [&] { cancelled = true; });
+    ASSERT_TRUE(click(d->window, 110, 113, [&] { return cancelled; }));
+    EXPECT_EQ(d->completed, 0);
+    EXPECT_FALSE(d->modified) << "a cancelled picker changes nothing";
+
+    int y = 0, m = 0;
+    later_do(0.8, [&] { tap_day(3, &y, &m); });
+    ASSERT_TRUE(click(d->window, 110, 113, [&] { return d->completed != 0; }));
+    EXPECT_EQ(d->completed, day_end(y, m, 3));
+    EXPECT_EQ(d->completed_box->value(), 1);
+    edit_set_completed(d, false);
+    EXPECT_STREQ(d->completion_text, "Not yet!");
+    edit_cancel(d);
+}
+
+TEST_F(Windows, DialogClosedWhilePickerRuns) {
+    TodoEdit *d = open_edit_dialog(0, 0);
+    shown(d->window);
+    later_do(0.5, [&] { edit_cancel(d); }); // the dialog goes while its picker is open
+    later_do(1.0, [] { cancel_picker(); });
+    edit_due_preset(d, 4);
+    pump(0.2);
+    EXPECT_EQ(window_titled("ToDo Edit"), nullptr);
+}
+
+TEST_F(Windows, BeamRegistrationsOfMainWindowAndDialog) {
+    static std::vector<std::string> sent;
+    sent.clear();
+    beam_set_sender([](const char *path, const char *, void *) {
+        FILE *f = fopen(path, "r");
+        std::string text;
+        int c;
+        while (f && (c = fgetc(f)) != EOF) text += (char)c;
+        if (f) fclose(f);
+        sent.push_back(text);
+        return 0;
+    }, nullptr);
+    stored(make(0, 3, 0, 0, "Beam me"));
+    open_app();
+    TodoEdit *d = open_edit_dialog(0, 0);
+    shown(d->window);
+    EXPECT_EQ(beam_request(app->menu_button, "Category"), 0)
+        << "the dialog never takes over the main window's beam";
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("Beam me"), std::string::npos);
+    edit_cancel(d);
+    Fl::wait(0.05);
+    EXPECT_EQ(beam_unregister(edit_beam_handler, d), -1) << "withdrawn with the dialog";
+    beam_set_sender(nullptr, nullptr);
+}
+
+TEST_F(Windows, ReloadChecksTheSelectionAgainstTheRows) {
+    int32_t k1 = stored(make(0, 1, 0, 0, "one"));
+    int32_t k2 = stored(make(0, 2, 0, 0, "two"));
+    open_app();
+    app->refresh(std::to_string(k2).c_str());
+    EXPECT_EQ(app->list->selected_row(), 2);
+    delete_item(k2); // the listener reloads without a key
+    EXPECT_EQ(app->list->selected_row(), 0) << "row 2 is gone";
+    app->refresh(std::to_string(k1).c_str());
+    EXPECT_EQ(app->list->selected_row(), 1);
+    app->refresh("424242");
+    EXPECT_EQ(app->list->selected_row(), 0) << "a key that is not listed clears it";
+}
