@@ -58,8 +58,13 @@ games/kifuban/kifuban        -           Games/Go
 beam/stashbox/stashbox       -           Apps/Save_As
 tools/soloexec/soloexec      -           Tools/soloexec
 TABLE
-  # The to-do list opens with the session when it has been built.
-  [ -e "$wmx/.to-do" ] && echo "$wmx/.to-do" >>"$wmx/.startup"
+  # The to-do list opens with the session when it has been built, holding
+  # a few sample items imported from the file kept beside this script.
+  if [ -e "$wmx/.to-do" ]; then
+    echo "$wmx/.to-do" >>"$wmx/.startup"
+    "$build/apps/todolist/todolist" --import "$top/scripts/todo-sample.vcs" ||
+      echo "run: the sample to-do items could not be imported" >&2
+  fi
   echo "run: ~/.wmx of the session:" >&2
   (cd "$wmx" && find . -mindepth 1 | sort | sed 's/^/run:   /') >&2
   bash "$build/session/zuwm-standin/zuwm" --device-screen
