@@ -129,21 +129,12 @@ Categories_Dialog *open_categories_dialog() {
     area->resizable(d->list);
     area->end();
 
-    Zivu_Bar *bar = new Zivu_Bar(160, 16);
-    bar->setting(0);
-    Fl_Pack *pack = new Fl_Pack(0, 0, 160, 16);
-    pack->type(Fl_Pack::HORIZONTAL);
-    Fl_Button *done = new Fl_Button(0, 0, 32, 16, _("Done"));
-    done->labelsize(10);
-    done->callback(cb_done, d);
-    Fl_Button *add = new Fl_Button(0, 0, 32, 16, _("New"));
-    add->labelsize(10);
-    add->callback(cb_new, d);
+    Zivu_Bar *bar = begin_bar();
+    bar_button(_("Done"), cb_done, d);
+    bar_button(_("New"), cb_new, d);
     new Fl_Box(0, 0, 160 - 72, 16);
-    pager *pg = new pager(0, 0, 8, 16);
-    attach_pager(pg, d->list);
-    pack->end();
-    bar->end();
+    attach_pager(new pager(0, 0, 8, 16), d->list);
+    end_bar(bar);
     d->window->attach_bar(bar, 1);
 
     fill(nullptr, d);

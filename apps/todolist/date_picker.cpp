@@ -7,6 +7,8 @@
 #include <orglib/i18n.h>
 #include <zivu/zivu.h>
 
+#include "todo_ui.h"
+
 namespace {
 
 enum PickerState : unsigned char { PICKING = 0, CANCELLED = 1, PICKED = 2 };
@@ -45,15 +47,9 @@ DatePicker *build_date_picker(int year, int month, int day) {
     p->calendar->callback(cb_calendar);
     area->end();
 
-    Zivu_Bar *bar = new Zivu_Bar(160, 16);
-    bar->setting(0);
-    Fl_Pack *pack = new Fl_Pack(0, 0, 160, 16);
-    pack->type(Fl_Pack::HORIZONTAL);
-    Fl_Button *cancel = new Fl_Button(0, 0, 32, 16, _("Cancel"));
-    cancel->labelsize(10);
-    cancel->callback(cb_cancel, p);
-    pack->end();
-    bar->end();
+    Zivu_Bar *bar = begin_bar();
+    bar_button(_("Cancel"), cb_cancel, p);
+    end_bar(bar);
     p->window->attach_bar(bar, 1);
 
     p->calendar->date().set(year, month, day);

@@ -357,28 +357,15 @@ static void build_edit_dialog(TodoEdit *d) {
     page->end();
     area->end();
 
-    Zivu_Bar *bar = new Zivu_Bar(160, 16);
-    bar->setting(0);
-    Fl_Pack *pack = new Fl_Pack(0, 0, 160, 16);
-    pack->type(Fl_Pack::HORIZONTAL);
-    Fl_Button *done = new Fl_Button(0, 0, 32, 16, _("Done"));
-    done->labelsize(10);
-    done->callback(cb_done, d);
-    Fl_Button *cancel = new Fl_Button(0, 0, 32, 16, _("Cancel"));
-    cancel->labelsize(10);
-    cancel->callback(cb_cancel, d);
-    Fl_Menu_Button *menu = new Fl_Menu_Button(0, 0, 32, 16, _("Menu"));
-    menu->labelsize(10);
-    menu->textsize(10);
+    Zivu_Bar *bar = begin_bar();
+    bar_button(_("Done"), cb_done, d);
+    bar_button(_("Cancel"), cb_cancel, d);
+    Fl_Menu_Button *menu = bar_menu(_("Menu"));
     menu->add(menu_text(_("Delete")).c_str(), 0, cb_menu, d);
     menu->add(menu_text(_("Beam")).c_str(), 0, cb_menu, d);
-    d->category_menu = new Fl_Menu_Button(0, 0, 160 - (3 * 32 + 8), 16);
-    d->category_menu->labelsize(10);
-    d->category_menu->textsize(10);
-    pager *pg = new pager(0, 0, 8, 16);
-    attach_pager(pg, page);
-    pack->end();
-    bar->end();
+    d->category_menu = bar_menu(0, 160 - (3 * 32 + 8));
+    attach_pager(new pager(0, 0, 8, 16), page);
+    end_bar(bar);
     d->window->attach_bar(bar, 1);
 
     load_edit(d);

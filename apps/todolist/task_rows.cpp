@@ -40,7 +40,7 @@ bool peek_item(int32_t key, TodoItem *item) {
     if (!db) return false;
     std::string value;
     int rc = get_record(db, key, &value);
-    db->close(db);
+    close_store(db);
     if (rc != 0) return false;
     *item = decode_item_value(key, value.data(), value.size(), nullptr);
     return true;

@@ -73,19 +73,10 @@ TodoApp::~TodoApp() {
 }
 
 void TodoApp::build_bar() {
-    Zivu_Bar *bar = new Zivu_Bar(160, 16);
-    bar->setting(0);
-    Fl_Pack *pack = new Fl_Pack(0, 0, 160, 16);
-    pack->type(Fl_Pack::HORIZONTAL);
-    Fl_Button *done = new Fl_Button(0, 0, 32, 16, _("Done"));
-    done->labelsize(10);
-    done->callback(cb_done, this);
-    Fl_Button *add = new Fl_Button(0, 0, 32, 16, _("New"));
-    add->labelsize(10);
-    add->callback(cb_new, this);
-    menu_button = new Fl_Menu_Button(0, 0, 32, 16, _("Menu"));
-    menu_button->labelsize(10);
-    menu_button->textsize(10);
+    Zivu_Bar *bar = begin_bar();
+    bar_button(_("Done"), cb_done, this);
+    bar_button(_("New"), cb_new, this);
+    menu_button = bar_menu(_("Menu"));
 
     SettingsMap s;
     todo_settings_load(s); // the defaults when it cannot be loaded
@@ -123,15 +114,11 @@ void TodoApp::build_bar() {
     menu_button->copy(items);
     beam_menu_add(menu_button, _("Beam Category"), "Beam");
 
-    selector = new Fl_Menu_Button(0, 0, 32, 16);
+    selector = bar_menu(0);
     selector->size(bar->w() - 104, 16);
-    selector->labelsize(10);
-    selector->textsize(10);
     selector->callback(cb_category, this);
-    pager *pg = new pager(0, 0, 8, 16);
-    attach_pager(pg, list);
-    pack->end();
-    bar->end();
+    attach_pager(new pager(0, 0, 8, 16), list);
+    end_bar(bar);
     window->attach_bar(bar, 1);
 }
 

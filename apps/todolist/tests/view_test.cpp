@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 
 #include "task_rows.h"
 #include "todo_args.h"
@@ -190,4 +191,24 @@ TEST_F(PeekTest, ReadsWithoutAlerts) {
     EXPECT_EQ(it.summary, "kept");
     EXPECT_EQ(it.category, 2);
     EXPECT_TRUE(alerts().empty()) << "drawing a row never alerts";
+}
+
+// Every drawn row reads the file: a read must leave no descriptor (and so
+// no lock) behind, or the next writer of any process would wait forever.
+TEST_F(PeekTest, LeavesNoDescriptorOpen) {
+    int32_t key = 0;
+    ASSERT_EQ(save_item(0, make(0, 3, 0, 0, "row"), &key), 0);
+    auto open_fds = [] {
+        int n = 0;
+        if (DIR *d = opendir("/proc/self/fd")) {
+            while (readdir(d)) n++;
+            closedir(d);
+        }
+        return n;
+    };
+    int before = open_fds();
+    TodoItem it;
+    for (int i = 0; i < 5; i++) EXPECT_TRUE(peek_item(key, &it));
+    EXPECT_FALSE(peek_item(key + 1, &it));
+    EXPECT_EQ(open_fds(), before);
 }
