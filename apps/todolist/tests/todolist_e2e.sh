@@ -18,6 +18,9 @@ private_ns_own_xvfb || {
 private_ns_enter -m -- "$@"
 shift
 todolist=$1 soloexec=$2 sample=$3
+# The sanitizer build's leak checker would count its suppressions on
+# standard error, which the checks below read.
+[ -n "${LSAN_OPTIONS:-}" ] && export LSAN_OPTIONS=$LSAN_OPTIONS:print_suppressions=0
 private_ns_tmp "$@"
 work_dir
 temp_home
