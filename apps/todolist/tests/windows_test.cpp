@@ -12,6 +12,9 @@
 #include <zivu/zivu.h>
 
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <unistd.h>
 #include <ctime>
 #include <string>
 
@@ -28,24 +31,79 @@
 
 namespace {
 
-// Runs the shell command from inside whatever loop runs after secs
-// seconds (a pop-up menu, a question, the date picker).
-void later(double secs, const std::string &cmd) {
-    Fl::add_timeout(secs, [](void *p) {
-        std::string *c = static_cast<std::string *>(p);
-        Fl::flush();
-        (void)!system(c->c_str());
-        delete c;
-    }, new std::string(cmd));
+Zivu_Calendar *open_calendar(Fl_Window **win);
+
+// A script of steps for the nested loops a flow opens (a pop-up menu, a
+// question or input, the date picker). Each step waits until its loop is
+// up and has stayed up for 0.3 seconds, however slow the machine, then acts;
+// the next step waits until that loop has gone again (unless the step
+// leaves it open).
+enum StepKind { IN_MENU, IN_DIALOG, IN_PICKER };
+struct Step {
+    StepKind kind;
+    std::function<void()> act;
+    bool closes;
+};
+std::deque<Step> steps;
+bool steps_running = false;
+int settled = 0;
+bool waiting_gone = false;
+int gone_ticks = 0;
+StepKind last_kind = IN_MENU;
+
+bool loop_up(StepKind k) {
+    Fl_Window *w = nullptr;
+    switch (k) {
+    case IN_MENU: return Fl::grab() != nullptr;
+    case IN_DIALOG: return Fl::modal() && !Fl::grab() && Fl::modal()->visible();
+    case IN_PICKER: return open_calendar(&w) && w->visible();
+    }
+    return false;
 }
 
-// Runs fn from inside whatever loop runs after secs seconds.
-template <class F> void later_do(double secs, F fn) {
-    Fl::add_timeout(secs, [](void *p) {
-        F *f = static_cast<F *>(p);
-        (*f)();
-        delete f;
-    }, new F(fn));
+void step_tick(void *) {
+    if (steps.empty()) {
+        steps_running = false;
+        return;
+    }
+    Fl::repeat_timeout(0.1, step_tick);
+    if (waiting_gone) {
+        // The toolkit shows its questions and inputs in one window, so a
+        // message that follows an input at once never leaves the loop:
+        // after a second the next step goes on all the same.
+        if (loop_up(last_kind) && ++gone_ticks < 10) return;
+        waiting_gone = false;
+        gone_ticks = 0;
+    }
+    Step &s = steps.front();
+    if (!loop_up(s.kind)) {
+        settled = 0;
+        return;
+    }
+    if (++settled < 3) return;
+    settled = 0;
+    Step step = s;
+    steps.pop_front();
+    waiting_gone = step.closes;
+    last_kind = step.kind;
+    Fl::flush();
+    step.act();
+}
+
+void add_step(StepKind kind, std::function<void()> act, bool closes = true) {
+    steps.push_back({kind, act, closes});
+    if (!steps_running) {
+        steps_running = true;
+        Fl::add_timeout(0.1, step_tick);
+    }
+}
+
+void xdo(const std::string &args) { (void)!system(("xdotool " + args).c_str()); }
+// Keys for the pop-up menu that opens next.
+void menu_keys(const std::string &keys) { add_step(IN_MENU, [keys] { xdo("key " + keys); }); }
+// xdotool commands (several joined by ';') for the question or input next.
+void dialog_do(const std::string &cmds) {
+    add_step(IN_DIALOG, [cmds] { (void)!system(("xdotool " + cmds).c_str()); });
 }
 
 bool pump_until(const std::function<bool()> &done, double secs = 4) {
@@ -123,7 +181,17 @@ class Windows : public TodoHome {
   protected:
     TodoApp *app = nullptr;
 
+    void SetUp() override {
+        TodoHome::SetUp();
+        // a flow that waits for a window that never comes ends the run
+        // instead of hanging it
+        alarm(120);
+    }
+
     void TearDown() override {
+        EXPECT_TRUE(steps.empty()) << "steps left over";
+        steps.clear();
+        alarm(0);
         delete app;
         while (Fl::first_window()) {
             Fl_Window *w = Fl::first_window();
@@ -229,8 +297,8 @@ TEST_F(Windows, MenuDeleteAsksAndDeletes) {
     int32_t key = stored(make(0, 3, 0, 0, "Old \"%s\" @item"));
     TodoEdit *d = open_edit_dialog(key, 0);
     shown(d->window);
-    later(0.6, "xdotool key Down Return");  // "Delete" in the pop-up
-    later(1.4, "xdotool key Return");       // "Yes" in the question
+    menu_keys("Down Return");  // "Delete" in the pop-up
+    dialog_do("key Return");   // "Yes" in the question
     ASSERT_TRUE(click(d->window, bar_x(2), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
     EXPECT_EQ(flags_of(key) & (RECORD_DELETED | RECORD_MODIFIED), RECORD_DELETED | RECORD_MODIFIED);
 }
@@ -254,14 +322,14 @@ TEST_F(Windows, MarkColumnCompletesAndReopens) {
 TEST_F(Windows, PriorityPopupWritesEvenTheSamePriority) {
     int32_t key = stored(make(0, 3, 0, 0, "Rank me"));
     open_app();
-    later(0.6, "xdotool key Down Down Return");
+    menu_keys("Down Down Return");
     ASSERT_TRUE(click(app->window, 21, 6, [&] { return read_item(key).priority == 2; }));
 
     // the same priority again still writes and marks it modified
     std::string v = raw_value(key);
     v[0] = 0;
     put_raw({{key_bytes(key), v}});
-    later(0.6, "xdotool key Down Down Return");
+    menu_keys("Down Down Return");
     ASSERT_TRUE(click(app->window, 21, 6, [&] { return flags_of(key) == RECORD_MODIFIED; }));
     EXPECT_EQ(read_item(key).priority, 2);
 }
@@ -273,14 +341,14 @@ TEST_F(Windows, DatePopupPresetsAndPicker) {
     int x, y, w, h;
     ASSERT_EQ(app->list->cell_rect(1, COL_DATE, x, y, w, h), 0);
     ASSERT_GT(w, 20);
-    later(0.6, "xdotool key Down Down Return"); // "Tomorrow"
+    menu_keys("Down Down Return"); // "Tomorrow"
     ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).due != 0; }));
     EXPECT_EQ(read_item(key).due, preset_day_end(PRESET_TOMORROW, time(nullptr)));
 
     // "Select date", then a tap on the 15th of the month on show
-    later(0.6, "xdotool key Up Return");
+    menu_keys("Up Return");
     int picked_y = 0, picked_m = 0;
-    later_do(1.6, [&] { tap_day(15, &picked_y, &picked_m); });
+    add_step(IN_PICKER, [&] { tap_day(15, &picked_y, &picked_m); });
     time_t old_due = read_item(key).due;
     ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).due != old_due; }));
     EXPECT_EQ(read_item(key).due, day_end(picked_y, picked_m, 15));
@@ -289,7 +357,7 @@ TEST_F(Windows, DatePopupPresetsAndPicker) {
     TodoItem it = read_item(key);
     it.completed = time(nullptr);
     save_item(key, it);
-    later(0.6, "xdotool key Down Down Down Down Return");
+    menu_keys("Down Down Down Down Return");
     ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).completed == 0; }));
     EXPECT_NE(read_item(key).due, 0) << "the completion date was edited, not the due date";
 }
@@ -302,7 +370,7 @@ TEST_F(Windows, CategoryPopupMovesTheItem) {
     ASSERT_EQ(app->selector_ids.size(), 4u); // All, a/b&c_d, Others, Edit Categories
     int x, y, w, h;
     ASSERT_EQ(app->list->cell_rect(1, COL_CATEGORY, x, y, w, h), 0);
-    later(0.6, "xdotool key Down Return");
+    menu_keys("Down Return");
     ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).category == 1; }));
     EXPECT_EQ(flags_of(key) & RECORD_MODIFIED, RECORD_MODIFIED);
 
@@ -321,32 +389,32 @@ TEST_F(Windows, CategoriesDialogAddRenameDelete) {
     open_app();
     Categories_Dialog *d = open_categories_dialog();
     shown(d->window);
-    later(0.6, "xdotool type --delay 20 Home; xdotool key Return");
+    dialog_do("type --delay 20 Home; xdotool key Return");
     ASSERT_TRUE(click(d->window, bar_x(1), BAR_Y, [] { return category_name(1) == "Home"; }));
     ASSERT_TRUE(pump_until([&] { return d->list->size() == 1; }));
     EXPECT_EQ(app->selector_ids.size(), 4u) << "the main window's selector followed";
 
     // "Others" is taken: the message, and nothing added
-    later(0.6, "xdotool type --delay 20 Others; xdotool key Return");
-    later(1.6, "xdotool key Return");
-    bool gone = false;
-    ASSERT_FALSE(click(d->window, bar_x(1), BAR_Y, [&] { return gone; }));
+    dialog_do("type --delay 20 Others; xdotool key Return");
+    dialog_do("key Return"); // the message
+    ASSERT_TRUE(click(d->window, bar_x(1), BAR_Y, [] { return steps.empty() && !Fl::modal(); }));
     EXPECT_EQ(list_categories().size(), 1u);
 
     // rename through the line's pop-up
-    later(0.6, "xdotool key Down Return");
-    later(1.4, "xdotool key ctrl+a; xdotool type --delay 20 Office; xdotool key Return");
+    menu_keys("Down Return");
+    dialog_do("key ctrl+a; xdotool type --delay 20 Office; xdotool key Return");
     ASSERT_TRUE(click(d->window, 40, 5, [] { return category_name(1) == "Office"; }));
 
     // an empty name is a Cancel
-    later(0.6, "xdotool key Down Return");
-    later(1.4, "xdotool key ctrl+a BackSpace Return");
-    ASSERT_FALSE(click(d->window, 40, 5, [] { return category_name(1) != "Office"; }));
+    menu_keys("Down Return");
+    dialog_do("key ctrl+a BackSpace Return");
+    ASSERT_TRUE(click(d->window, 40, 5, [] { return steps.empty() && !Fl::modal(); }));
+    EXPECT_EQ(category_name(1), "Office");
 
     // delete a category with an item: asked, the item goes to "Others"
     int32_t key = stored(make(1, 3, 0, 0, "Office work"));
-    later(0.6, "xdotool key Down Down Return");
-    later(1.4, "xdotool key Return");
+    menu_keys("Down Down Return");
+    dialog_do("key Return");
     ASSERT_TRUE(click(d->window, 40, 5, [] { return list_categories().empty(); }));
     EXPECT_EQ(read_item(key).category, 0);
     ASSERT_TRUE(pump_until([&] { return d->list->size() == 0; }));
@@ -394,12 +462,11 @@ TEST_F(Windows, PurgeAsksAndDeletesCompleted) {
     int32_t open_one = stored(make(0, 3, 0, 0, "open"));
     int32_t done_one = stored(make(0, 3, 0, time(nullptr), "done"));
     open_app();
-    later(0.6, "xdotool key Escape"); // No
-    later_do(0.1, [&] { app->menu_button->picked(&app->menu_button->menu()[MENU_PURGE]); });
-    pump(1.5);
+    dialog_do("key Escape"); // No
+    app->menu_button->picked(&app->menu_button->menu()[MENU_PURGE]);
     EXPECT_EQ(flags_of(done_one) & RECORD_DELETED, 0);
-    later(0.6, "xdotool key Return"); // Yes
-    later_do(0.1, [&] { app->menu_button->picked(&app->menu_button->menu()[MENU_PURGE]); });
+    dialog_do("key Return"); // Yes
+    app->menu_button->picked(&app->menu_button->menu()[MENU_PURGE]);
     ASSERT_TRUE(pump_until([&] { return (flags_of(done_one) & RECORD_DELETED) != 0; }));
     EXPECT_EQ(flags_of(open_one) & RECORD_DELETED, 0);
     EXPECT_EQ(listed_keys(), std::vector<int32_t>{open_one});
@@ -411,14 +478,16 @@ TEST_F(Windows, CompletionDateFromThePickerAndCancel) {
     shown(d->window);
     EXPECT_STREQ(d->completion_text, "Not yet!");
     bool cancelled = false;
-    later_do(0.8, [&] { cancel_picker(); });
-    later_do(1.5, [&] { cancelled = true; });
+    add_step(IN_PICKER, [&] {
+        cancelled = true;
+        cancel_picker();
+    });
     ASSERT_TRUE(click(d->window, 110, 113, [&] { return cancelled; }));
     EXPECT_EQ(d->completed, 0);
     EXPECT_FALSE(d->modified) << "a cancelled picker changes nothing";
 
     int y = 0, m = 0;
-    later_do(0.8, [&] { tap_day(3, &y, &m); });
+    add_step(IN_PICKER, [&] { tap_day(3, &y, &m); });
     ASSERT_TRUE(click(d->window, 110, 113, [&] { return d->completed != 0; }));
     EXPECT_EQ(d->completed, day_end(y, m, 3));
     EXPECT_EQ(d->completed_box->value(), 1);
@@ -430,8 +499,9 @@ TEST_F(Windows, CompletionDateFromThePickerAndCancel) {
 TEST_F(Windows, DialogClosedWhilePickerRuns) {
     TodoEdit *d = open_edit_dialog(0, 0);
     shown(d->window);
-    later_do(0.5, [&] { edit_cancel(d); }); // the dialog goes while its picker is open
-    later_do(1.0, [] { cancel_picker(); });
+    // the dialog goes while its picker is open
+    add_step(IN_PICKER, [&] { edit_cancel(d); }, false);
+    add_step(IN_PICKER, [] { cancel_picker(); });
     edit_due_preset(d, 4);
     pump(0.2);
     EXPECT_EQ(window_titled("ToDo Edit"), nullptr);
