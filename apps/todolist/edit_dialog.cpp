@@ -16,10 +16,7 @@
 #include <orglib/i18n.h>
 #include <zivu/window.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "alert.h"
 #include "beam_send.h"
@@ -30,9 +27,6 @@
 #include "todo_dates.h"
 #include "todo_ui.h"
 #include "vtodo.h"
-
-// The file a beamed item is written to before it is sent.
-static const char BEAM_FILE[] = "/tmp/plq-to-do.tod";
 
 static TodoEdit *dialog_of(void *data) { return static_cast<TodoEdit *>(data); }
 
@@ -238,25 +232,8 @@ void edit_delete(TodoEdit *d) {
 
 void beam_edit_item(TodoEdit *d) {
     if (d->modified && *d->summary_input->value()) save_edit(d);
-    // A fixed name in /tmp: an old file (or a link someone left there) is
-    // removed and the file made anew, never opened through a link.
-    unlink(BEAM_FILE);
-    int fd = open(BEAM_FILE, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    FILE *f = fd < 0 ? nullptr : fdopen(fd, "w");
-    if (!f) {
-        if (fd >= 0) close(fd);
-        std::string why = strerror(errno);
-        show_message(std::string(BEAM_FILE) + ": " + why);
-        return;
-    }
-    write_vtodo(d->key, f);
-    if (fclose(f) != 0) {
-        show_message(std::string(BEAM_FILE) + ": " + strerror(errno));
-        unlink(BEAM_FILE);
-        return;
-    }
-    beam_file(BEAM_FILE, "todo.vcs");
-    unlink(BEAM_FILE);
+    // written to a fresh temporary file of its own, sent and deleted
+    beam_item(d->key);
 }
 
 void edit_beam_handler(Fl_Widget *, const char *action, FILE *out, void *data) {

@@ -9,6 +9,7 @@
 
 #include <csignal>
 
+#include "beam_send.h"
 #include "todo_callback.h"
 #include "todo_ui.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char **argv) {
     i18n_init("tarsel");
     signal(SIGCHLD, SIG_IGN);
     install_alert_dialog();
+    beam_install_sender(); // the menus' beam entries send over OBEX
     // The callback runs here once with our own arguments; hand-overs wait
     // in the library's queue until the loop sees its descriptor.
     if (soloexec_callback(argc, argv, todo_arg_callback, nullptr) == 0)
