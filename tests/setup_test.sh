@@ -7,6 +7,8 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/checks.sh" || exit 1
 setup=$here/../scripts/setup.sh
+# the choice of the run that started this test is not the one tested
+unset COMPONENTS
 
 has() { grep -qx "$2" <<<"$1"; }
 session=$("$setup" --list session/zusm)
