@@ -1,9 +1,12 @@
 /* handover.cpp - handing a command line to a running instance.
  *
- * The arg file is a single slot, so a sender keeps the pid file's lock
- * until the instance has read what it wrote.  The instance's SIGUSR1
- * handler opens the file read-only and closes it after reading; inotify
- * tells the sender of that close. */
+ * The arg file is a single slot, so a block must be read before the next
+ * one replaces it.  A sender marks the file unread (its owner's execute
+ * bit) when the instance will read it; the instance's SIGUSR1 handler
+ * clears the mark after reading.  A sender that finds the mark set waits,
+ * with the pid file's lock held, until it clears (inotify tells of the
+ * change), so a lone hand-over never waits and a queue of them never
+ * overwrites one another. */
 #include "soloexec_internal.h"
 
 #include <errno.h>
@@ -14,6 +17,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -36,6 +40,29 @@ long now_ms(clockid_t clock) {
     return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
+/* How long pid has run, from the start time in /proc/<pid>/stat; -1 when
+ * that cannot be read. */
+long process_age_ms(pid_t pid) {
+    char path[48], text[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return -1;
+    text[n] = '\0';
+    const char *p = strrchr(text, ')');
+    if (!p) return -1;
+    /* Field 22, the start time in clock ticks since boot; p is at the end
+     * of field 2. */
+    for (int field = 2; field < 22 && p; field++) p = strchr(p + 1, ' ');
+    if (!p) return -1;
+    unsigned long long start = strtoull(p + 1, nullptr, 10);
+    long hz = sysconf(_SC_CLK_TCK);
+    if (hz <= 0) return -1;
+    return now_ms(CLOCK_BOOTTIME) - (long)(start * 1000 / (unsigned long long)hz);
+}
+
 enum Receiver { RECEIVES, STARTING, NEVER, UNKNOWN };
 
 /* What pid will do with SIGUSR1, from /proc/<pid>/status and stat. */
@@ -56,42 +83,60 @@ Receiver receiver_state(pid_t pid) {
     if (!(strtoull(blk + 8, nullptr, 16) & usr1)) return NEVER; /* the default action */
 
     /* Blocked and not caught: starting up, unless it has run for long. */
-    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
-    fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return UNKNOWN;
-    n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n <= 0) return UNKNOWN;
-    text[n] = '\0';
-    const char *p = strrchr(text, ')');
-    if (!p) return UNKNOWN;
-    /* Field 22, the start time in clock ticks since boot; p is at the end
-     * of field 2. */
-    for (int field = 2; field < 22 && p; field++) p = strchr(p + 1, ' ');
-    if (!p) return UNKNOWN;
-    unsigned long long start = strtoull(p + 1, nullptr, 10);
-    long hz = sysconf(_SC_CLK_TCK);
-    if (hz <= 0) return UNKNOWN;
-    long age = now_ms(CLOCK_BOOTTIME) - (long)(start * 1000 / (unsigned long long)hz);
+    long age = process_age_ms(pid);
+    if (age < 0) return UNKNOWN;
     return age > STARTUP_MS ? NEVER : STARTING;
 }
 
-/* Waits until the file watched by ino has been closed by a reader, pid is
- * gone, or pid will never read it. */
-void wait_read(int ino, pid_t pid, const char *path) {
+/* Whether fd's file holds a block not yet read by the instance pid: marked
+ * unread, and marked after pid started (a mark left by an instance that
+ * ended unread is not waited for). */
+bool unread_for(int fd, pid_t pid) {
+    struct stat st;
+    if (fstat(fd, &st) < 0 || !(st.st_mode & S_IXUSR)) return false;
+    long age = process_age_ms(pid);
+    if (age < 0) return false;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    long mark_age = (now.tv_sec - st.st_mtim.tv_sec) * 1000L +
+                    (now.tv_nsec - st.st_mtim.tv_nsec) / 1000000L;
+    /* Clock ticks make the start time coarse: a mark a tick older than the
+     * start still counts. */
+    return mark_age <= age + 20;
+}
+
+/* Waits until the block in fd has been read by pid, pid is gone, or pid
+ * will never read it. */
+void wait_read(int fd, pid_t pid, const char *path) {
+    if (!unread_for(fd, pid)) return;
+    int ino = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    char self[32];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (ino >= 0 && inotify_add_watch(ino, self, IN_ATTRIB | IN_CLOSE_NOWRITE) < 0) {
+        close(ino);
+        ino = -1;
+    }
     long start = now_ms(CLOCK_MONOTONIC);
-    for (;;) {
+    while (unread_for(fd, pid)) {
         struct pollfd p = {ino, POLLIN, 0};
-        int r = poll(&p, 1, SLICE_MS);
-        if (r > 0) return;
-        if (r < 0 && errno != EINTR) return;
+        if (ino < 0 || poll(&p, 1, SLICE_MS) > 0) {
+            char events[256];
+            if (ino >= 0) {
+                ssize_t n = read(ino, events, sizeof events);
+                (void)n;
+            } else {
+                struct timespec ts = {0, SLICE_MS * 1000000L};
+                nanosleep(&ts, nullptr);
+            }
+        }
         Receiver state = receiver_state(pid);
-        if (state == NEVER || state == UNKNOWN) return;
+        if (state == NEVER || state == UNKNOWN) break;
         if (now_ms(CLOCK_MONOTONIC) - start > ACK_WAIT_MS) {
             say("soloexec: rearg_process: %d has not read %s\n", (int)pid, path);
-            return;
+            break;
         }
     }
+    if (ino >= 0) close(ino);
 }
 
 } // namespace
@@ -131,34 +176,27 @@ int rearg_process(pid_t pid, char *const *argv) {
             say("soloexec: rearg_process fopen %s: %s.\n", path, strerror(errno));
         return HANDOVER_FAILED;
     }
+    /* The block before ours must have been read first. */
+    Receiver state = pid == getpid() ? NEVER : receiver_state(pid);
+    if (state == RECEIVES || state == STARTING) wait_read(fd, pid, path);
     if (replace_content(fd, block, (size_t)len) < 0) {
         say("soloexec: rearg_process fwrite %s: %s.\n", path, strerror(errno));
         close(fd);
         return HANDOVER_FAILED;
     }
-    /* The watch goes on the file just written, through our descriptor,
-     * whatever the name stands for by now. */
-    int ino = -1;
-    Receiver state = pid == getpid() ? NEVER : receiver_state(pid);
-    if (state == RECEIVES || state == STARTING) {
-        ino = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        char self[32];
-        snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-        if (ino >= 0 && inotify_add_watch(ino, self, IN_CLOSE_NOWRITE) < 0) {
-            close(ino);
-            ino = -1;
-        }
+    /* Marked unread only for an instance that will read it and clear the
+     * mark; the mark keeps the file's other mode bits. */
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+        mode_t mode = st.st_mode & 07777;
+        mode = state == RECEIVES || state == STARTING ? mode | S_IXUSR : mode & ~S_IXUSR;
+        if (mode != (st.st_mode & 07777)) fchmod(fd, mode);
     }
     close(fd);
     if (kill(pid, SIGUSR1) < 0) {
         int saved = errno;
-        if (ino >= 0) close(ino);
         errno = saved;
         return saved == ESRCH ? HANDOVER_GONE : HANDOVER_FAILED;
-    }
-    if (ino >= 0) {
-        wait_read(ino, pid, path);
-        close(ino);
     }
     return HANDED_OVER;
 }

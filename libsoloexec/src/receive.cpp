@@ -89,6 +89,9 @@ void fill_slot(Slot *s) {
         if (n <= 0) break;
         s->len += (size_t)n;
     }
+    /* Read: the next sender may replace it (see handover.cpp). */
+    struct stat st;
+    if (fstat(fd, &st) == 0 && (st.st_mode & S_IXUSR)) fchmod(fd, st.st_mode & 07777 & ~S_IXUSR);
     close(fd);
     s->outcome = s->len ? READ_OK : READ_EMPTY;
 }
