@@ -46,9 +46,10 @@ typedef int (*soloexec_arg_callback)(int argc, char **argv, void *data);
  * The check and the start are one step under the pid file's lock: it is
  * held until the child has written the pid file and executed the program,
  * so of many launchers started at once exactly one starts the program and
- * the others hand over to it.  A hand-over keeps the lock until the
- * instance has read the arg file (at most 10 seconds), so none overwrites
- * another that was not yet read.
+ * the others hand over to it.  A hand-over marks the arg file unread (its
+ * owner's execute bit), the instance's handler clears the mark, and the
+ * next hand-over waits, under the lock, until it is clear (at most 10
+ * seconds), so none overwrites another that was not yet read.
  *
  * The started child gets SIGCHLD at its default and a signal mask holding
  * SIGUSR1 alone, which soloexec_callback() unblocks: a hand-over that comes
