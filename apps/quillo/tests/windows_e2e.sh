@@ -8,6 +8,9 @@
 # The display is an Xvfb of the namespace's own, with its sockets and lock
 # files in the private /tmp: an Xvfb outside could share its display number
 # with another test's, whose lock files live in a private /tmp of their own.
+# /run is private too: fetchmail run as root takes its single-instance lock
+# there, and refuses to fetch ("another foreground fetchmail is running")
+# while any other fetchmail on the machine holds it.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 top=$here/../../..
@@ -17,6 +20,7 @@ if [ "${1:-}" != --drive ]; then
   shift
   private_ns_tmp "$@"
   mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 1
+  private_ns_overlay /run
   private_ns_loopback
   exec bash "$top/tests/xvfb-run.sh" bash "$0" --drive "$@"
 fi
