@@ -11,7 +11,12 @@ void Zivu_Bar::setting(int look) {
     redraw();
 }
 
-Zivu_Window::Zivu_Window(int w, int h, const char *title) : Fl_Double_Window(w, h, title) {
+// Every PDA window stands at the screen's top left corner, as on the device,
+// and has no frame: the device's window manager draws none, and the
+// toolkit keeps a framed window 20 pixels below the top for a title bar
+// that is not there, which would push its button bar onto the launcher bar.
+Zivu_Window::Zivu_Window(int w, int h, const char *title) : Fl_Double_Window(0, 0, w, h, title) {
+    border(0);
     client_ = new Fl_Group(0, 0, w, h - ZIVU_BAR_HEIGHT > 0 ? h - ZIVU_BAR_HEIGHT : 0);
     client_->box(FL_FLAT_BOX);
     // the edit dialog's page group is the whole window high; redrawn on
