@@ -158,7 +158,11 @@ private_ns_dev() {
 # for the fixed /tmp names of the programs (pid files, beamed objects) and
 # whatever the driver makes there. Only these stay reachable, at their own
 # paths, because a checkout or a build folder may itself lie under /tmp:
-#   /tmp/.X11-unix        the X server sockets (a test's private Xvfb)
+#   /tmp/.X11-unix/XN     the socket of $DISPLAY (":N", a test's Xvfb), alone
+#                         in a private /tmp/.X11-unix, with a /tmp/.XN-lock
+#                         naming this shell: an Xvfb started in here
+#                         (private_ns_xvfb, tests/xvfb-run.sh) then never
+#                         takes N nor the socket of a server outside
 #   the checkout          the folder this file lies in, with its scripts
 #   each KEEP path and the working folder, when under /tmp: the whole build
 #                         folder (the one holding CMakeCache.txt) it lies
@@ -167,11 +171,13 @@ private_ns_dev() {
 # Ends the driver with status 1 unless private_ns_require passed here, or
 # when a mount fails. Sets PRIVATE_NS_TMP.
 private_ns_tmp() {
-  local top p d rel old keep=()
+  local top p d rel old num keep=()
   private_ns_here
   mount --make-rprivate / || exit 1
   top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)
-  [ -e /tmp/.X11-unix ] && keep+=(/tmp/.X11-unix)
+  num=${DISPLAY:-}
+  case $num in :[0-9]*) num=${num#:} && num=${num%%.*} ;; *) num='' ;; esac
+  case $num in *[!0-9]*) num='' ;; esac
   for p in "$top" "$PWD" "$@"; do
     case $p in /*) ;; *) continue ;; esac
     p=$(readlink -f -- "$p") && [ -e "$p" ] || continue
@@ -201,8 +207,45 @@ private_ns_tmp() {
       exit 1
     }
   done
+  # The X sockets: the folder is this namespace's own, so no server
+  # started in here can unlink and rebind another test's socket.
+  mkdir -m 1777 /tmp/.X11-unix || exit 1
+  if [ -n "$num" ] && [ -S "/proc/self/fd/$old/.X11-unix/X$num" ]; then
+    printf '%10d\n' $$ >"/tmp/.X$num-lock" && touch "/tmp/.X11-unix/X$num" &&
+      mount -c --bind "/proc/self/fd/$old/.X11-unix/X$num" "/tmp/.X11-unix/X$num" || {
+      echo "cannot keep the socket of display :$num in the private /tmp" >&2
+      exit 1
+    }
+  fi
   exec {old}<&-
   PRIVATE_NS_TMP=1
+}
+
+# private_ns_xvfb: after private_ns_tmp, starts an Xvfb of this namespace's
+# own (screen XVFB_SCREEN, default 160x240x24) whose socket lives in the
+# private /tmp/.X11-unix, exports DISPLAY and stops the server at exit
+# (checks.sh's at_exit, so source checks.sh first). Ends the driver with
+# status 1 when the server does not start.
+private_ns_xvfb() {
+  local num fifo=/tmp/.private-ns/xvfb-fd
+  private_ns_here
+  [ -n "${PRIVATE_NS_TMP:-}" ] || private_ns_refuse "private_ns_tmp did not run"
+  declare -F at_exit >/dev/null || {
+    echo "private_ns_xvfb: source tests/checks.sh first" >&2
+    exit 1
+  }
+  mkdir -p /tmp/.private-ns && mkfifo "$fifo" || exit 1
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-160x240x24}" -nolisten tcp -noreset \
+    3>"$fifo" 2>/dev/null &
+  PRIVATE_NS_XVFB_PID=$!
+  at_exit "kill $PRIVATE_NS_XVFB_PID 2>/dev/null; wait $PRIVATE_NS_XVFB_PID 2>/dev/null"
+  read -r -t 20 num <"$fifo"
+  rm -f "$fifo"
+  [ -n "${num:-}" ] || {
+    echo "Xvfb did not start" >&2
+    exit 1
+  }
+  export DISPLAY=:$num
 }
 
 # private_ns_overlay DIR...: makes each system folder DIR (/etc, /usr/bin)

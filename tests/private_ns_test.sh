@@ -1,7 +1,7 @@
 #!/bin/bash
 # The guards and mounts of tests/private-ns.sh: nothing mounts outside a
 # namespace of the driver's own; the private /tmp is an empty tmpfs but
-# for the X sockets, the checkout and the build folder; an overlaid system
+# for the given display's socket, the checkout and the build folder; an overlaid system
 # folder takes writes that vanish with the namespace; only this run's own
 # Xvfb counts as ours.
 # Usage: private_ns_test.sh BUILD_OUTPUT   (on the Xvfb of xvfb-run.sh)
@@ -45,7 +45,7 @@ if [ "${1:-}" != --inside ]; then
   # The namespace part; its checks come back as lines on standard output.
   private_ns_record_outer
   x11=$(stat -c %d:%i /tmp/.X11-unix)
-  unshare -m bash "$0" --inside "$probe" "$work" "$x11" >"$work/inside" 2>&1
+  unshare -m bash "$0" --inside "$probe" "$work" "$x11" "$num" >"$work/inside" 2>&1
   expect "$?" 0 "inside: status"
   cat "$work/inside"
   check "inside: its checks passed" grep -q '^[1-9][0-9]* passed, 0 failed$' "$work/inside"
@@ -54,22 +54,39 @@ if [ "${1:-}" != --inside ]; then
   finish
 fi
 
-probe=$2 work=$3 x11=$4
+probe=$2 work=$3 x11=$4 foreign=$5
+own=${DISPLAY#:}
+own=${own%%.*}
 private_ns_require
 private_ns_tmp "$probe"
 expect "$(stat -f -c %T /tmp)" tmpfs "/tmp is a tmpfs"
 expect "$(stat -c %a /tmp)" 1777 "/tmp mode 1777"
-expect "$(stat -c %d:%i /tmp/.X11-unix)" "$x11" "X socket folder kept"
+# The X sockets: a folder of this namespace's own holding only the given
+# display's socket, which still reaches its server; its number is locked
+# here, so a server started in here takes neither it nor its socket.
+check "X socket folder private" eval '[ "$(stat -c %d:%i /tmp/.X11-unix)" != "$x11" ]'
+expect "$(stat -c %a /tmp/.X11-unix)" 1777 "X socket folder mode 1777"
+expect "$(ls -A /tmp/.X11-unix)" "X$own" "only the given display's socket"
+check "given display still reachable" xdotool getdisplaygeometry
+expect "$(tr -d ' ' </tmp/.X$own-lock)" "$$" "given display locked in here"
+private_ns_xvfb
+inner=${DISPLAY#:}
+check "private Xvfb on a number of its own" eval '[ "$inner" != "$own" ]'
+check "private Xvfb answers" xdotool getdisplaygeometry
+check "given socket untouched" mountpoint -q "/tmp/.X11-unix/X$own"
+DISPLAY=:$own check "given display answers beside it" xdotool getdisplaygeometry
 check "checkout kept" test -f "$here/private-ns.sh"
 check "build output kept and runs" eval '[ "$("$probe")" = probe ]'
 case $work in
 /tmp/*) check "the driver's own folder is not kept" eval '! test -e "$work"' ;;
 esac
 # Only the top entries of what is kept: nothing of anybody else's /tmp.
-allowed=$(for p in /tmp/.X11-unix "$(cd "$here/.." && pwd -P)" "$(readlink -f "$probe")"; do
+allowed=$(for p in /tmp/.X11-unix "/tmp/.X$own-lock" /tmp/.private-ns \
+  "$(cd "$here/.." && pwd -P)" "$(readlink -f "$probe")"; do
   case $p in /tmp/*) p=${p#/tmp/} && echo "${p%%/*}" ;; esac
 done | sort -u)
-expect "$(ls -A /tmp | sort)" "$allowed" "nothing else in /tmp"
+# (the private server may or may not keep a lock file of its own)
+expect "$(ls -A /tmp | grep -vxF ".X$inner-lock" | sort)" "$allowed" "nothing else in /tmp"
 
 private_ns_overlay /etc
 touch /etc/private-ns-test

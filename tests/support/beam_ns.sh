@@ -48,23 +48,3 @@ wait_for_line() {
   done
   return 1
 }
-
-# beam_ns_xvfb: an Xvfb of this namespace's own for the status windows, on
-# a private /tmp/.X11-unix, so no other test's server can take its display
-# number or socket; sets DISPLAY and stops the server at exit.
-beam_ns_xvfb() {
-  local num
-  private_ns_here
-  mkdir -p /tmp/.X11-unix && mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || exit 1
-  mkfifo /tmp/.beam-xvfb-fd || exit 1
-  Xvfb -displayfd 3 -screen 0 160x240x24 -nolisten tcp -noreset 3>/tmp/.beam-xvfb-fd 2>/dev/null &
-  beam_xvfb_pid=$!
-  read -r -t 20 num </tmp/.beam-xvfb-fd
-  rm -f /tmp/.beam-xvfb-fd
-  [ -n "${num:-}" ] || {
-    echo "Xvfb did not start" >&2
-    exit 1
-  }
-  export DISPLAY=:$num
-  at_exit "kill $beam_xvfb_pid 2>/dev/null"
-}

@@ -3,8 +3,8 @@
 # which /usr/sbin/pppd is the stand-in (tun link ppp0, peer 10.0.0.2),
 # /tmp, /etc and /run (the locks and pid files) are the namespace's own,
 # then runs accept_run.sh there on an Xvfb of the namespace's own: its
-# socket lives in the private /tmp, so no other test's server can take
-# its place.
+# socket lives in private_ns_tmp's own /tmp/.X11-unix, so no other test's
+# server can take its place.
 # Usage: accept.sh XVFB_RUN NETWORK SOLOEXEC PROBE STANDIN PARTNER
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,11 +16,6 @@ xvfb=$1 network=$2 solo=$3 probe=$4 standin=$5 partner=$6
 [ "$(ip -o link show | wc -l)" = 1 ] || fatal "not in a fresh network namespace"
 
 private_ns_tmp "$@"
-# The machine's X sockets are kept in the private /tmp; this run's server
-# gets a folder of its own instead.
-if mountpoint -q /tmp/.X11-unix; then umount /tmp/.X11-unix || fatal "X socket folder"; fi
-rm -rf /tmp/.X11-unix
-mkdir -m 1777 /tmp/.X11-unix
 private_ns_overlay /etc /usr/sbin
 mount -t tmpfs -o mode=755 tmpfs /run || fatal "private /run"
 mkdir -p /run/lock /tmp/standin /tmp/bin

@@ -15,7 +15,7 @@ private_ns_tmp "$probe" "$beamrecv" "$beamscan"
 source "$top/tests/support/beam_ns.sh"
 source "$top/tests/checks.sh" || exit 1
 beam_ns_setup "$beamscan"
-beam_ns_xvfb
+private_ns_xvfb
 peer="python3 $top/tests/support/obex_peer.py"
 export HOME=/tmp/home
 mkdir -p $HOME

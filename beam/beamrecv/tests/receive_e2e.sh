@@ -15,7 +15,7 @@ private_ns_tmp "$beamrecv" "$beamscan"
 source "$top/tests/support/beam_ns.sh"
 source "$top/tests/checks.sh" || exit 1
 beam_ns_setup "$beamscan"
-beam_ns_xvfb
+private_ns_xvfb
 peer="python3 $top/tests/support/obex_peer.py"
 printf '#!/bin/sh\necho "$(basename "$0") $*" >>/tmp/handlers.log\nls -l /proc/$$/fd | grep -c socket: >/tmp/handler-sockets\nsleep 1\necho "end $(basename "$0")" >>/tmp/handlers.log\n' >/etc/obex/ext/vcs
 chmod 755 /etc/obex/ext/vcs
