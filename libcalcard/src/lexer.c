@@ -136,20 +136,25 @@ static char *slot_buf[TOKEN_SLOTS];
 static size_t slot_cap[TOKEN_SLOTS];
 static unsigned slot_next;
 
-static char *lex_token_copy(void) {
+/* The n bytes at bytes as the next buffer's value. */
+static char *slot_copy(const void *bytes, size_t n) {
     if (tok_failed || !tok) return NULL;
     unsigned k = slot_next++ % TOKEN_SLOTS;
-    if (slot_cap[k] < tok_len + 1) {
+    if (slot_cap[k] < n + 1) {
         size_t cap = slot_cap[k] ? slot_cap[k] : 64;
-        while (cap < tok_len + 1) cap *= 2;
+        while (cap < n + 1) cap *= 2;
         char *bigger = realloc(slot_buf[k], cap);
         if (!bigger) return NULL;
         slot_buf[k] = bigger;
         slot_cap[k] = cap;
     }
-    memcpy(slot_buf[k], tok, tok_len);
-    slot_buf[k][tok_len] = '\0';
+    memcpy(slot_buf[k], bytes, n);
+    slot_buf[k][n] = '\0';
     return slot_buf[k];
+}
+
+static char *lex_token_copy(void) {
+    return slot_copy(tok, tok_len);
 }
 
 void lex_release(char *value) {
@@ -606,8 +611,7 @@ static char *lex_word(void) {
         in_pos++;
     }
     lex_clear_token();
-    lex_append_run(in + start, in_pos - start);
-    return lex_token_copy();
+    return slot_copy(in + start, in_pos - start); /* no escapes: straight from the input */
 }
 
 /* Reads a block name ahead into the token buffer without consuming it.
@@ -766,8 +770,9 @@ int lex_next_token(void) {
         }
         char *word = lex_word();
         if (!word) return 0;
-        if (name_equal(word, "begin")) return lex_begin_end(word, 1);
-        if (name_equal(word, "end")) return lex_begin_end(word, 0);
+        int first = word[0] | 0x20; /* a letter or digit: its lower case, or itself */
+        if (first == 'b' && name_equal(word, "begin")) return lex_begin_end(word, 1);
+        if (first == 'e' && name_equal(word, "end")) return lex_begin_end(word, 0);
         token_value = word;
         return ID;
     }

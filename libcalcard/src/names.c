@@ -25,14 +25,26 @@ static void row_entries_forget(void) {
     memset(row_entry, 0, sizeof row_entry);
 }
 
+/* ASCII lower case of every byte, by table: names are compared and hashed
+ * once or twice per property, and a lookup is cheaper than the range test. */
+#define L8(c) (c), (c) + 1, (c) + 2, (c) + 3, (c) + 4, (c) + 5, (c) + 6, (c) + 7
+#define L32(c) L8(c), L8((c) + 8), L8((c) + 16), L8((c) + 24)
+static const unsigned char lower_table[256] = {
+    L32(0), L32(32), '@', L8('a'), L8('i'), L8('q'), 'y', 'z', '[', '\\', ']', '^', '_',
+    L32(96), L32(128), L32(160), L32(192), L32(224),
+};
+#undef L32
+#undef L8
+
 static int ascii_lower(int c) {
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+    return lower_table[c];
 }
 
 int name_equal(const char *a, const char *b) {
     for (;; a++, b++) {
-        if (ascii_lower((unsigned char)*a) != ascii_lower((unsigned char)*b)) return 0;
-        if (!*a) return 1;
+        unsigned char ca = (unsigned char)*a, cb = (unsigned char)*b;
+        if (ca != cb && lower_table[ca] != lower_table[cb]) return 0;
+        if (!ca) return 1;
     }
 }
 

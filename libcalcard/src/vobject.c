@@ -402,7 +402,7 @@ uint32_t *text_to_wide(const char *text, size_t *size_out) {
     if (!wide) return NULL;
     for (size_t i = 0; i < n; i++) {
         unsigned char c = (unsigned char)text[i];
-        wide[i] = c == '\n' ? WIDE_LF : c == '\r' ? WIDE_CR : c;
+        wide[i] = c > '\r' ? c : c == '\n' ? WIDE_LF : c == '\r' ? WIDE_CR : c;
     }
     wide[n] = 0;
     if (size_out) *size_out = (n + 1) * sizeof *wide;
