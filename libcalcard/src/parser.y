@@ -284,11 +284,15 @@ static int is_encoding(const char *spelled, const char *encoding)
 
 static void enter_param(char *name, char *value)
 {
-    const char *spelled_name = name ? prop_spelling(name) : NULL;
-    const char *spelled_value = value ? prop_spelling(value) : NULL;
     vobject *param = current_property && name
-        ? vobject_add_prop_interned(current_property, name_intern(spelled_name))
+        ? vobject_add_prop_interned(current_property, prop_canonical_name(name))
         : NULL;
+    /* A parameter's interned name is its spelling (spares a lookup); it
+     * lives as long as the parameter. */
+    const char *spelled_name = vobject_name(param);
+    if (!spelled_name && name)
+        spelled_name = prop_spelling(name);
+    const char *spelled_value = value ? prop_spelling(value) : NULL;
     if (param && spelled_value) {
         char *copy = strdup(spelled_value);
         if (copy)
