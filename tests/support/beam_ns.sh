@@ -1,6 +1,13 @@
-# The beam programs' fixed paths inside a test's private namespaces:
-# sourced by the beam drivers after private_ns_enter -m -n and
-# private_ns_tmp, never run.
+# The start of the beam drivers and the beam programs' fixed paths inside
+# their private namespaces: sourced first, with the driver's own arguments,
+# never run.
+#
+#   source "$(dirname "$0")/../../tests/support/beam_ns.sh" || exit 1
+#
+# The first run re-executes the driver in private mount, network and pid
+# namespaces (every process a run starts ends with it); then the private
+# /tmp keeps the driver's arguments, and checks.sh is loaded. Sets $top,
+# the checkout.
 #
 #   beam_ns_setup BEAMSCAN   loopback up; /etc/obex a tree of recording
 #                            handlers (an overlay on /etc); the IrDA switch
@@ -10,6 +17,13 @@
 #
 # Every handler appends "<argv0> <args>" to /tmp/handlers.log; the palm and
 # ext handlers stay 1 s, so a test sees that the server waited for them.
+set -u
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$top/tests/private-ns.sh" || exit 1
+private_ns_enter -m -n -p -f --mount-proc -- "$@"
+shift # the --inside marker
+private_ns_tmp "$@"
+source "$top/tests/checks.sh" || exit 1
 
 beam_ns_setup() {
   local beamscan=$1 h

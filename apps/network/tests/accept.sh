@@ -6,16 +6,8 @@
 # socket lives in private_ns_tmp's own /tmp/.X11-unix, so no other test's
 # server can take its place.
 # Usage: accept.sh XVFB_RUN NETWORK SOLOEXEC PROBE STANDIN PARTNER
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../tests/private-ns.sh" || exit 1
-source "$here/../../../tests/checks.sh" || exit 1
-private_ns_enter -m -n -- "$@"
-shift
+source "$(dirname "$0")/ns.sh" || exit 1
 xvfb=$1 network=$2 solo=$3 probe=$4 standin=$5 partner=$6
-[ "$(ip -o link show | wc -l)" = 1 ] || fatal "not in a fresh network namespace"
-
-private_ns_tmp "$@"
 private_ns_overlay /etc /usr/sbin
 mount -t tmpfs -o mode=755 tmpfs /run || fatal "private /run"
 mkdir -p /run/lock /tmp/standin /tmp/bin
@@ -24,4 +16,6 @@ rm -rf /etc/ppp
 mkdir -p /etc/ppp/peers /etc/ppp/chatscripts /etc/ppp/resolv
 ip link set lo up && ip addr add 10.0.0.2/32 dev lo || fatal "peer address"
 unset DISPLAY
-exec "$xvfb" bash "$here/accept_run.sh" "$network" "$solo" "$probe" "$partner"
+# Not exec: the server's parent must stand below pid 1 of this namespace for
+# private_ns_own_xvfb to know it.
+bash "$xvfb" bash "$here/accept_run.sh" "$network" "$solo" "$probe" "$partner"

@@ -7,15 +7,8 @@
 # options are accepted and it finds no PPP in this kernel); the chat
 # scripts run for real against a fake modem on a socat pty pair.
 # Usage: ppp_check.sh NETWORK_PPP_WRITE FAKE_MODEM
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../../tests/private-ns.sh" || exit 1
-source "$here/../../../tests/checks.sh" || exit 1
-private_ns_enter -m -n -- "$@"
-shift
+source "$(dirname "$0")/ns.sh" || exit 1
 writer=$1 modem=$2
-[ "$(ip -o link show | wc -l)" = 1 ] || fatal "not in a fresh network namespace"
-private_ns_tmp "$@"
 private_ns_overlay /etc
 private_ns_dev pts
 for d in /dev/ttyS0 /dev/ircomm; do

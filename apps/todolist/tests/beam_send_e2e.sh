@@ -4,16 +4,8 @@
 # whole road to beamrecv and its handler, and the IrDA and beamscan
 # failure paths as this kernel has them.
 # Usage: beam_send_e2e.sh BEAM_SEND_PROBE BEAMRECV BEAMSCAN
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../../.." && pwd)
-source "$top/tests/private-ns.sh" || exit 1
-private_ns_enter -m -n -- "$@"
-shift
+source "$(dirname "$0")/../../../tests/support/beam_ns.sh" || exit 1
 probe=$1 beamrecv=$2 beamscan=$3
-private_ns_tmp "$probe" "$beamrecv" "$beamscan"
-source "$top/tests/support/beam_ns.sh"
-source "$top/tests/checks.sh" || exit 1
 beam_ns_setup "$beamscan"
 private_ns_xvfb
 peer="python3 $top/tests/support/obex_peer.py"

@@ -4,16 +4,8 @@
 # of a stand-in /etc/obex record how they were run; the status window on
 # the test's own Xvfb; signals; and the IrDA paths as this kernel has them.
 # Usage: receive_e2e.sh BEAMRECV BEAMSCAN
-set -u
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../../.." && pwd)
-source "$top/tests/private-ns.sh" || exit 1
-private_ns_enter -m -n -- "$@"
-shift
+source "$(dirname "$0")/../../../tests/support/beam_ns.sh" || exit 1
 beamrecv=$1 beamscan=$2
-private_ns_tmp "$beamrecv" "$beamscan"
-source "$top/tests/support/beam_ns.sh"
-source "$top/tests/checks.sh" || exit 1
 beam_ns_setup "$beamscan"
 private_ns_xvfb
 peer="python3 $top/tests/support/obex_peer.py"
