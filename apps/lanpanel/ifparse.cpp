@@ -31,7 +31,7 @@ bool classic_span(const char *out, const char *start, const char *end_mark, size
     return true;
 }
 
-void parse_hwaddr(const char *out, If_Status *st) {
+void parse_hwaddr(const char *out, IfStatus *st) {
     const char *p = strstr(out, "HWaddr");
     size_t skip = 7;
     if (!p) {
@@ -41,7 +41,7 @@ void parse_hwaddr(const char *out, If_Status *st) {
     if (p && strlen(p) >= skip) st->hwaddr = take(p + skip, 17);
 }
 
-void parse_flags(const char *out, If_Status *st) {
+void parse_flags(const char *out, IfStatus *st) {
     const char *up = strstr(out, "UP");
     if (!up) {
         st->flags = "DOWN";
@@ -65,7 +65,7 @@ void parse_flags(const char *out, If_Status *st) {
     st->flags = names;
 }
 
-void parse_mtu(const char *out, If_Status *st) {
+void parse_mtu(const char *out, IfStatus *st) {
     const char *m = strstr(out, "MTU");
     const char *e = strstr(out, "Metric");
     if (m && e && e >= m + 4) {
@@ -94,7 +94,7 @@ void parse_counters(const char *out, const char *dir, std::string *dst) {
 
 } // namespace
 
-void parse_status(const char *out, If_Status *st) {
+void parse_status(const char *out, IfStatus *st) {
     parse_hwaddr(out, st);
     parse_flags(out, st);
     parse_mtu(out, st);

@@ -9,7 +9,7 @@
 const char *link_state_text(const char *out);
 
 // The five texts of the Status page.
-struct If_Status {
+struct IfStatus {
     std::string hwaddr; // hardware address, 17 characters
     std::string flags;  // interface flags, or "DOWN"
     std::string mtu;
@@ -22,7 +22,7 @@ struct If_Status {
 // "UP BROADCAST ...  MTU:1500  Metric:1", "RX packets:...") and the one of
 // current net-tools ("flags=4163<UP,...>  mtu 1500", "ether ...",
 // "RX packets 12  bytes ...").
-void parse_status(const char *out, If_Status *st);
+void parse_status(const char *out, IfStatus *st);
 
 // The marker line that the time command prints between rdate and date.
 extern const char TIME_MARKER[]; // "pelquin"

@@ -9,7 +9,7 @@
 
 #include "panel.h"
 
-static Lan_Settings settings;
+static LanSettings settings;
 
 static void close_cb(Fl_Widget *, void *) {
     exit(0);

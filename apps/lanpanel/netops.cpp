@@ -9,7 +9,7 @@ namespace {
 
 // Runs rec->command unless `word` (a host taken into it) breaks the input
 // rule, which only a corrupted record could do; then nothing runs.
-void capture(Lan_Settings *rec, const char *word, size_t limit, Lan_Output *r) {
+void capture(LanSettings *rec, const char *word, size_t limit, LanOutput *r) {
     memset(r, 0, sizeof *r);
     r->status = -1;
     if (word && !lan_value_ok(word, limit)) return;
@@ -18,7 +18,7 @@ void capture(Lan_Settings *rec, const char *word, size_t limit, Lan_Output *r) {
 
 // What a command printed, and after it what it said on standard error, so a
 // failure shows its own words rather than an empty page.
-std::string with_errors(const std::string &shown, const Lan_Output *r) {
+std::string with_errors(const std::string &shown, const LanOutput *r) {
     if (!r->err[0]) return shown;
     std::string s = shown;
     if (!s.empty() && s.back() != '\n') s += '\n';
@@ -27,23 +27,23 @@ std::string with_errors(const std::string &shown, const Lan_Output *r) {
 
 } // namespace
 
-const char *query_link_state(Lan_Settings *rec) {
-    Lan_Output r;
+const char *query_link_state(LanSettings *rec) {
+    LanOutput r;
     snprintf(rec->command, sizeof rec->command, "/sbin/ifconfig eth0");
     capture(rec, nullptr, 0, &r);
     snprintf(rec->state, sizeof rec->state, "%s", link_state_text(r.out));
     return rec->state;
 }
 
-void query_status(Lan_Settings *rec, If_Status *st) {
-    Lan_Output r;
+void query_status(LanSettings *rec, IfStatus *st) {
+    LanOutput r;
     snprintf(rec->command, sizeof rec->command, "/sbin/ifconfig eth0 ");
     capture(rec, nullptr, 0, &r);
     parse_status(r.out, st);
 }
 
-std::string run_ping(Lan_Settings *rec) {
-    Lan_Output r;
+std::string run_ping(LanSettings *rec) {
+    LanOutput r;
     snprintf(rec->command, sizeof rec->command, "ping -c 2 %s", rec->ping_host);
     capture(rec, rec->ping_host, LAN_LONG - 1, &r);
     save_settings(rec);
@@ -55,8 +55,8 @@ std::string run_ping(Lan_Settings *rec) {
     return with_errors(r.out, &r);
 }
 
-void run_rdate(Lan_Settings *rec, int set, std::string *server, std::string *local) {
-    Lan_Output r;
+void run_rdate(LanSettings *rec, int set, std::string *server, std::string *local) {
+    LanOutput r;
     snprintf(rec->command, sizeof rec->command, "rdate %s %s;echo %s;date", set ? "-s" : "-p",
              rec->time_server, TIME_MARKER);
     capture(rec, rec->time_server, LAN_LONG - 1, &r);

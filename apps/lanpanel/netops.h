@@ -11,20 +11,20 @@
 
 // Runs "/sbin/ifconfig eth0"; stores "is UP" or "is DOWN" in rec->state and
 // returns rec->state.
-const char *query_link_state(Lan_Settings *rec);
+const char *query_link_state(LanSettings *rec);
 
 // Runs "/sbin/ifconfig eth0 " and updates st (fields whose markers are
 // missing keep their values). Does not save the settings.
-void query_status(Lan_Settings *rec, If_Status *st);
+void query_status(LanSettings *rec, IfStatus *st);
 
 // Runs "ping -c 2 HOST" and returns its output (at most 511 bytes) followed
 // by what it wrote to standard error, so that a failed ping shows why
 // ("failed: exit status N" when it said nothing at all); then saves the
 // settings.
-std::string run_ping(Lan_Settings *rec);
+std::string run_ping(LanSettings *rec);
 
 // Runs "rdate -p SERVER;echo pelquin;date" (set = 0) or with "-s" (set = 1)
 // and splits its output into the server's time and the local time (see
 // split_time_output); what rdate wrote to standard error (why it failed)
 // follows the server's time. Then saves the settings.
-void run_rdate(Lan_Settings *rec, int set, std::string *server, std::string *local);
+void run_rdate(LanSettings *rec, int set, std::string *server, std::string *local);

@@ -23,7 +23,7 @@
 namespace {
 
 // The widgets the operations update.
-struct Panel_Widgets {
+struct PanelWidgets {
     Fl_Window *win;
     Fl_Output *state;
     Fl_Multiline_Output *ping;
@@ -35,45 +35,45 @@ struct Panel_Widgets {
     Fl_Multiline_Output *server_time;
     Fl_Multiline_Output *local_time;
     Fl_Button *about;
-    If_Status status; // what the Status page shows, kept between updates
+    IfStatus status; // what the Status page shows, kept between updates
 };
-Panel_Widgets W;
+PanelWidgets W;
 
 // An input and the record field it feeds.
-struct Input_Field {
+struct InputField {
     size_t offset;
     size_t size;
 };
-const Input_Field F_IP = {offsetof(Lan_Settings, ip), LAN_SHORT};
-const Input_Field F_MASK = {offsetof(Lan_Settings, netmask), LAN_SHORT};
-const Input_Field F_GATE = {offsetof(Lan_Settings, gateway), LAN_SHORT};
-const Input_Field F_DNS1 = {offsetof(Lan_Settings, dns1), LAN_SHORT};
-const Input_Field F_DNS2 = {offsetof(Lan_Settings, dns2), LAN_SHORT};
-const Input_Field F_DNS3 = {offsetof(Lan_Settings, dns3), LAN_SHORT};
-const Input_Field F_PING = {offsetof(Lan_Settings, ping_host), LAN_LONG};
-const Input_Field F_TIME = {offsetof(Lan_Settings, time_server), LAN_LONG};
+const InputField F_IP = {offsetof(LanSettings, ip), LAN_SHORT};
+const InputField F_MASK = {offsetof(LanSettings, netmask), LAN_SHORT};
+const InputField F_GATE = {offsetof(LanSettings, gateway), LAN_SHORT};
+const InputField F_DNS1 = {offsetof(LanSettings, dns1), LAN_SHORT};
+const InputField F_DNS2 = {offsetof(LanSettings, dns2), LAN_SHORT};
+const InputField F_DNS3 = {offsetof(LanSettings, dns3), LAN_SHORT};
+const InputField F_PING = {offsetof(LanSettings, ping_host), LAN_LONG};
+const InputField F_TIME = {offsetof(LanSettings, time_server), LAN_LONG};
 
-Lan_Settings *record_of(Fl_Widget *w) {
-    return static_cast<Lan_Settings *>(w->window()->user_data());
+LanSettings *record_of(Fl_Widget *w) {
+    return static_cast<LanSettings *>(w->window()->user_data());
 }
 
-char *field_in(Lan_Settings *rec, const Input_Field *f) {
+char *field_in(LanSettings *rec, const InputField *f) {
     return reinterpret_cast<char *>(rec) + f->offset;
 }
 
 // Text that breaks the rule stays in the input but not in the record.
 void input_cb(Fl_Widget *w, void *data) {
-    const Input_Field *f = static_cast<const Input_Field *>(data);
+    const InputField *f = static_cast<const InputField *>(data);
     lan_set_field(field_in(record_of(w), f), f->size, static_cast<Fl_Input *>(w)->value());
 }
 
-Fl_Input *make_input(int x, int y, int w, int h, const char *label, Lan_Settings *rec,
-                     const Input_Field *f) {
+Fl_Input *make_input(int x, int y, int w, int h, const char *label, LanSettings *rec,
+                     const InputField *f) {
     Fl_Input *in = new Fl_Input(x, y, w, h, label);
     in->labelsize(10);
     in->textsize(10);
     in->when(FL_WHEN_CHANGED | FL_WHEN_RELEASE);
-    in->callback(input_cb, const_cast<Input_Field *>(f));
+    in->callback(input_cb, const_cast<InputField *>(f));
     in->value(field_in(rec, f));
     return in;
 }
@@ -112,7 +112,7 @@ void caption_group(int x, int y, int w, int h, const char *label) {
 // A script that could not be written or failed shows its failure, not a
 // link state that the failure did not change.
 void up_down(Fl_Widget *w, int down) {
-    Lan_Settings *rec = record_of(w);
+    LanSettings *rec = record_of(w);
     if (write_ethnet_script(rec, down) < 0) {
         W.state->value(rec->state);
         return;
@@ -163,7 +163,7 @@ void about_cb(Fl_Widget *w, void *) {
     cycle_about(record_of(w));
 }
 
-void build_ipconf(Lan_Settings *rec) {
+void build_ipconf(LanSettings *rec) {
     Fl_Group *page = make_page(0, 20, 160, 160, "IPConf");
     // The settings are read between the first input and the others, so the
     // first gets its value once they are there.
@@ -191,7 +191,7 @@ void build_ipconf(Lan_Settings *rec) {
     page->parent()->resizable(page);
 }
 
-void build_dns(Lan_Settings *rec) {
+void build_dns(LanSettings *rec) {
     Fl_Group *page = make_page(0, 20, 160, 160, "DNS");
     page->hide();
     make_round(53, 151, 60, 20, "Apply", apply_cb);
@@ -203,7 +203,7 @@ void build_dns(Lan_Settings *rec) {
     page->end();
 }
 
-void build_ping(Lan_Settings *rec) {
+void build_ping(LanSettings *rec) {
     Fl_Group *page = make_page(0, 20, 170, 160, "Ping");
     page->hide();
     make_round(133, 24, 35, 20, "Ping", ping_cb);
@@ -234,7 +234,7 @@ Fl_Multiline_Output *make_time_output(int x, int y, int w, int h, const char *la
     return o;
 }
 
-void build_ntime(Lan_Settings *rec) {
+void build_ntime(LanSettings *rec) {
     Fl_Group *page = make_page(0, 20, 170, 160, "NTime");
     page->hide();
     make_round(12, 151, 68, 18, "Get Time/D", get_time_cb);
@@ -253,7 +253,7 @@ void build_ntime(Lan_Settings *rec) {
 
 } // namespace
 
-Fl_Window *build_panel(Lan_Settings *rec) {
+Fl_Window *build_panel(LanSettings *rec) {
     Fl_Window *win = W.win = new Fl_Window(171, 202);
     win->user_data(rec);
     Fl_Tabs *tabs = new Fl_Tabs(-1, 0, 172, 180);
@@ -280,6 +280,6 @@ Fl_Window *build_panel(Lan_Settings *rec) {
     return win;
 }
 
-void cycle_about(Lan_Settings *rec) {
+void cycle_about(LanSettings *rec) {
     W.about->label(about_next(&rec->about));
 }

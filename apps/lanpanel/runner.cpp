@@ -41,7 +41,7 @@ static void keep(char *text, size_t size, size_t *len, const char *buf, size_t n
     *len += n;
 }
 
-int run_command(const char *command, Lan_Output *r) {
+int run_command(const char *command, LanOutput *r) {
     memset(r, 0, sizeof *r);
     r->status = -1;
     int o[2], e[2];
@@ -101,7 +101,7 @@ int run_command(const char *command, Lan_Output *r) {
 }
 
 size_t run_captured(const char *command, char *out, size_t outsize) {
-    Lan_Output r;
+    LanOutput r;
     run_command(command, &r);
     size_t n = r.out_len;
     if (n > outsize - 1) n = outsize - 1;
@@ -117,11 +117,11 @@ int run_waited(const char *command) {
     return wait_child(pid);
 }
 
-bool run_failed(const Lan_Output *r) {
+bool run_failed(const LanOutput *r) {
     return r->status != 0 || r->err_len > 0;
 }
 
-void failure_text(const Lan_Output *r, char *text, size_t size) {
+void failure_text(const LanOutput *r, char *text, size_t size) {
     if (r->err_len > 0) {
         int line = (int)strcspn(r->err, "\n");
         snprintf(text, size, "failed: %.*s", line, r->err);

@@ -6,7 +6,7 @@
 enum { LAN_CAPTURE = 512 }; // the output kept: 511 bytes and a NUL
 
 // What a command left behind.
-struct Lan_Output {
+struct LanOutput {
     char out[LAN_CAPTURE]; // the first 511 bytes of its standard output
     char err[LAN_CAPTURE]; // the first 511 bytes of its standard error
     size_t out_len;        // bytes kept in out (a NUL byte read counts)
@@ -20,7 +20,7 @@ struct Lan_Output {
 // before; the first 511 bytes of each stream are kept in r, NUL-terminated,
 // the rest is read and dropped so that a long output can't stall the child.
 // A failed pipe or fork leaves both texts empty. Returns r->status.
-int run_command(const char *command, Lan_Output *r);
+int run_command(const char *command, LanOutput *r);
 
 // run_command() keeping only the standard output: the first outsize - 1
 // bytes in out, NUL-terminated. Returns the number of bytes kept.
@@ -33,10 +33,10 @@ int run_waited(const char *command);
 // A short text for a failed run: "failed: " and the first line of what the
 // command wrote to standard error, else its exit status or signal; at most
 // size - 1 characters in text. For the one-line outputs of the panel.
-void failure_text(const Lan_Output *r, char *text, size_t size);
+void failure_text(const LanOutput *r, char *text, size_t size);
 
 // True when the run failed: it could not start, ended with a non-zero
 // status or by a signal, or wrote anything to its standard error (the
 // commands of the start script print nothing when they succeed, and a
 // script's status is only that of its last command).
-bool run_failed(const Lan_Output *r);
+bool run_failed(const LanOutput *r);

@@ -19,21 +19,21 @@ static const char EMPTY_MARK[] = "--------";
 namespace {
 
 struct Field {
-    size_t offset; // into Lan_Settings
+    size_t offset; // into LanSettings
     size_t size;   // bytes of the record field and width in the file
 };
 
 // File order of the nine stored fields.
 const Field FIELDS[] = {
-    {offsetof(Lan_Settings, ip), LAN_SHORT},         {offsetof(Lan_Settings, netmask), LAN_SHORT},
-    {offsetof(Lan_Settings, gateway), LAN_SHORT},    {offsetof(Lan_Settings, dns1), LAN_SHORT},
-    {offsetof(Lan_Settings, dns2), LAN_SHORT},       {offsetof(Lan_Settings, dns3), LAN_SHORT},
-    {offsetof(Lan_Settings, ping_host), LAN_LONG},   {offsetof(Lan_Settings, reserved), LAN_LONG},
-    {offsetof(Lan_Settings, time_server), LAN_LONG},
+    {offsetof(LanSettings, ip), LAN_SHORT},         {offsetof(LanSettings, netmask), LAN_SHORT},
+    {offsetof(LanSettings, gateway), LAN_SHORT},    {offsetof(LanSettings, dns1), LAN_SHORT},
+    {offsetof(LanSettings, dns2), LAN_SHORT},       {offsetof(LanSettings, dns3), LAN_SHORT},
+    {offsetof(LanSettings, ping_host), LAN_LONG},   {offsetof(LanSettings, reserved), LAN_LONG},
+    {offsetof(LanSettings, time_server), LAN_LONG},
 };
 const int NFIELDS = sizeof FIELDS / sizeof FIELDS[0];
 
-char *field_of(Lan_Settings *rec, int i) {
+char *field_of(LanSettings *rec, int i) {
     return reinterpret_cast<char *>(rec) + FIELDS[i].offset;
 }
 
@@ -61,7 +61,7 @@ int lan_set_field(char *field, size_t size, const char *text) {
     return 0;
 }
 
-void format_settings(Lan_Settings *rec, char out[LAN_INI_SIZE + 1]) {
+void format_settings(LanSettings *rec, char out[LAN_INI_SIZE + 1]) {
     char *p = out;
     for (int i = 0; i < NFIELDS; i++) {
         char *f = field_of(rec, i);
@@ -72,7 +72,7 @@ void format_settings(Lan_Settings *rec, char out[LAN_INI_SIZE + 1]) {
     }
 }
 
-int parse_settings(Lan_Settings *rec, const char *text, size_t len) {
+int parse_settings(LanSettings *rec, const char *text, size_t len) {
     const char *p = text, *end = text + len;
     for (int i = 0; i < NFIELDS; i++) {
         // One blank-separated word per field, leading white space skipped.
@@ -98,7 +98,7 @@ int parse_settings(Lan_Settings *rec, const char *text, size_t len) {
     return NFIELDS;
 }
 
-int save_settings(Lan_Settings *rec) {
+int save_settings(LanSettings *rec) {
     char buf[LAN_INI_SIZE + 1];
     format_settings(rec, buf);
     // A mode the administrator gave the file survives a save; as a system
@@ -106,7 +106,7 @@ int save_settings(Lan_Settings *rec) {
     return replace_file(LAN_INI_PATH, buf, LAN_INI_SIZE, 0644, REPLACE_KEEP_MODE);
 }
 
-int load_settings(Lan_Settings *rec) {
+int load_settings(LanSettings *rec) {
     lan_say("Init !!!!!! ok \n");
     FILE *f = fopen(LAN_INI_PATH, "r");
     if (!f) {

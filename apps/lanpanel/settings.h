@@ -19,7 +19,7 @@ enum {
 
 // One static instance lives for the program's run. Texts are NUL-terminated
 // and always single words drawn from the input alphabet (see lan_value_ok).
-struct Lan_Settings {
+struct LanSettings {
     unsigned char about;       // about button's place in its cycle, 0..7
     char state[LAN_SHORT];     // "is UP" / "is DOWN"
     char spare[LAN_LONG];      // never shown
@@ -50,7 +50,7 @@ int lan_set_field(char *field, size_t size, const char *text);
 
 // Fills out[0..479] with the file image of the record; out[480] = NUL.
 // Fields that hold "--------" are emptied first (they are written as empty).
-void format_settings(Lan_Settings *rec, char out[LAN_INI_SIZE + 1]);
+void format_settings(LanSettings *rec, char out[LAN_INI_SIZE + 1]);
 
 // Reads a file image of len bytes into the record, field by field as
 // blank-separated words (leading blanks skipped). Fields past the end of the
@@ -59,14 +59,14 @@ void format_settings(Lan_Settings *rec, char out[LAN_INI_SIZE + 1]);
 // (the next word is the next field's), so no hand-edited file can bring a
 // shell word or an option into a command, nor move a value into another
 // field. Returns the number of fields read (0..9).
-int parse_settings(Lan_Settings *rec, const char *text, size_t len);
+int parse_settings(LanSettings *rec, const char *text, size_t len);
 
 // Rewrites LAN_INI_PATH from the record (replaced whole, never half-written).
 // Returns 0, or -1 when it could not be written (the old file then stays).
-int save_settings(Lan_Settings *rec);
+int save_settings(LanSettings *rec);
 
 // Writes "Init !!!!!! ok \n", then reads LAN_INI_PATH into the record. When
 // the file is missing, appends the boot hook to /etc/rc.d/rc.sysinit instead
 // and leaves the record empty. Returns 0 when the file was read, 1 when the
 // hook was appended, -1 when neither worked (a message says why).
-int load_settings(Lan_Settings *rec);
+int load_settings(LanSettings *rec);

@@ -16,7 +16,7 @@ const char LAN_SYSINIT_PATH[] = "/etc/rc.d/rc.sysinit";
 const char LAN_RESOLV_PATH[] = "/etc/resolv.conf";
 const char LAN_BOOT_HOOK[] = "\nexec /etc/rc.d/rc.ethnet\n";
 
-std::string ethnet_script_text(const Lan_Settings *rec, int down) {
+std::string ethnet_script_text(const LanSettings *rec, int down) {
     std::string s = "#!/bin/sh\n";
     if (down) return s + "/sbin/ifconfig eth0 down\n";
     // "ifconfig eth0 ADDR MASK" would make the mask a second address; the
@@ -30,7 +30,7 @@ std::string ethnet_script_text(const Lan_Settings *rec, int down) {
     return s;
 }
 
-std::string resolv_conf_text(const Lan_Settings *rec) {
+std::string resolv_conf_text(const LanSettings *rec) {
     // An empty server makes no line: a bare "nameserver " is no address.
     std::string s;
     if (rec->dns1[0]) s += std::string("nameserver ") + rec->dns1 + "\n";
@@ -56,7 +56,7 @@ int append_boot_hook() {
 
 // The system files are replaced by regular files of their own: a link
 // planted at one of these paths must not redirect the write elsewhere.
-static int write_system_file(Replace_File *rf, const std::string &text) {
+static int write_system_file(ReplaceFile *rf, const std::string &text) {
     if (write_all(rf->fd, text.data(), text.size()) < 0) {
         replace_abort(rf);
         return -1;
@@ -64,12 +64,12 @@ static int write_system_file(Replace_File *rf, const std::string &text) {
     return replace_commit(rf);
 }
 
-static void set_failure(Lan_Settings *rec, const char *why) {
+static void set_failure(LanSettings *rec, const char *why) {
     snprintf(rec->state, sizeof rec->state, "failed: %s", why);
 }
 
-int write_ethnet_script(Lan_Settings *rec, int down) {
-    Replace_File rf;
+int write_ethnet_script(LanSettings *rec, int down) {
+    ReplaceFile rf;
     // 0755 as the chmod below sets it; the file is executable from the start.
     if (replace_begin(&rf, LAN_ETHNET_PATH, 0755, 0) < 0) {
         set_failure(rec, strerror(errno));
@@ -92,7 +92,7 @@ int write_ethnet_script(Lan_Settings *rec, int down) {
     snprintf(rec->command, sizeof rec->command, "chmod 755 %s", LAN_ETHNET_PATH);
     run_waited(rec->command);
     snprintf(rec->command, sizeof rec->command, "%s", LAN_ETHNET_PATH);
-    Lan_Output r;
+    LanOutput r;
     run_command(rec->command, &r);
     if (run_failed(&r)) {
         failure_text(&r, rec->state, sizeof rec->state);
@@ -101,8 +101,8 @@ int write_ethnet_script(Lan_Settings *rec, int down) {
     return 0;
 }
 
-int write_resolv_conf(Lan_Settings *rec) {
-    Replace_File rf;
+int write_resolv_conf(LanSettings *rec) {
+    ReplaceFile rf;
     if (replace_begin(&rf, LAN_RESOLV_PATH, 0644, 0) < 0) return -1;
     save_settings(rec);
     if (write_system_file(&rf, resolv_conf_text(rec)) < 0) {

@@ -15,10 +15,10 @@ extern const char LAN_BOOT_HOOK[];    // "\nexec /etc/rc.d/rc.ethnet\n"
 // Text of the start script: down = 0 brings eth0 up with the record's address
 // and netmask and, when a gateway is set, adds the default route; down = 1
 // takes eth0 down.
-std::string ethnet_script_text(const Lan_Settings *rec, int down);
+std::string ethnet_script_text(const LanSettings *rec, int down);
 
 // Text of the resolver file: a line for each name server that is set.
-std::string resolv_conf_text(const Lan_Settings *rec);
+std::string resolv_conf_text(const LanSettings *rec);
 
 // Appends LAN_BOOT_HOOK to LAN_SYSINIT_PATH. Returns 1 (the value
 // load_settings passes on), or -1 with a message when the file can't be
@@ -31,8 +31,8 @@ int append_boot_hook();
 // written (a message says so, and it is not run) or when it failed; either
 // way rec->state then holds a "failed: ..." text for the Interface output
 // in place of the link state.
-int write_ethnet_script(Lan_Settings *rec, int down);
+int write_ethnet_script(LanSettings *rec, int down);
 
 // Replaces the resolver file and saves the settings. Returns 0, or -1 when
 // the file could not be written (the old one then stays in place).
-int write_resolv_conf(Lan_Settings *rec);
+int write_resolv_conf(LanSettings *rec);

@@ -290,7 +290,7 @@ int move_message(const char *from, const char *to, long start, long end) {
     bool dst_existed = stat(dst.c_str(), &st) == 0;
     if (!trash && append_checked(dst, message) < 0) return -1;
 
-    Replace_File rf;
+    ReplaceFile rf;
     bool ok = replace_begin(&rf, src.c_str(), 0600, REPLACE_KEEP_MODE | REPLACE_FOLLOW_LINK) == 0;
     if (ok) {
         ok = write_all(rf.fd, data.data(), start) == 0 &&

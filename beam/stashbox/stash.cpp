@@ -42,7 +42,7 @@ int stash_copy(const char *src, const char *dest, std::string *why) {
         close(in); // already there: copying onto itself would empty it
         return 0;
     }
-    Replace_File rf;
+    ReplaceFile rf;
     if (replace_begin(&rf, dest, 0666, REPLACE_KEEP_MODE | REPLACE_FOLLOW_LINK) < 0) {
         int e = errno;
         close(in);

@@ -148,7 +148,7 @@ int write_file_atomic(const std::string &path, const std::string &data) {
     // points; an existing file keeps its permissions. The temporary file has
     // a short name of its own, so a long game file name still gets one, and
     // what a killed save left behind goes at the next save.
-    Replace_File rf;
+    ReplaceFile rf;
     if (replace_begin(&rf, path.c_str(), 0666, REPLACE_KEEP_MODE | REPLACE_FOLLOW_LINK) < 0)
         return 1;
     if (write_all(rf.fd, data.data(), data.size()) < 0) {

@@ -87,7 +87,7 @@ static void remove_stale(const std::string &dir, const std::string &prefix) {
     closedir(d);
 }
 
-int replace_begin(Replace_File *rf, const char *path, mode_t mode, int flags) {
+int replace_begin(ReplaceFile *rf, const char *path, mode_t mode, int flags) {
     rf->fd = -1;
     rf->path = path;
     if (flags & REPLACE_FOLLOW_LINK) {
@@ -127,7 +127,7 @@ int replace_begin(Replace_File *rf, const char *path, mode_t mode, int flags) {
     return rf->fd < 0 ? -1 : 0;
 }
 
-void replace_abort(Replace_File *rf) {
+void replace_abort(ReplaceFile *rf) {
     if (rf->fd < 0) return;
     int e = errno;
     close(rf->fd);
@@ -136,7 +136,7 @@ void replace_abort(Replace_File *rf) {
     errno = e;
 }
 
-int replace_commit(Replace_File *rf) {
+int replace_commit(ReplaceFile *rf) {
     if (rf->fd < 0) {
         errno = EBADF;
         return -1;
@@ -158,7 +158,7 @@ int replace_commit(Replace_File *rf) {
 }
 
 int replace_file(const char *path, const void *data, size_t len, mode_t mode, int flags) {
-    Replace_File rf;
+    ReplaceFile rf;
     if (replace_begin(&rf, path, mode, flags) < 0) return -1;
     if (write_all(rf.fd, data, len) < 0) {
         replace_abort(&rf);

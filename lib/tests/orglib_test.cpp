@@ -69,7 +69,7 @@ TEST_F(FilesTest, StaleTemporaryOfDeadWriterRemoved) {
     std::string p = dir + "/game.sgf";
     pid_t pid = fork();
     if (pid == 0) {
-        Replace_File rf;
+        ReplaceFile rf;
         _exit(replace_begin(&rf, p.c_str(), 0644, 0) == 0 ? 0 : 1);
     }
     int st;

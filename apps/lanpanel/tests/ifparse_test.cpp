@@ -41,7 +41,7 @@ TEST(LinkState, UpAnywhere) {
 }
 
 TEST(Status, Classic) {
-    If_Status st;
+    IfStatus st;
     parse_status(CLASSIC, &st);
     EXPECT_EQ(st.hwaddr, "02:00:C0:00:02:01");
     EXPECT_EQ(st.flags, "UP BROADCAST RUNNING MULTICAST  ");
@@ -51,14 +51,14 @@ TEST(Status, Classic) {
 }
 
 TEST(Status, ClassicCountsKeepOneCharacterAfterTheMarker) {
-    If_Status st;
+    IfStatus st;
     parse_status("UP  MTU:1500  Metric:1\n RX packets:1 frame:12\n TX packets:1 carrier:34\n", &st);
     EXPECT_EQ(st.rx, "RX packets:1 frame:1");
     EXPECT_EQ(st.tx, "TX packets:1 carrier:3");
 }
 
 TEST(Status, NetTools) {
-    If_Status st;
+    IfStatus st;
     parse_status(NETTOOLS, &st);
     EXPECT_EQ(st.hwaddr, "02:00:c0:00:02:01");
     EXPECT_EQ(st.flags, "UP BROADCAST RUNNING MULTICAST");
@@ -75,7 +75,7 @@ TEST(Status, NetTools) {
 }
 
 TEST(Status, MissingMarkersKeepEarlierTexts) {
-    If_Status st{"hw", "fl", "mtu", "rx", "tx"};
+    IfStatus st{"hw", "fl", "mtu", "rx", "tx"};
     parse_status("", &st);
     EXPECT_EQ(st.hwaddr, "hw");
     EXPECT_EQ(st.flags, "DOWN"); // no "UP" at all
@@ -84,7 +84,7 @@ TEST(Status, MissingMarkersKeepEarlierTexts) {
     EXPECT_EQ(st.tx, "tx");
 
     // End markers before their start markers don't count.
-    st = If_Status{"hw", "fl", "mtu", "rx", "tx"};
+    st = IfStatus{"hw", "fl", "mtu", "rx", "tx"};
     parse_status("MTU Metric frame: carrier: UP RX TX HWaddr", &st);
     EXPECT_EQ(st.flags, "fl");
     EXPECT_EQ(st.rx, "rx");

@@ -59,8 +59,8 @@ std::string pad(const std::string &v, size_t w) {
     return std::string(w - v.size(), ' ') + v;
 }
 
-Lan_Settings up_record() {
-    Lan_Settings rec{};
+LanSettings up_record() {
+    LanSettings rec{};
     strcpy(rec.ip, "198.51.100.1");
     strcpy(rec.netmask, "255.255.255.0");
     strcpy(rec.gateway, peer().c_str());
@@ -150,7 +150,7 @@ TEST(BootHook, AppendedAtEveryStartWithoutSettings) {
     unlink(LAN_INI_PATH);
     put(LAN_SYSINIT_PATH, "#!/bin/sh\necho boot\n");
     for (int i = 0; i < 3; i++) {
-        Lan_Settings rec{};
+        LanSettings rec{};
         EXPECT_EQ(load_settings(&rec), 1);
         EXPECT_STREQ(rec.ip, "");
     }
@@ -164,8 +164,8 @@ TEST(BootHook, AppendedAtEveryStartWithoutSettings) {
 TEST(BootHook, MissingRcDIsReported) {
     unlink(LAN_INI_PATH);
     ASSERT_EQ(rename("/etc/rc.d", "/etc/rc.d.away"), 0);
-    Lan_Settings rec = up_record();
-    Lan_Settings loaded{};
+    LanSettings rec = up_record();
+    LanSettings loaded{};
     EXPECT_EQ(load_settings(&loaded), -1);
     EXPECT_EQ(write_ethnet_script(&rec, 1), -1);
     EXPECT_FALSE(exists("/etc/rc.d"));
@@ -182,7 +182,7 @@ TEST(BootHook, HostileSettingsFileReachesNoCommand) {
                       pad("--------", 80) + pad("`touch${IFS}/etc/pwned`", 80);
     ASSERT_EQ(img.size(), 480u);
     put(LAN_INI_PATH, img);
-    Lan_Settings rec{};
+    LanSettings rec{};
     EXPECT_EQ(load_settings(&rec), 0);
     EXPECT_STREQ(rec.ip, "");
     EXPECT_STREQ(rec.netmask, "255.255.255.0");
@@ -199,7 +199,7 @@ TEST(BootHook, HostileSettingsFileReachesNoCommand) {
 }
 
 TEST(Ethnet, UpGivesAddressMaskAndRoute) {
-    Lan_Settings rec = up_record();
+    LanSettings rec = up_record();
     ASSERT_EQ(write_ethnet_script(&rec, 0), 0);
     EXPECT_EQ(slurp(LAN_ETHNET_PATH),
               "#!/bin/sh\n/sbin/ifconfig eth0 198.51.100.1 netmask 255.255.255.0 up\n"
@@ -223,7 +223,7 @@ TEST(Ethnet, UpGivesAddressMaskAndRoute) {
 }
 
 TEST(Ethnet, DownAndUpAgain) {
-    Lan_Settings rec = up_record();
+    LanSettings rec = up_record();
     ASSERT_EQ(write_ethnet_script(&rec, 1), 0);
     EXPECT_EQ(slurp(LAN_ETHNET_PATH), "#!/bin/sh\n/sbin/ifconfig eth0 down\n");
     EXPECT_STREQ(query_link_state(&rec), "is DOWN");
@@ -238,7 +238,7 @@ TEST(Ethnet, DownAndUpAgain) {
 // ifconfig refuses the address: the failure is what the panel gets, not the
 // link state of an interface that the script did not change.
 TEST(Ethnet, FailingIfconfigIsReported) {
-    Lan_Settings rec = up_record();
+    LanSettings rec = up_record();
     ASSERT_EQ(write_ethnet_script(&rec, 0), 0);
     ASSERT_STREQ(query_link_state(&rec), "is UP");
     strcpy(rec.ip, "198.51.100.300");
@@ -268,7 +268,7 @@ TEST(Ethnet, FailedWriteRunsNothing) {
     ASSERT_EQ(mount("tmpfs", "/etc/rc.d", "tmpfs", 0, "size=4k"), 0);
     put(LAN_ETHNET_PATH, old);
     ASSERT_EQ(system("head -c 8192 /dev/zero > /etc/rc.d/filler 2>/dev/null; true"), 0);
-    Lan_Settings rec = up_record();
+    LanSettings rec = up_record();
     EXPECT_EQ(write_ethnet_script(&rec, 1), -1);
     EXPECT_EQ(slurp(LAN_ETHNET_PATH), old);
     EXPECT_EQ(sh("ls /etc/rc.d"), "filler\nrc.ethnet\n");
@@ -278,7 +278,7 @@ TEST(Ethnet, FailedWriteRunsNothing) {
 
 TEST(Resolv, ReplacedWithServerLines) {
     put(LAN_RESOLV_PATH, "nameserver 203.0.113.1\nsearch old.example\n");
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.dns2, "198.51.100.53");
     strcpy(rec.dns3, "198.51.100.54");
     ASSERT_EQ(write_resolv_conf(&rec), 0);
@@ -297,7 +297,7 @@ TEST(Resolv, FullDiskKeepsOldFiles) {
     put(LAN_RESOLV_PATH, old_resolv);
     put(LAN_INI_PATH, old_ini);
     ASSERT_EQ(system("head -c 16384 /dev/zero > /etc/filler 2>/dev/null; true"), 0);
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.dns1, "198.51.100.53");
     EXPECT_EQ(write_resolv_conf(&rec), -1);
     EXPECT_EQ(slurp(LAN_RESOLV_PATH), old_resolv);
@@ -308,7 +308,7 @@ TEST(Resolv, FullDiskKeepsOldFiles) {
 
 TEST(Ping, PeerAnswersAndSettingsAreSaved) {
     unlink(LAN_INI_PATH);
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.ping_host, peer().c_str());
     std::string out = run_ping(&rec);
     EXPECT_STREQ(rec.command, ("ping -c 2 " + peer()).c_str());
@@ -320,7 +320,7 @@ TEST(Ping, PeerAnswersAndSettingsAreSaved) {
 // A ping that fails shows why, in place of the output of the host before.
 TEST(Ping, FailureShowsItsText) {
     put(LAN_RESOLV_PATH, "nameserver 127.0.0.1\n"); // nothing answers: fails at once
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.ping_host, peer().c_str());
     ASSERT_NE(run_ping(&rec).find("2 received"), std::string::npos);
     strcpy(rec.ping_host, "nosuch.invalid");
@@ -334,8 +334,8 @@ TEST(Ping, FailureShowsItsText) {
 
 TEST(Status, CountersOfEth0) {
     unlink(LAN_INI_PATH);
-    Lan_Settings rec{};
-    If_Status st;
+    LanSettings rec{};
+    IfStatus st;
     query_status(&rec, &st);
     EXPECT_FALSE(exists(LAN_INI_PATH)); // Update saves nothing
     EXPECT_STREQ(rec.command, "/sbin/ifconfig eth0 ");
@@ -364,7 +364,7 @@ TEST(Status, CountersOfEth0) {
 }
 
 TEST(Time, GetShowsServerAndLocalTime) {
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.time_server, peer().c_str());
     std::string server, local;
     run_rdate(&rec, 0, &server, &local);
@@ -383,7 +383,7 @@ TEST(Time, GetShowsServerAndLocalTime) {
 // A time server that refuses: its failure text where the server's time
 // stood, and the local time still below.
 TEST(Time, FailureShowsItsText) {
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.time_server, peer().c_str());
     std::string server, local;
     run_rdate(&rec, 0, &server, &local);
@@ -401,7 +401,7 @@ TEST(Time, FailureShowsItsText) {
 
 TEST(Time, SetWithoutClockRightLeavesTheClock) {
     ASSERT_FALSE(has_cap_sys_time()) << "refusing to run rdate -s with CAP_SYS_TIME";
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.time_server, peer().c_str());
     std::string server, local;
     time_t before = time(nullptr);

@@ -87,7 +87,7 @@ TEST_F(RunnerFiles, FailedExecLeavesParentBuffersAlone) {
 // Both streams are kept, the error text is still passed on to our standard
 // error, and the wait status comes back.
 TEST(Runner, ErrorsKeptAndPassedOn) {
-    Lan_Output r;
+    LanOutput r;
     testing::internal::CaptureStderr();
     int st = run_command("echo out; echo 'ping: nosuch: Name or service not known' >&2; exit 2", &r);
     std::string passed = testing::internal::GetCapturedStderr();
@@ -102,7 +102,7 @@ TEST(Runner, ErrorsKeptAndPassedOn) {
 
 // Far more than a pipe holds on both streams at once: neither may stall.
 TEST(Runner, BothStreamsDrained) {
-    Lan_Output r;
+    LanOutput r;
     testing::internal::CaptureStderr();
     run_command("head -c 300000 /dev/zero | tr '\\0' e >&2; head -c 300000 /dev/zero | tr '\\0' o",
                 &r);
@@ -130,7 +130,7 @@ TEST(Runner, FailureTexts) {
          "failed: a very long complaint that does"},
     };
     for (auto &c : cases) {
-        Lan_Output r;
+        LanOutput r;
         testing::internal::CaptureStderr();
         run_command(c.command, &r);
         testing::internal::GetCapturedStderr();
@@ -140,7 +140,7 @@ TEST(Runner, FailureTexts) {
         failure_text(&r, text, sizeof text);
         EXPECT_STREQ(text, c.text) << c.command;
     }
-    Lan_Output none{};
+    LanOutput none{};
     none.status = -1;
     char text[40];
     failure_text(&none, text, sizeof text);

@@ -12,7 +12,7 @@ std::string pad(const std::string &v, size_t w) {
     return std::string(w - v.size(), ' ') + v;
 }
 
-std::string image(Lan_Settings *rec) {
+std::string image(LanSettings *rec) {
     char buf[LAN_INI_SIZE + 1];
     memset(buf, 'X', sizeof buf);
     format_settings(rec, buf);
@@ -52,7 +52,7 @@ TEST(ValueRule, Table) {
 }
 
 TEST(ValueRule, RefusedTextLeavesFieldAsItWas) {
-    Lan_Settings rec{};
+    LanSettings rec{};
     ASSERT_EQ(lan_set_field(rec.ip, sizeof rec.ip, "10.0.0.2"), 0);
     std::string forty(40, '1');
     EXPECT_EQ(lan_set_field(rec.ip, sizeof rec.ip, forty.c_str()), -1);
@@ -63,14 +63,14 @@ TEST(ValueRule, RefusedTextLeavesFieldAsItWas) {
 }
 
 TEST(SettingsImage, AddressOnly) {
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.ip, "10.0.0.2");
     std::string want = pad("10.0.0.2", 40);
     for (int i = 0; i < 5; i++) want += pad("--------", 40);
     for (int i = 0; i < 3; i++) want += pad("--------", 80);
     EXPECT_EQ(image(&rec), want);
 
-    Lan_Settings back{};
+    LanSettings back{};
     strcpy(back.dns2, "stale");
     EXPECT_EQ(parse_settings(&back, want.data(), want.size()), 9);
     EXPECT_STREQ(back.ip, "10.0.0.2");
@@ -80,7 +80,7 @@ TEST(SettingsImage, AddressOnly) {
 }
 
 TEST(SettingsImage, EveryFieldInPlaceAndBack) {
-    Lan_Settings rec{};
+    LanSettings rec{};
     std::string host(39, 'h');
     strcpy(rec.ip, "192.0.2.1");
     strcpy(rec.netmask, "255.255.255.0");
@@ -99,13 +99,13 @@ TEST(SettingsImage, EveryFieldInPlaceAndBack) {
     EXPECT_EQ(img.substr(320, 80), pad("kept", 80));
     EXPECT_EQ(img.substr(400, 80), " " + std::string(79, 't'));
 
-    Lan_Settings back{};
+    LanSettings back{};
     EXPECT_EQ(parse_settings(&back, img.data(), img.size()), 9);
     EXPECT_EQ(memcmp(&back, &rec, sizeof rec), 0);
 }
 
 TEST(SettingsImage, MarkerTextIsEmptied) {
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.gateway, "--------"); // only a loaded or corrupted record
     std::string img = image(&rec);
     EXPECT_STREQ(rec.gateway, "");
@@ -113,7 +113,7 @@ TEST(SettingsImage, MarkerTextIsEmptied) {
 }
 
 TEST(SettingsParse, ShortFileKeepsUnreachedFields) {
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.ping_host, "before");
     std::string text = pad("10.1.1.1", 40) + pad("255.0.0.0", 40);
     EXPECT_EQ(parse_settings(&rec, text.data(), text.size()), 2);
@@ -144,7 +144,7 @@ TEST(SettingsParse, HostileValuesRefused) {
         {"10.0.0.9 --------", 2, "10.0.0.9", ""},
     };
     for (auto &c : cases) {
-        Lan_Settings rec{};
+        LanSettings rec{};
         strcpy(rec.netmask, "old");
         EXPECT_EQ(parse_settings(&rec, c.text.data(), c.text.size()), c.fields) << c.text;
         EXPECT_STREQ(rec.ip, c.ip) << c.text;
@@ -156,7 +156,7 @@ TEST(SettingsParse, HostileValuesRefused) {
 // A 45-character word where the address stands: that field alone is
 // emptied, and every later value stays in its own field.
 TEST(SettingsParse, OverlongFieldDoesNotShiftTheOthers) {
-    Lan_Settings rec{};
+    LanSettings rec{};
     strcpy(rec.ip, "192.0.2.1");
     strcpy(rec.netmask, "255.255.255.0");
     strcpy(rec.gateway, "192.0.2.254");
@@ -165,7 +165,7 @@ TEST(SettingsParse, OverlongFieldDoesNotShiftTheOthers) {
     strcpy(rec.time_server, "time.example");
     std::string img = image(&rec);
     std::string edited = std::string(45, '1') + img.substr(40);
-    Lan_Settings back{};
+    LanSettings back{};
     EXPECT_EQ(parse_settings(&back, edited.data(), edited.size()), 9);
     EXPECT_STREQ(back.ip, "");
     EXPECT_STREQ(back.netmask, "255.255.255.0");

@@ -25,7 +25,7 @@ TEST(EthnetScript, Forms) {
         {"10.0.0.2", "255.255.255.0", "10.0.0.1", 1, "#!/bin/sh\n/sbin/ifconfig eth0 down\n"},
     };
     for (auto &c : cases) {
-        Lan_Settings rec{};
+        LanSettings rec{};
         strcpy(rec.ip, c.ip);
         strcpy(rec.netmask, c.mask);
         strcpy(rec.gateway, c.gw);
@@ -44,7 +44,7 @@ TEST(ResolvConf, Lines) {
         {"a", "", "c", "nameserver a\nnameserver c\n"},
     };
     for (auto &c : cases) {
-        Lan_Settings rec{};
+        LanSettings rec{};
         strcpy(rec.dns1, c.d1);
         strcpy(rec.dns2, c.d2);
         strcpy(rec.dns3, c.d3);

@@ -31,7 +31,7 @@ enum { REPLACE_KEEP_MODE = 1, REPLACE_FOLLOW_LINK = 2 };
 // of the name, so a target name that fits a folder always gets its
 // temporary file; the pid lets a later save remove what a killed writer
 // left behind.
-struct Replace_File {
+struct ReplaceFile {
     std::string path; // the file that gets replaced (a link's target)
     std::string tmp;  // the temporary file
     int fd = -1;
@@ -41,14 +41,14 @@ struct Replace_File {
 // Creates the temporary file for path (mode: the new file's permission
 // bits before the umask). Also removes stale temporary files of dead
 // writers for the same name. Returns 0 with rf->fd open, or -1 with errno.
-int replace_begin(Replace_File *rf, const char *path, mode_t mode, int flags);
+int replace_begin(ReplaceFile *rf, const char *path, mode_t mode, int flags);
 
 // Flushes, closes and renames the temporary file over the target.
 // Returns 0, or -1 with errno and the temporary file removed.
-int replace_commit(Replace_File *rf);
+int replace_commit(ReplaceFile *rf);
 
 // Drops the temporary file; errno is left as it was.
-void replace_abort(Replace_File *rf);
+void replace_abort(ReplaceFile *rf);
 
 // The three steps above for data held in memory. Returns 0 or -1 (errno).
 int replace_file(const char *path, const void *data, size_t len, mode_t mode, int flags);
