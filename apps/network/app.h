@@ -22,10 +22,10 @@ class Fl_Widget;
 class Progress_Widget;
 class Zivu_Window;
 
-class Network_App {
+class NetworkApp {
   public:
     // Builds the sync window, hidden (sync_window.cpp).
-    Network_App();
+    NetworkApp();
 
     // Lists the profiles into Via and the saved action into Action.
     void refresh_selectors();
@@ -48,7 +48,7 @@ class Network_App {
     // Link and session.
     pid_t pppd_pid = 0;   // our pppd child, 0 for none
     uint32_t peer = 0;    // the peer's address, network order; 0 = no link
-    Partner_Conn conn;    // the partner connection (its own "none")
+    PartnerConn conn;    // the partner connection (its own "none")
     int running = 0;      // a run is in progress: Sync reads "Cancel"
     bool pending_action = false;
     std::deque<std::string> questions; // waiting to be put to the user
@@ -73,7 +73,7 @@ class Network_App {
     static void connect_timer(void *app);
     int connect_partner();
     int send_action();
-    void handle_message(const Partner_Message &msg);
+    void handle_message(const PartnerMessage &msg);
     static void partner_ready(int fd, void *app);
     static void partner_timeout(void *app);
     static void ask_question(void *app);
@@ -82,10 +82,10 @@ class Network_App {
 
   private:
     void watch_partner();
-    void partner_failed(int why, int err, Partner_Conn::State was);
+    void partner_failed(int why, int err, PartnerConn::State was);
     int watched_fd_ = -1;
     std::deque<std::string> refresh_queue_;
 };
 
 // The process-wide object; NULL until the first argument callback.
-extern Network_App *network_app;
+extern NetworkApp *network_app;

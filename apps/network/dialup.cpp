@@ -16,7 +16,7 @@
 #include <csignal>
 #include <cstring>
 
-int Network_App::start_dialup() {
+int NetworkApp::start_dialup() {
     if (via->output() || !via->active() || !via->visible()) return 0;
     std::string name = chosen_profile >= 0 && chosen_profile < (int)profiles.size()
                            ? profiles[chosen_profile]
@@ -50,15 +50,15 @@ int Network_App::start_dialup() {
     return 0;
 }
 
-void Network_App::start_monitor() {
+void NetworkApp::start_monitor() {
     if (!Fl::has_timeout(link_monitor, this)) Fl::add_timeout(0.3, link_monitor, this);
 }
 
-void Network_App::link_monitor(void *data) {
-    Network_App *app = (Network_App *)data;
+void NetworkApp::link_monitor(void *data) {
+    NetworkApp *app = (NetworkApp *)data;
     uint32_t now = peer_address();
     bool alive = app->pppd_pid > 0 && kill(app->pppd_pid, 0) == 0;
-    Link_Step s = link_step(app->peer, now, app->pppd_pid, alive);
+    LinkStep s = link_step(app->peer, now, app->pppd_pid, alive);
     if (s.down) {
         app->peer = 0;
         app->link_down();
@@ -79,7 +79,7 @@ void Network_App::link_monitor(void *data) {
     Fl::repeat_timeout(0.3, link_monitor, data);
 }
 
-void Network_App::link_up() {
+void NetworkApp::link_up() {
     struct in_addr a;
     a.s_addr = peer;
     show_status((std::string("Linked ") + inet_ntoa(a)).c_str());
@@ -89,7 +89,7 @@ void Network_App::link_up() {
     Fl::add_timeout(0.2, connect_timer, this);
 }
 
-void Network_App::link_down() {
+void NetworkApp::link_down() {
     show_status("Disconnected");
     clear_lock_path();
     Fl::remove_timeout(connect_timer, this);

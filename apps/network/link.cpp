@@ -115,8 +115,8 @@ uint32_t peer_address() {
     return route_peer(buf, len, name.c_str());
 }
 
-Link_Step link_step(uint32_t stored, uint32_t now, int pppd_pid, bool pppd_alive) {
-    Link_Step s;
+LinkStep link_step(uint32_t stored, uint32_t now, int pppd_pid, bool pppd_alive) {
+    LinkStep s;
     if (stored != 0) {
         if (now == 0) {
             s.down = true;

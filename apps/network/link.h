@@ -51,9 +51,9 @@ uint32_t peer_address();
 // The link monitor's decision for one tick, without side effects: given
 // the stored peer address, the address found now and whether the pppd
 // that this program started (if any) still runs.
-struct Link_Step {
+struct LinkStep {
     bool up = false;          // a link came up: store `now`, link_up
     bool down = false;        // the link went away: link_down, stop ticking
     bool pppd_ended = false;  // our pppd has gone: reset and remove files
 };
-Link_Step link_step(uint32_t stored, uint32_t now, int pppd_pid, bool pppd_alive);
+LinkStep link_step(uint32_t stored, uint32_t now, int pppd_pid, bool pppd_alive);

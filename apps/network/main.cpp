@@ -21,14 +21,14 @@
 #include <strings.h>
 #include <unistd.h>
 
-static void sync_if_registered(Network_App *app) {
+static void sync_if_registered(NetworkApp *app) {
     std::string path = vlb_path(".vlb_info");
     if (path.empty() || path.size() > 1023 || access(path.c_str(), F_OK) != 0) return;
     app->sync->do_callback();
 }
 
 static int network_arg_callback(int argc, char **argv, void *) {
-    if (!network_app) network_app = new Network_App();
+    if (!network_app) network_app = new NetworkApp();
     bool hide = argc == 2 && strcasecmp(argv[1], "--hide") == 0;
     if (!hide && network_app->window) {
         network_app->refresh_selectors();

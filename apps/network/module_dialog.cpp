@@ -18,7 +18,7 @@
 
 static const int module_columns[] = {130, 30, 0};
 
-std::string module_row_text(const Module_Line &m) {
+std::string module_row_text(const ModuleLine &m) {
     // "@." ends the format codes, so a name that starts with '@' shows.
     if (m.heading) return "@m@." + latin1_to_utf8(m.name);
     const char *t = module_action_text(m.digit);
@@ -49,7 +49,7 @@ Module_Dialog::~Module_Dialog() {
 int Module_Dialog::load_module_list() {
     if (read_module_list(vlb_path(".vlb_modules"), rows) != 0) return 1;
     list->clear();
-    for (const Module_Line &m : rows) list->add(module_row_text(m).c_str(), (void *)(long)m.heading);
+    for (const ModuleLine &m : rows) list->add(module_row_text(m).c_str(), (void *)(long)m.heading);
     window->show();
     return 0;
 }
@@ -66,7 +66,7 @@ void Module_Dialog::module_row_clicked(Fl_Widget *, void *data) {
     const Fl_Menu_Item *picked = items->popup(70, Fl::event_y());
     if (!picked) return;
     int digit = (int)(picked - items);
-    Module_Line &m = d->rows[n - 1];
+    ModuleLine &m = d->rows[n - 1];
     if (set_module_action(vlb_path(".vlb_modules"), m, digit) != 0) {
         fl_alert("%s", "Error writing to file.");
         return;

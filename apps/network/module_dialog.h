@@ -21,7 +21,7 @@ class Module_Dialog {
 
     Zivu_Window *window = nullptr;
     Fl_List_Browser *list = nullptr;
-    std::vector<Module_Line> rows; // row n of the list is rows[n - 1]
+    std::vector<ModuleLine> rows; // row n of the list is rows[n - 1]
 
   private:
     static void module_row_clicked(Fl_Widget *w, void *dialog);
@@ -30,4 +30,4 @@ class Module_Dialog {
 
 // The text of a list row: "@m" and the name for a heading, else the name,
 // a tab and the action's (translated) text; the name is drawn literally.
-std::string module_row_text(const Module_Line &m);
+std::string module_row_text(const ModuleLine &m);

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-int parse_module_line(const std::string &text, Module_Line &out) {
+int parse_module_line(const std::string &text, ModuleLine &out) {
     size_t c1 = text.find(':');
     if (c1 == std::string::npos) return -1;
     size_t c2 = text.find(':', c1 + 1);
@@ -38,14 +38,14 @@ static std::vector<std::string> split_lines(const std::string &data, bool &last_
     return lines;
 }
 
-int read_module_list(const std::string &path, std::vector<Module_Line> &rows) {
+int read_module_list(const std::string &path, std::vector<ModuleLine> &rows) {
     rows.clear();
     std::string data;
     if (read_file(path.c_str(), data) != 0) return -1;
     bool last_nl;
     std::vector<std::string> lines = split_lines(data, last_nl);
     for (size_t i = 0; i < lines.size(); i++) {
-        Module_Line m;
+        ModuleLine m;
         if (parse_module_line(lines[i], m) != 0) continue;
         m.line = i;
         rows.push_back(m);
@@ -65,7 +65,7 @@ const char *module_action_item(int digit) {
     return digit >= 0 && digit <= 3 ? items[digit] : "";
 }
 
-int set_module_action(const std::string &path, const Module_Line &row, int digit) {
+int set_module_action(const std::string &path, const ModuleLine &row, int digit) {
     if (digit < 0 || digit > 3) {
         errno = EINVAL;
         return -1;
@@ -74,7 +74,7 @@ int set_module_action(const std::string &path, const Module_Line &row, int digit
     if (read_file(path.c_str(), data) != 0) return -1;
     bool last_nl;
     std::vector<std::string> lines = split_lines(data, last_nl);
-    Module_Line now;
+    ModuleLine now;
     if (row.line >= lines.size() || parse_module_line(lines[row.line], now) != 0 ||
         now.word != row.word || now.name != row.name || now.heading) {
         errno = ESTALE;

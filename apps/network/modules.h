@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-struct Module_Line {
+struct ModuleLine {
     std::string word;     // field 1, kept as it is
     std::string name;     // field 2
     long digit = 0;       // field 3
@@ -21,11 +21,11 @@ struct Module_Line {
 
 // Splits one line (without its line feed) into a record. Returns 0, or -1
 // when it does not hold exactly three ':'.
-int parse_module_line(const std::string &text, Module_Line &out);
+int parse_module_line(const std::string &text, ModuleLine &out);
 
 // Reads the records of the file in file order. Returns 0, or -1 with errno
 // when it cannot be read (rows then empty).
-int read_module_list(const std::string &path, std::vector<Module_Line> &rows);
+int read_module_list(const std::string &path, std::vector<ModuleLine> &rows);
 
 // The untranslated list text of an action digit ("Sync", "<--", "-->",
 // "none"), "" outside 0-3; and the pop-up item that sets it.
@@ -38,4 +38,4 @@ const char *module_action_item(int digit);
 // mode; a symbolic link is followed. Returns 0; -1 with errno when the file
 // cannot be read or written (ENOENT too when it is gone), or ESTALE when
 // the line no longer holds that record (the partner rewrote the file).
-int set_module_action(const std::string &path, const Module_Line &row, int digit);
+int set_module_action(const std::string &path, const ModuleLine &row, int digit);

@@ -36,7 +36,7 @@ int registration_record(const SettingsMap &info, std::string &out) {
     return 0;
 }
 
-int Message_Reader::next(Partner_Message &msg) {
+int MessageReader::next(PartnerMessage &msg) {
     size_t avail = buf_.size() - pos_;
     if (avail < 4) return 0;
     const unsigned char *h = (const unsigned char *)buf_.data() + pos_;
@@ -56,16 +56,16 @@ int Message_Reader::next(Partner_Message &msg) {
     return 1;
 }
 
-Message_Effect message_effect(uint16_t flags) {
-    Message_Effect e;
+MessageEffect message_effect(uint16_t flags) {
+    MessageEffect e;
     if (flags & MSG_END) {
-        e.kind = Message_Effect::END;
+        e.kind = MessageEffect::END;
         int r = (flags & MSG_RESULT) >> 2;
         e.result = r == 1 || r == 2 ? r : 0;
     } else if (flags & MSG_QUESTION) {
-        e.kind = Message_Effect::QUESTION;
+        e.kind = MessageEffect::QUESTION;
     } else {
-        e.kind = Message_Effect::STATUS;
+        e.kind = MessageEffect::STATUS;
         e.running = flags & MSG_RUNNING;
         if (!(flags & MSG_KEEP_PROGRESS)) e.tenths = (flags >> 8) % 10;
         e.set_text = !(flags & MSG_KEEP_TEXT);
@@ -87,7 +87,7 @@ std::vector<std::string> refresh_entries(const std::string &text) {
     return out;
 }
 
-int Partner_Conn::open(uint32_t addr, uint16_t port, const std::string &record) {
+int PartnerConn::open(uint32_t addr, uint16_t port, const std::string &record) {
     close();
     int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s < 0) return -1;
@@ -95,7 +95,7 @@ int Partner_Conn::open(uint32_t addr, uint16_t port, const std::string &record) 
     record_ = record;
     out_.clear();
     in_.clear();
-    reader_ = Message_Reader();
+    reader_ = MessageReader();
     struct sockaddr_in sa;
     memset(&sa, 0, sizeof sa);
     sa.sin_family = AF_INET;
@@ -110,7 +110,7 @@ int Partner_Conn::open(uint32_t addr, uint16_t port, const std::string &record) 
     return 0;
 }
 
-void Partner_Conn::close() {
+void PartnerConn::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     state_ = CLOSED;
@@ -119,7 +119,7 @@ void Partner_Conn::close() {
     connect_errno_ = 0;
 }
 
-int Partner_Conn::flush() {
+int PartnerConn::flush() {
     while (!out_.empty()) {
         ssize_t n = send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL);
         if (n > 0) {
@@ -133,7 +133,7 @@ int Partner_Conn::flush() {
     return 0;
 }
 
-int Partner_Conn::send_word(uint16_t word) {
+int PartnerConn::send_word(uint16_t word) {
     // Commands mean something only to a partner that took the record.
     if (fd_ < 0 || state_ != REGISTERED) return 0;
     out_ += (char)(word >> 8);
@@ -144,7 +144,7 @@ int Partner_Conn::send_word(uint16_t word) {
     return 1;
 }
 
-int Partner_Conn::receive(int &err) {
+int PartnerConn::receive(int &err) {
     char buf[4096];
     ssize_t n;
     do
@@ -162,14 +162,14 @@ int Partner_Conn::receive(int &err) {
     return -1;
 }
 
-int Partner_Conn::take_word(uint16_t &w) {
+int PartnerConn::take_word(uint16_t &w) {
     if (in_.size() < 2) return 0;
     w = (uint16_t)((unsigned char)in_[0] << 8 | (unsigned char)in_[1]);
     in_.erase(0, 2);
     return 1;
 }
 
-Partner_Conn::Event Partner_Conn::step(Partner_Message &msg, int &why, int &err) {
+PartnerConn::Event PartnerConn::step(PartnerMessage &msg, int &why, int &err) {
     why = 0;
     err = 0;
     if (fd_ < 0) return EV_NONE;
@@ -244,7 +244,7 @@ Partner_Conn::Event Partner_Conn::step(Partner_Message &msg, int &why, int &err)
     return EV_NONE;
 }
 
-Partner_Conn::Event Partner_Conn::expire(int &why) {
+PartnerConn::Event PartnerConn::expire(int &why) {
     if (fd_ < 0 || state_ == REGISTERED) return EV_NONE;
     close();
     why = FAIL_TIMEOUT;

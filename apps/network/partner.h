@@ -7,7 +7,7 @@
 // else (failed). From then on the device sends single command words and the
 // partner sends messages: flags (16 bits), length (16 bits), text.
 //
-// Partner_Conn runs that on a non-blocking socket, so the window never
+// PartnerConn runs that on a non-blocking socket, so the window never
 // waits for the partner: the caller watches fd() (for writing while
 // wants_write(), else for reading) and calls step() when it is ready, and
 // gives up a stage that takes too long with expire(). No toolkit calls.
@@ -53,7 +53,7 @@ enum { REGISTRATION_TEXT_MAX = 2047 };
 // REGISTRATION_TEXT_MAX.
 int registration_record(const SettingsMap &info, std::string &out);
 
-struct Partner_Message {
+struct PartnerMessage {
     uint16_t flags = 0;
     bool has_text = false; // the length was not 0
     std::string text;      // up to the first 0x1F byte
@@ -61,11 +61,11 @@ struct Partner_Message {
 
 // Cuts partner messages out of a byte stream, however the bytes were split
 // or merged on the way.
-class Message_Reader {
+class MessageReader {
   public:
     void feed(const char *data, size_t len) { buf_.append(data, len); }
     // 1 with msg set when a whole message is buffered, else 0.
-    int next(Partner_Message &msg);
+    int next(PartnerMessage &msg);
     // Bytes fed but not yet taken.
     size_t pending() const { return buf_.size() - pos_; }
 
@@ -75,14 +75,14 @@ class Message_Reader {
 };
 
 // What a message asks of the window.
-struct Message_Effect {
+struct MessageEffect {
     enum Kind { END, QUESTION, STATUS } kind = STATUS;
     int result = 0;         // END: 1 aborted, 2 completed, 0 neither
     bool running = false;   // STATUS: a run is in progress
     int tenths = -1;        // STATUS: progress 0-9, -1 leaves the bar
     bool set_text = false;  // STATUS: show the text (empty when none)
 };
-Message_Effect message_effect(uint16_t flags);
+MessageEffect message_effect(uint16_t flags);
 
 // The programs an end message names: its text split at ':', empty entries
 // left out, and so are entries of 1024 characters or more (no path is that
@@ -90,7 +90,7 @@ Message_Effect message_effect(uint16_t flags);
 enum { REFRESH_MAX = 32 };
 std::vector<std::string> refresh_entries(const std::string &text);
 
-class Partner_Conn {
+class PartnerConn {
   public:
     enum State { CLOSED, CONNECTING, WAIT_HELLO, WAIT_VERDICT, REGISTERED };
     enum Event { EV_NONE, EV_REGISTERED, EV_FAILED, EV_MESSAGE, EV_CLOSED };
@@ -99,10 +99,10 @@ class Partner_Conn {
     // stage timed out (expire()).
     enum Failure { FAIL_CONNECT = 1, FAIL_REFUSED, FAIL_AUTH, FAIL_NOT_REGISTERED, FAIL_TIMEOUT };
 
-    Partner_Conn() = default;
-    Partner_Conn(const Partner_Conn &) = delete;
-    Partner_Conn &operator=(const Partner_Conn &) = delete;
-    ~Partner_Conn() { close(); }
+    PartnerConn() = default;
+    PartnerConn(const PartnerConn &) = delete;
+    PartnerConn &operator=(const PartnerConn &) = delete;
+    ~PartnerConn() { close(); }
 
     // Starts connecting to addr (network byte order) and port; record is
     // sent once the partner has said hello. Returns 0, or -1 with errno
@@ -122,7 +122,7 @@ class Partner_Conn {
     // several messages may have come in one read. EV_FAILED (failure in
     // why, errno in err) and EV_CLOSED (end of file or a receive error,
     // errno in err, 0 for end of file) leave the connection closed.
-    Event step(Partner_Message &msg, int &why, int &err);
+    Event step(PartnerMessage &msg, int &why, int &err);
     // The current stage took too long: closes and gives EV_FAILED with
     // FAIL_TIMEOUT while connecting or registering, EV_NONE otherwise.
     Event expire(int &why);
@@ -142,5 +142,5 @@ class Partner_Conn {
     std::string record_;
     std::string out_;
     std::string in_; // registration answers
-    Message_Reader reader_;
+    MessageReader reader_;
 };

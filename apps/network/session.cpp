@@ -24,8 +24,8 @@ static const double PARTNER_STAGE_SECONDS = 15.0;
 // Questions kept while one is on screen.
 static const size_t QUESTIONS_MAX = 16;
 
-void Network_App::sync_pressed(Fl_Widget *, void *data) {
-    Network_App *app = (Network_App *)data;
+void NetworkApp::sync_pressed(Fl_Widget *, void *data) {
+    NetworkApp *app = (NetworkApp *)data;
     if (!app->running) {
         app->start_monitor();
         app->show_message("Synchronizing started");
@@ -36,7 +36,7 @@ void Network_App::sync_pressed(Fl_Widget *, void *data) {
         return;
     }
     if (app->pppd_pid > 0) {
-        if (app->conn.state() == Partner_Conn::REGISTERED && app->conn.send_word(CMD_HANGUP)) {
+        if (app->conn.state() == PartnerConn::REGISTERED && app->conn.send_word(CMD_HANGUP)) {
             app->show_message(_("Asking server let me hangup.\nPlease wait."));
         } else {
             kill(app->pppd_pid, SIGINT);
@@ -50,16 +50,16 @@ void Network_App::sync_pressed(Fl_Widget *, void *data) {
     remove_ppp_files();
 }
 
-int Network_App::send_action() {
-    if (conn.state() != Partner_Conn::REGISTERED) return 0;
+int NetworkApp::send_action() {
+    if (conn.state() != PartnerConn::REGISTERED) return 0;
     int n = action->value();
     if (n < 0 || n > 3) n = 0;
     return conn.send_word((uint16_t)(CMD_ACTION + n));
 }
 
-void Network_App::connect_timer(void *data) { ((Network_App *)data)->connect_partner(); }
+void NetworkApp::connect_timer(void *data) { ((NetworkApp *)data)->connect_partner(); }
 
-int Network_App::connect_partner() {
+int NetworkApp::connect_partner() {
     if (peer == 0) return -1;
     SettingsMap info;
     settings_load(vlb_path(".vlb_info"), info);
@@ -79,7 +79,7 @@ int Network_App::connect_partner() {
     return 0;
 }
 
-void Network_App::watch_partner() {
+void NetworkApp::watch_partner() {
     if (watched_fd_ >= 0) Fl::remove_fd(watched_fd_);
     watched_fd_ = -1;
     if (!conn.is_open()) return;
@@ -88,28 +88,28 @@ void Network_App::watch_partner() {
     if (conn.wants_write()) Fl::add_fd(watched_fd_, FL_WRITE, partner_ready, this);
 }
 
-void Network_App::close_partner() {
+void NetworkApp::close_partner() {
     if (watched_fd_ >= 0) Fl::remove_fd(watched_fd_);
     watched_fd_ = -1;
     Fl::remove_timeout(partner_timeout, this);
     conn.close();
 }
 
-void Network_App::partner_failed(int why, int err, Partner_Conn::State was) {
+void NetworkApp::partner_failed(int why, int err, PartnerConn::State was) {
     close_partner();
     pending_action = false;
     switch (why) {
-    case Partner_Conn::FAIL_REFUSED:
+    case PartnerConn::FAIL_REFUSED:
         show_message("DuVire partner refused authentication.");
         break;
-    case Partner_Conn::FAIL_NOT_REGISTERED:
+    case PartnerConn::FAIL_NOT_REGISTERED:
         show_message("DuVire partner not registered.");
         break;
-    case Partner_Conn::FAIL_AUTH:
+    case PartnerConn::FAIL_AUTH:
         show_message("DuVire partner failed authentication.");
         break;
-    case Partner_Conn::FAIL_TIMEOUT:
-        if (was != Partner_Conn::CONNECTING) {
+    case PartnerConn::FAIL_TIMEOUT:
+        if (was != PartnerConn::CONNECTING) {
             show_message("DuVire partner failed authentication.");
             break;
         }
@@ -121,32 +121,32 @@ void Network_App::partner_failed(int why, int err, Partner_Conn::State was) {
     }
 }
 
-void Network_App::partner_timeout(void *data) {
-    Network_App *app = (Network_App *)data;
-    Partner_Conn::State was = app->conn.state();
+void NetworkApp::partner_timeout(void *data) {
+    NetworkApp *app = (NetworkApp *)data;
+    PartnerConn::State was = app->conn.state();
     int why;
-    if (app->conn.expire(why) == Partner_Conn::EV_FAILED) app->partner_failed(why, 0, was);
+    if (app->conn.expire(why) == PartnerConn::EV_FAILED) app->partner_failed(why, 0, was);
 }
 
-void Network_App::partner_ready(int fd, void *data) {
-    Network_App *app = (Network_App *)data;
+void NetworkApp::partner_ready(int fd, void *data) {
+    NetworkApp *app = (NetworkApp *)data;
     if (fd != app->conn.fd()) return;
     // Each step reads at most once, so a partner that keeps sending never
     // holds the loop; what is left comes with the next callback.
     for (;;) {
-        Partner_Message msg;
+        PartnerMessage msg;
         int why, err;
-        Partner_Conn::State was = app->conn.state();
-        Partner_Conn::Event ev = app->conn.step(msg, why, err);
-        if (ev == Partner_Conn::EV_NONE) break;
-        if (ev == Partner_Conn::EV_REGISTERED) {
+        PartnerConn::State was = app->conn.state();
+        PartnerConn::Event ev = app->conn.step(msg, why, err);
+        if (ev == PartnerConn::EV_NONE) break;
+        if (ev == PartnerConn::EV_REGISTERED) {
             Fl::remove_timeout(partner_timeout, app);
             if (app->pending_action) app->send_action();
             app->pending_action = false;
-        } else if (ev == Partner_Conn::EV_FAILED) {
+        } else if (ev == PartnerConn::EV_FAILED) {
             app->partner_failed(why, err, was);
             return;
-        } else if (ev == Partner_Conn::EV_CLOSED) {
+        } else if (ev == PartnerConn::EV_CLOSED) {
             app->close_partner();
             app->pending_action = false;
             app->running = 0;
@@ -161,10 +161,10 @@ void Network_App::partner_ready(int fd, void *data) {
     app->watch_partner();
 }
 
-void Network_App::handle_message(const Partner_Message &msg) {
-    Message_Effect e = message_effect(msg.flags);
+void NetworkApp::handle_message(const PartnerMessage &msg) {
+    MessageEffect e = message_effect(msg.flags);
     switch (e.kind) {
-    case Message_Effect::END: {
+    case MessageEffect::END: {
         close_partner();
         double pause = 0;
         if (pppd_pid > 0) {
@@ -182,13 +182,13 @@ void Network_App::handle_message(const Partner_Message &msg) {
             Fl::add_timeout(pause, refresh_next, this);
         break;
     }
-    case Message_Effect::QUESTION:
+    case MessageEffect::QUESTION:
         if (!msg.has_text) break;
         if (questions.size() >= QUESTIONS_MAX) break;
         questions.push_back(msg.text);
         Fl::add_timeout(0.2, ask_question, this);
         break;
-    case Message_Effect::STATUS:
+    case MessageEffect::STATUS:
         if (e.running != (running != 0)) {
             running = e.running;
             set_sync_label(e.running);
@@ -199,8 +199,8 @@ void Network_App::handle_message(const Partner_Message &msg) {
     }
 }
 
-void Network_App::ask_question(void *data) {
-    Network_App *app = (Network_App *)data;
+void NetworkApp::ask_question(void *data) {
+    NetworkApp *app = (NetworkApp *)data;
     // One dialog at a time; the next question waits for this answer.
     if (app->asking || app->questions.empty()) return;
     app->asking = true;
@@ -212,8 +212,8 @@ void Network_App::ask_question(void *data) {
     if (!app->questions.empty()) Fl::add_timeout(0.2, ask_question, app);
 }
 
-void Network_App::refresh_next(void *data) {
-    Network_App *app = (Network_App *)data;
+void NetworkApp::refresh_next(void *data) {
+    NetworkApp *app = (NetworkApp *)data;
     if (app->refresh_queue_.empty()) return;
     std::string entry = app->refresh_queue_.front();
     app->refresh_queue_.pop_front();

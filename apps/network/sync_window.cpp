@@ -27,7 +27,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-Network_App *network_app;
+NetworkApp *network_app;
 
 static const char *const action_items[4] = {N_("PDA <-> Desktop"), N_("PDA -> Desktop"),
                                             N_("Desktop -> PDA"), N_("Custom")};
@@ -52,9 +52,9 @@ static void action_chosen(Fl_Widget *, void *);
 static void profile_chosen(Fl_Widget *, void *);
 static void show_log(Fl_Widget *, void *);
 static void show_about(Fl_Widget *, void *);
-static void done_pressed(Fl_Widget *, void *app) { ((Network_App *)app)->window->hide(); }
+static void done_pressed(Fl_Widget *, void *app) { ((NetworkApp *)app)->window->hide(); }
 
-Network_App::Network_App() {
+NetworkApp::NetworkApp() {
     window = new Zivu_Window(160, 220, "Pelquin DuVire");
     Fl_Group *area = window->client_area();
     area->color(FL_WHITE);
@@ -130,26 +130,26 @@ static void trace(const char *what, const std::string &text) {
     fflush(stdout);
 }
 
-void Network_App::show_status(const char *text) {
+void NetworkApp::show_status(const char *text) {
     trace("status", text);
     status->value(text);
     status->redraw();
 }
 
-void Network_App::show_message(const std::string &text) {
+void NetworkApp::show_message(const std::string &text) {
     trace("message", text);
     // Partner and file texts are 8-bit; the toolkit draws UTF-8.
     message->value(latin1_to_utf8(text).c_str());
     message->redraw();
 }
 
-void Network_App::set_sync_label(bool cancel) {
+void NetworkApp::set_sync_label(bool cancel) {
     trace("button", cancel ? "Cancel" : "Sync");
     sync->label(cancel ? _("Cancel") : _("Sync"));
     sync->redraw();
 }
 
-void Network_App::set_progress(double v) {
+void NetworkApp::set_progress(double v) {
     char t[16];
     snprintf(t, sizeof t, "%.1f", v);
     trace("progress", t);
@@ -163,7 +163,7 @@ static void set_selector_label(Fl_Menu_Button *m, int item) {
     m->redraw();
 }
 
-void Network_App::refresh_selectors() {
+void NetworkApp::refresh_selectors() {
     via->clear();
     if (list_profiles(profiles, chosen_profile) != 0 || profiles.empty()) {
         profiles.clear();
@@ -184,7 +184,7 @@ void Network_App::refresh_selectors() {
 }
 
 static void action_chosen(Fl_Widget *, void *data) {
-    Network_App *app = (Network_App *)data;
+    NetworkApp *app = (NetworkApp *)data;
     int n = app->action->value();
     set_selector_label(app->action, n);
     if (save_action(n) != 0) perror(vlb_path(".vlb_info").c_str());
@@ -199,7 +199,7 @@ static void action_chosen(Fl_Widget *, void *data) {
 }
 
 static void profile_chosen(Fl_Widget *, void *data) {
-    Network_App *app = (Network_App *)data;
+    NetworkApp *app = (NetworkApp *)data;
     int n = app->via->value();
     if (n < 0 || n >= (int)app->profiles.size()) return;
     app->chosen_profile = n;

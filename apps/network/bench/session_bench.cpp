@@ -31,7 +31,7 @@ int main(int argc, char **argv) {
     uint16_t port = argc > 2 ? (uint16_t)atoi(argv[2]) : (uint16_t)PARTNER_PORT;
     std::string record;
     registration_record({}, record);
-    Partner_Conn conn;
+    PartnerConn conn;
     if (conn.open(addr, port, record) != 0) return perror("socket"), 1;
     long messages = 0;
     double t0 = 0, c0 = 0, progress = 0;
@@ -40,21 +40,21 @@ int main(int argc, char **argv) {
         pollfd p = {conn.fd(), (short)(POLLIN | (conn.wants_write() ? POLLOUT : 0)), 0};
         if (poll(&p, 1, 10000) <= 0) return fprintf(stderr, "time-out\n"), 1;
         for (;;) {
-            Partner_Message m;
+            PartnerMessage m;
             int why, err;
-            Partner_Conn::Event ev = conn.step(m, why, err);
-            if (ev == Partner_Conn::EV_NONE) break;
-            if (ev == Partner_Conn::EV_FAILED || ev == Partner_Conn::EV_CLOSED)
+            PartnerConn::Event ev = conn.step(m, why, err);
+            if (ev == PartnerConn::EV_NONE) break;
+            if (ev == PartnerConn::EV_FAILED || ev == PartnerConn::EV_CLOSED)
                 return fprintf(stderr, "failed %d %d\n", why, err), 1;
-            if (ev == Partner_Conn::EV_REGISTERED) {
+            if (ev == PartnerConn::EV_REGISTERED) {
                 t0 = wall_seconds();
                 c0 = cpu_seconds();
                 conn.send_word(CMD_ACTION);
                 continue;
             }
             messages++;
-            Message_Effect e = message_effect(m.flags);
-            if (e.kind == Message_Effect::END) {
+            MessageEffect e = message_effect(m.flags);
+            if (e.kind == MessageEffect::END) {
                 double wall = wall_seconds() - t0, cpu = cpu_seconds() - c0;
                 conn.close();
                 printf("messages %ld wall %.6f cpu %.6f shown %zu %.1f\n", messages, wall, cpu,

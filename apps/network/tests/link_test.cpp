@@ -101,7 +101,7 @@ TEST(LinkMonitor, Decisions) {
         {"no pppd of ours", 0, 0, 0, false, false, false, false},
     };
     for (const auto &c : cases) {
-        Link_Step s = link_step(c.stored, c.now, c.pid, c.alive);
+        LinkStep s = link_step(c.stored, c.now, c.pid, c.alive);
         EXPECT_EQ(s.up, c.up) << c.what;
         EXPECT_EQ(s.down, c.down) << c.what;
         EXPECT_EQ(s.pppd_ended, c.ended) << c.what;

@@ -28,7 +28,7 @@ TEST(ModuleLine, Table) {
         {"", -1, "", "", 0, false},
     };
     for (const auto &c : cases) {
-        Module_Line m;
+        ModuleLine m;
         ASSERT_EQ(parse_module_line(c.text, m), c.rc) << c.text;
         if (c.rc) continue;
         EXPECT_EQ(m.word, c.word) << c.text;
@@ -63,7 +63,7 @@ const char *const LIST = "x:Address Book:0:1\n"
 
 TEST_F(ModuleFile, RowsKeepTheirLines) {
     put(LIST);
-    std::vector<Module_Line> rows;
+    std::vector<ModuleLine> rows;
     ASSERT_EQ(read_module_list(path(), rows), 0);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].name, "Address Book");
@@ -77,7 +77,7 @@ TEST_F(ModuleFile, RowsKeepTheirLines) {
 TEST_F(ModuleFile, ChangeRewritesOneLine) {
     put(LIST);
     chmod(path().c_str(), 0640);
-    std::vector<Module_Line> rows;
+    std::vector<ModuleLine> rows;
     ASSERT_EQ(read_module_list(path(), rows), 0);
     ASSERT_EQ(set_module_action(path(), rows[1], 3), 0);
     EXPECT_EQ(got(), "x:Address Book:0:1\na:b:c\nx:Contacts:3:0\na:b:0:0:extra\ny:To Do:1:7\n"
@@ -97,7 +97,7 @@ TEST_F(ModuleFile, FollowsALink) {
     std::string real = dir + "/modules.real";
     ASSERT_EQ(replace_file(real.c_str(), "x:Contacts:2:0\n", 15, 0644, 0), 0);
     ASSERT_EQ(symlink(real.c_str(), path().c_str()), 0);
-    std::vector<Module_Line> rows;
+    std::vector<ModuleLine> rows;
     ASSERT_EQ(read_module_list(path(), rows), 0);
     ASSERT_EQ(set_module_action(path(), rows[0], 0), 0);
     std::string s;
@@ -107,7 +107,7 @@ TEST_F(ModuleFile, FollowsALink) {
 
 TEST_F(ModuleFile, RefusesAChangedFile) {
     put(LIST);
-    std::vector<Module_Line> rows;
+    std::vector<ModuleLine> rows;
     ASSERT_EQ(read_module_list(path(), rows), 0);
     put("x:Mail:2:0\n");
     errno = 0;

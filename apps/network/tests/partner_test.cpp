@@ -51,9 +51,9 @@ TEST(MessageReader, SplitAndMergedReads) {
                          message(0x0001, std::string(3000, 'x'));
     // Every way of cutting the stream in two, and byte by byte.
     for (size_t cut = 0; cut <= stream.size(); cut += cut < 40 ? 1 : 97) {
-        Message_Reader r;
-        std::vector<Partner_Message> got;
-        Partner_Message m;
+        MessageReader r;
+        std::vector<PartnerMessage> got;
+        PartnerMessage m;
         r.feed(stream.data(), cut);
         while (r.next(m)) got.push_back(m);
         r.feed(stream.data() + cut, stream.size() - cut);
@@ -68,8 +68,8 @@ TEST(MessageReader, SplitAndMergedReads) {
         EXPECT_EQ(got[4].text.size(), 3000u);
         EXPECT_EQ(r.pending(), 0u);
     }
-    Message_Reader r;
-    Partner_Message m;
+    MessageReader r;
+    PartnerMessage m;
     for (char c : stream) r.feed(&c, 1);
     int n = 0;
     while (r.next(m)) n++;
@@ -77,11 +77,11 @@ TEST(MessageReader, SplitAndMergedReads) {
 }
 
 TEST(MessageReader, LongestText) {
-    Message_Reader r;
+    MessageReader r;
     std::string text(65535, 'a');
     std::string s = message(0x0001, text);
     r.feed(s.data(), s.size() - 1);
-    Partner_Message m;
+    PartnerMessage m;
     EXPECT_EQ(r.next(m), 0);
     r.feed(s.data() + s.size() - 1, 1);
     ASSERT_EQ(r.next(m), 1);
@@ -89,7 +89,7 @@ TEST(MessageReader, LongestText) {
 }
 
 TEST(MessageEffect, Table) {
-    using K = Message_Effect::Kind;
+    using K = MessageEffect::Kind;
     const struct {
         uint16_t flags;
         K kind;
@@ -114,7 +114,7 @@ TEST(MessageEffect, Table) {
         {0x0311, K::QUESTION, 0, false, -1, false},
     };
     for (const auto &c : cases) {
-        Message_Effect e = message_effect(c.flags);
+        MessageEffect e = message_effect(c.flags);
         EXPECT_EQ(e.kind, c.kind) << std::hex << c.flags;
         if (c.kind == K::END) {
             EXPECT_EQ(e.result, c.result) << std::hex << c.flags;
@@ -169,7 +169,7 @@ class Conn : public ::testing::Test {
   protected:
     int lsock = -1, peer = -1;
     uint16_t port = 0;
-    Partner_Conn conn;
+    PartnerConn conn;
     std::string record = "REC";
 
     void SetUp() override {
@@ -191,14 +191,14 @@ class Conn : public ::testing::Test {
     }
     // Runs step() until something happens (the socket polled as the
     // window's loop would).
-    Partner_Conn::Event next(Partner_Message &m, int &why, int &err, int tries = 200) {
+    PartnerConn::Event next(PartnerMessage &m, int &why, int &err, int tries = 200) {
         for (int i = 0; i < tries; i++) {
-            Partner_Conn::Event ev = conn.step(m, why, err);
-            if (ev != Partner_Conn::EV_NONE || !conn.is_open()) return ev;
+            PartnerConn::Event ev = conn.step(m, why, err);
+            if (ev != PartnerConn::EV_NONE || !conn.is_open()) return ev;
             pollfd p = {conn.fd(), (short)(POLLIN | (conn.wants_write() ? POLLOUT : 0)), 0};
             poll(&p, 1, 50);
         }
-        return Partner_Conn::EV_NONE;
+        return PartnerConn::EV_NONE;
     }
     std::string read_peer(size_t n) {
         std::string s;
@@ -222,22 +222,22 @@ class Conn : public ::testing::Test {
 
 TEST_F(Conn, RegistersAndReadsMergedMessages) {
     start();
-    Partner_Message m;
+    PartnerMessage m;
     int why, err;
-    EXPECT_EQ(next(m, why, err, 5), Partner_Conn::EV_NONE); // hello sent, no answer yet
+    EXPECT_EQ(next(m, why, err, 5), PartnerConn::EV_NONE); // hello sent, no answer yet
     EXPECT_EQ(read_peer(2), bytes({0x88, 0}));
     EXPECT_EQ(conn.send_word(CMD_ACTION + 1), 0); // not before registration
     put(bytes({0}));                              // the answer in two pieces
-    EXPECT_EQ(next(m, why, err, 5), Partner_Conn::EV_NONE);
+    EXPECT_EQ(next(m, why, err, 5), PartnerConn::EV_NONE);
     put(bytes({1}));
-    EXPECT_EQ(next(m, why, err, 5), Partner_Conn::EV_NONE);
+    EXPECT_EQ(next(m, why, err, 5), PartnerConn::EV_NONE);
     EXPECT_EQ(read_peer(3), "REC");
     // The verdict and the first two messages in one write.
     put(bytes({0, 0x80}) + message(0x0301, "one") + message(0x0010, "two?"));
-    ASSERT_EQ(next(m, why, err), Partner_Conn::EV_REGISTERED);
-    ASSERT_EQ(next(m, why, err), Partner_Conn::EV_MESSAGE);
+    ASSERT_EQ(next(m, why, err), PartnerConn::EV_REGISTERED);
+    ASSERT_EQ(next(m, why, err), PartnerConn::EV_MESSAGE);
     EXPECT_EQ(m.text, "one");
-    ASSERT_EQ(next(m, why, err), Partner_Conn::EV_MESSAGE);
+    ASSERT_EQ(next(m, why, err), PartnerConn::EV_MESSAGE);
     EXPECT_EQ(m.text, "two?");
     EXPECT_EQ(conn.send_word(ANSWER_YES), 1);
     EXPECT_EQ(conn.send_word(CMD_ACTION + 3), 1);
@@ -245,7 +245,7 @@ TEST_F(Conn, RegistersAndReadsMergedMessages) {
     // End of file closes.
     close(peer);
     peer = -1;
-    ASSERT_EQ(next(m, why, err), Partner_Conn::EV_CLOSED);
+    ASSERT_EQ(next(m, why, err), PartnerConn::EV_CLOSED);
     EXPECT_EQ(err, 0);
     EXPECT_FALSE(conn.is_open());
     EXPECT_EQ(conn.send_word(CMD_HANGUP), 0);
@@ -256,17 +256,17 @@ TEST_F(Conn, Verdicts) {
         std::string hello, verdict;
         int why;
     } cases[] = {
-        {bytes({0, 2}), "", Partner_Conn::FAIL_REFUSED},
-        {bytes({0, 1}), bytes({0x80, 0}), Partner_Conn::FAIL_NOT_REGISTERED},
-        {bytes({0, 1}), bytes({0, 0x81}), Partner_Conn::FAIL_AUTH},
+        {bytes({0, 2}), "", PartnerConn::FAIL_REFUSED},
+        {bytes({0, 1}), bytes({0x80, 0}), PartnerConn::FAIL_NOT_REGISTERED},
+        {bytes({0, 1}), bytes({0, 0x81}), PartnerConn::FAIL_AUTH},
     };
     for (const auto &c : cases) {
         start();
-        Partner_Message m;
+        PartnerMessage m;
         int why = 0, err;
         put(c.hello + c.verdict);
-        Partner_Conn::Event ev = next(m, why, err);
-        EXPECT_EQ(ev, Partner_Conn::EV_FAILED);
+        PartnerConn::Event ev = next(m, why, err);
+        EXPECT_EQ(ev, PartnerConn::EV_FAILED);
         EXPECT_EQ(why, c.why);
         EXPECT_FALSE(conn.is_open());
         close(peer);
@@ -278,18 +278,18 @@ TEST_F(Conn, RefusedConnectionAndTimeOut) {
     close(lsock);
     lsock = -1;
     ASSERT_EQ(conn.open(htonl(INADDR_LOOPBACK), port, record), 0);
-    Partner_Message m;
+    PartnerMessage m;
     int why = 0, err = 0;
-    EXPECT_EQ(next(m, why, err), Partner_Conn::EV_FAILED);
-    EXPECT_EQ(why, Partner_Conn::FAIL_CONNECT);
+    EXPECT_EQ(next(m, why, err), PartnerConn::EV_FAILED);
+    EXPECT_EQ(why, PartnerConn::FAIL_CONNECT);
     EXPECT_EQ(err, ECONNREFUSED);
     // A partner that never answers: the caller's time-out ends it.
     SetUp();
     start();
     next(m, why, err, 5);
-    EXPECT_EQ(conn.expire(why), Partner_Conn::EV_FAILED);
-    EXPECT_EQ(why, Partner_Conn::FAIL_TIMEOUT);
-    EXPECT_EQ(conn.expire(why), Partner_Conn::EV_NONE);
+    EXPECT_EQ(conn.expire(why), PartnerConn::EV_FAILED);
+    EXPECT_EQ(why, PartnerConn::FAIL_TIMEOUT);
+    EXPECT_EQ(conn.expire(why), PartnerConn::EV_NONE);
 }
 
 } // namespace

@@ -26,7 +26,7 @@ namespace {
 
 class Window : public TempHomeTest {
   protected:
-    Network_App *app = nullptr;
+    NetworkApp *app = nullptr;
     void TearDown() override {
         if (app) {
             app->window->hide();
@@ -45,13 +45,13 @@ class Window : public TempHomeTest {
         return s;
     }
     void open() {
-        app = new Network_App();
+        app = new NetworkApp();
         app->refresh_selectors();
         show_and_wait(app->window);
     }
     std::string label(Fl_Widget *w) { return w->label() ? w->label() : ""; }
-    Partner_Message msg(uint16_t flags, const char *text) {
-        Partner_Message m;
+    PartnerMessage msg(uint16_t flags, const char *text) {
+        PartnerMessage m;
         m.flags = flags;
         m.has_text = text != nullptr;
         m.text = text ? text : "";
@@ -69,10 +69,10 @@ TEST_F(Window, NoProfileFolder) {
     EXPECT_STREQ(app->status->value(), "Idle");
     EXPECT_EQ(label(app->action), "PDA <-> Desktop");
     // Sync with no profile neither dials nor writes anything.
-    Network_App::sync_pressed(app->sync, app);
+    NetworkApp::sync_pressed(app->sync, app);
     EXPECT_EQ(app->pppd_pid, 0);
     EXPECT_STREQ(app->message->value(), "Synchronizing started");
-    Fl::remove_timeout(Network_App::link_monitor, app);
+    Fl::remove_timeout(NetworkApp::link_monitor, app);
 }
 
 TEST_F(Window, ProfilesSortedLastDefaultChosen) {
@@ -188,11 +188,11 @@ TEST_F(Window, PartnerMessagesTable) {
     app->handle_message(msg(0x0012, "")); // end wins over question
     EXPECT_EQ(app->questions.size(), 1u);
     app->questions.clear();
-    Fl::remove_timeout(Network_App::ask_question, app);
+    Fl::remove_timeout(NetworkApp::ask_question, app);
 }
 
 TEST_F(Window, ModuleRows) {
-    Module_Line heading, module, odd;
+    ModuleLine heading, module, odd;
     parse_module_line("x:@Address Book:0:1", heading);
     parse_module_line("x:Contacts:2:0", module);
     parse_module_line("x:Odd:7:0", odd);
