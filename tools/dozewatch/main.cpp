@@ -33,7 +33,7 @@ static void on_hup(int) {
 
 // The same rule as at start: a positive value is the new limit and 0
 // switches the daemon off; a missing file or another key keeps the limit.
-static void reload_config(dozewatch_settings *s) {
+static void reload_config(DozewatchSettings *s) {
     reload_pending = 0;
     int t = read_sleeptime(CONFIG_PATH);
     if (t > 0) {
@@ -57,7 +57,7 @@ static void fail_call(const char *what) {
 // Sleeps the whole period.  A SIGHUP wakes nanosleep early; the reload is
 // done and the rest of the period is slept, so that a signal never counts
 // as quiet time.
-static void nap(dozewatch_settings *s) {
+static void nap(DozewatchSettings *s) {
     timespec req = {s->check_period, 0}, rem;
     while (nanosleep(&req, &rem) == -1 && errno == EINTR) {
         if (reload_pending) reload_config(s);
@@ -65,16 +65,16 @@ static void nap(dozewatch_settings *s) {
     }
 }
 
-static void run_sleep_command(const dozewatch_settings *s) {
+static void run_sleep_command(const DozewatchSettings *s) {
     if (s->debug) printf("Going to bad\n");
     msg_log(LOG_NOTICE, "forcing sleep");
     fflush(nullptr); // the shell would otherwise inherit unwritten output
     if (system(s->sleep_command) != 0) msg_log(LOG_ERR, "%s failed", s->sleep_command);
 }
 
-[[noreturn]] static void watch_loop(dozewatch_settings *s) {
-    scan_state scan = {};
-    idle_state idle = {};
+[[noreturn]] static void watch_loop(DozewatchSettings *s) {
+    ScanState scan = {};
+    IdleState idle = {};
     for (;;) {
         if (reload_pending) reload_config(s);
         FILE *f = open_interrupts();
@@ -118,7 +118,7 @@ int main(int argc, char **argv) {
     sigaction(SIGHUP, &sa, nullptr);
 
     msg_name("dozewatch");
-    dozewatch_settings s;
+    DozewatchSettings s;
     settings_default(&s);
     switch (parse_options(argc, argv, &s)) {
     case PARSE_RUN: break;

@@ -44,7 +44,7 @@ static const char *irq_number(const char *line, int *irq) {
     return end + 1;
 }
 
-bool scan_line(scan_state *st, const dozewatch_settings *s, const char *line, int ncpu) {
+bool scan_line(ScanState *st, const DozewatchSettings *s, const char *line, int ncpu) {
     int irq;
     const char *p = irq_number(line, &irq);
     if (!p) return false;
@@ -68,7 +68,7 @@ bool scan_line(scan_state *st, const dozewatch_settings *s, const char *line, in
     return true;
 }
 
-bool scan_interrupts(scan_state *st, const dozewatch_settings *s, FILE *f) {
+bool scan_interrupts(ScanState *st, const DozewatchSettings *s, FILE *f) {
     char *line = nullptr;
     size_t room = 0;
     int ncpu = -1;

@@ -14,7 +14,7 @@
 
 #include "settings.h"
 
-struct scan_state {
+struct ScanState {
     unsigned long long counts[IRQ_COUNT]; /* last sum seen per interrupt; 0 at start */
 };
 
@@ -31,10 +31,10 @@ int count_cpu_columns(const char *header);
  * The counter is the sum of the counts that follow "n:", at most ncpu of
  * them (all that stand there when ncpu is 0). A changed counter is
  * remembered. Returns true when the line marks activity. */
-bool scan_line(scan_state *st, const dozewatch_settings *s, const char *line, int ncpu);
+bool scan_line(ScanState *st, const DozewatchSettings *s, const char *line, int ncpu);
 
 /* Reads the whole table from f, line by line, its header included when it
  * has one. Returns true when any considered counter changed. */
-bool scan_interrupts(scan_state *st, const dozewatch_settings *s, FILE *f);
+bool scan_interrupts(ScanState *st, const DozewatchSettings *s, FILE *f);
 
 #endif

@@ -12,7 +12,7 @@ static const char usage_line[] =
     "Usage: dozewatch [-s command] [-u n] [-U n] [-i n [-i n ..]] [-a] [-n] "
     "[-d] [-c n]\n";
 
-void settings_default(dozewatch_settings *s) {
+void settings_default(DozewatchSettings *s) {
     memset(s, 0, sizeof *s);
     s->unused_timeout = 120;
     s->sleep_command = "echo 1 > /proc/sys/pm/sleep";
@@ -21,7 +21,7 @@ void settings_default(dozewatch_settings *s) {
     s->daemonize = true;
 }
 
-parse_result parse_options(int argc, char **argv, dozewatch_settings *s) {
+ParseResult parse_options(int argc, char **argv, DozewatchSettings *s) {
     static const option longopts[] = {
         {"nodaemon", no_argument, nullptr, 'n'},
         {"unused", required_argument, nullptr, 'u'},

@@ -9,7 +9,7 @@
  * higher numbers are not kept. */
 enum { IRQ_COUNT = 255 };
 
-struct dozewatch_settings {
+struct DozewatchSettings {
     int unused_timeout;        /* idle seconds before the sleep command */
     const char *sleep_command; /* run through the shell; not owned */
     int check_period;          /* seconds between scans, > 0 */
@@ -21,9 +21,9 @@ struct dozewatch_settings {
 
 /* Fills in the defaults: 120 s, "echo 1 > /proc/sys/pm/sleep", 10 s,
  * autoprobe on, daemon on, no debug, no interrupt watched. */
-void settings_default(dozewatch_settings *s);
+void settings_default(DozewatchSettings *s);
 
-enum parse_result {
+enum ParseResult {
     PARSE_RUN = 0,  /* go on and start watching */
     PARSE_HELP = 1, /* -h: usage was printed, exit status 0 */
     PARSE_FAIL = 2  /* a bad argument or leftover words: exit status 1 */
@@ -34,6 +34,6 @@ enum parse_result {
  * with msg_name("dozewatch") first.  getopt's state is reset first, so it
  * can be called more than once in a process.  argv strings are kept, not
  * copied, for sleep_command. */
-parse_result parse_options(int argc, char **argv, dozewatch_settings *s);
+ParseResult parse_options(int argc, char **argv, DozewatchSettings *s);
 
 #endif

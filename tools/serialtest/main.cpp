@@ -19,9 +19,9 @@ static const char *const devices[] = {
     "/dev/ttyS1",
 };
 
-enum port_result { PORT_DONE, PORT_FAILED, PORT_END_OF_INPUT };
+enum PortResult { PORT_DONE, PORT_FAILED, PORT_END_OF_INPUT };
 
-static port_result port_test(int n) {
+static PortResult port_test(int n) {
     const char *path = devices[n + 1];
     int fd = port_open(path);
     if (fd < 0) {
@@ -68,7 +68,7 @@ int main() {
         if (c == EOF || c == '2') // nothing failed: end of input is an exit
             return 0;
         if (c != '1') continue;
-        port_result r = port_test(1);
+        PortResult r = port_test(1);
         if (r == PORT_FAILED) {
             msg_error("ttys%d test fail!!!\n", 1);
             return 1;

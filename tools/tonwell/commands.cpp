@@ -45,8 +45,8 @@ static size_t until_end(const char *p) {
     return strcspn(p, "\n");
 }
 
-static void tone_line(tonwell_session *s, const char *line) {
-    tone_state *t = s->tone;
+static void tone_line(TonwellSession *s, const char *line) {
+    ToneState *t = s->tone;
     if (t->playing) finish_period(t);
     if (parse_tone(t, line) != 0)
         return; // no tone plays; the last good wave stays for a dump
@@ -54,7 +54,7 @@ static void tone_line(tonwell_session *s, const char *line) {
     t->playing = true;
 }
 
-static void dump(tonwell_session *s, const char *line) {
+static void dump(TonwellSession *s, const char *line) {
     const char *p = line + 1;
     if (blank(*p))
         while (blank(*p)) p++;
@@ -75,7 +75,7 @@ static void dump(tonwell_session *s, const char *line) {
     if (fclose(f) != 0) msg_perror("dumpwave(): Can not write file");
 }
 
-static void pause_command(tonwell_session *s, const char *line) {
+static void pause_command(TonwellSession *s, const char *line) {
     const char *p = argument(line);
     char *end;
     errno = 0;
@@ -87,7 +87,7 @@ static void pause_command(tonwell_session *s, const char *line) {
     // A day and more of pause is as good as for ever; the cap keeps the
     // block count below overflow.
     if (n > 100000000) n = 100000000;
-    tone_state *t = s->tone;
+    ToneState *t = s->tone;
     if (t->playing) {
         if (t->length <= 0) {
             msg_error("Eh, wave is zero ?\n");
@@ -116,7 +116,7 @@ static void unknown(const char *line) {
     msg_error("Unknown command <%s>\n", shown.c_str());
 }
 
-void run_command(tonwell_session *s, const char *line) {
+void run_command(TonwellSession *s, const char *line) {
     char c = line[0];
     if (c == '#' || c == '\0' || c == '\n') return;
     if (isdigit((unsigned char)c)) {

@@ -10,8 +10,8 @@
 
 #define TONWELL_VERSION "0.06"
 
-struct tonwell_session {
-    tone_state *tone;
+struct TonwellSession {
+    ToneState *tone;
     FILE *out;    /* echo, help, version, dumps to "-" */
     bool running; /* false once a quit command was read */
 };
@@ -19,7 +19,7 @@ struct tonwell_session {
 /* Runs one command line (leading white space already skipped; it may end
  * in LF).  Errors are reported through orglib's msg_error() and leave the
  * session running. */
-void run_command(tonwell_session *s, const char *line);
+void run_command(TonwellSession *s, const char *line);
 
 /* The help text. */
 void print_help(FILE *out);

@@ -11,12 +11,12 @@ static bool is_end(char c) {
     return c == '\n' || c == '\r';
 }
 
-char *linebuf_space(line_buffer *b, size_t *room) {
+char *linebuf_space(LineBuffer *b, size_t *room) {
     *room = LINEBUF_SIZE - b->len;
     return b->data + b->len;
 }
 
-void linebuf_added(line_buffer *b, size_t n) {
+void linebuf_added(LineBuffer *b, size_t n) {
     b->len += n;
 }
 
@@ -26,7 +26,7 @@ static void copy_line(const char *from, size_t n, char *line) {
     line[n + 1] = '\0';
 }
 
-bool linebuf_take(line_buffer *b, char *line) {
+bool linebuf_take(LineBuffer *b, char *line) {
     if (b->discarding) {
         while (b->head < b->len && !is_end(b->data[b->head])) b->head++;
         if (b->head < b->len) b->discarding = false;
@@ -50,7 +50,7 @@ bool linebuf_take(line_buffer *b, char *line) {
     return false;
 }
 
-bool linebuf_drop_long(line_buffer *b) {
+bool linebuf_drop_long(LineBuffer *b) {
     bool moved = b->moved;
     b->moved = false;
     if (moved || b->len <= LINEBUF_LONG) return false;
@@ -59,7 +59,7 @@ bool linebuf_drop_long(line_buffer *b) {
     return true;
 }
 
-bool linebuf_take_last(line_buffer *b, char *line) {
+bool linebuf_take_last(LineBuffer *b, char *line) {
     if (linebuf_take(b, line)) return true;
     if (b->discarding || b->len == 0) return false;
     copy_line(b->data, b->len, line);

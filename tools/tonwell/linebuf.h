@@ -17,7 +17,7 @@ enum {
     LINEBUF_LINE = LINEBUF_SIZE + 2 /* room for a taken line, LF and NUL */
 };
 
-struct line_buffer {
+struct LineBuffer {
     char data[LINEBUF_SIZE];
     size_t head;     /* start of what is not yet taken */
     size_t len;      /* bytes in data */
@@ -26,22 +26,22 @@ struct line_buffer {
 };
 
 /* Where the next read goes and how much fits there. */
-char *linebuf_space(line_buffer *b, size_t *room);
+char *linebuf_space(LineBuffer *b, size_t *room);
 
 /* Counts n bytes read into the space. */
-void linebuf_added(line_buffer *b, size_t n);
+void linebuf_added(LineBuffer *b, size_t n);
 
 /* Copies the next complete line into line (LINEBUF_LINE bytes), its end
  * made an LF, and NUL-terminates it.  Returns true for a line; false when
  * none is complete, after moving the unfinished rest to the front. */
-bool linebuf_take(line_buffer *b, char *line);
+bool linebuf_take(LineBuffer *b, char *line);
 
 /* To be called once no more lines can be taken.  Returns true when an
  * unfinished line that already waited at the front was longer than
  * LINEBUF_LONG and has been dropped. */
-bool linebuf_drop_long(line_buffer *b);
+bool linebuf_drop_long(LineBuffer *b);
 
 /* At end of input: the unfinished last line, as linebuf_take(). */
-bool linebuf_take_last(line_buffer *b, char *line);
+bool linebuf_take_last(LineBuffer *b, char *line);
 
 #endif

@@ -20,9 +20,9 @@
 // The loop writes one block per round while a tone plays; the blocking
 // write is the clock.  Standard input is only polled then, never made
 // non-blocking: that flag belongs to the open file, which the shell shares.
-static void command_loop(tonwell_session *s) {
-    tone_state *t = s->tone;
-    line_buffer in = {};
+static void command_loop(TonwellSession *s) {
+    ToneState *t = s->tone;
+    LineBuffer in = {};
     char line[LINEBUF_LINE];
     bool at_end = false;
     while (s->running) {
@@ -80,12 +80,12 @@ int main(int argc, char **argv) {
     int rate, block_size;
     int dsp = initdsp(&rate, &block_size);
     if (dsp < 0) return 1;
-    tone_state tone;
+    ToneState tone;
     if (tone_init(&tone, dsp, rate, block_size) != 0) {
         closedsp(dsp);
         return 1;
     }
-    tonwell_session s = {&tone, stdout, true};
+    TonwellSession s = {&tone, stdout, true};
     command_loop(&s);
     tone_free(&tone);
     closedsp(dsp);

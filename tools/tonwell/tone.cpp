@@ -13,21 +13,21 @@
 
 // The wave (rate / 2 samples, L is at most rate / 4) and the output
 // buffer (a block and two periods).
-static int initharmonic(tone_state *t) {
+static int initharmonic(ToneState *t) {
     t->wave = (int16_t *)calloc(t->rate / 2 + 1, sizeof *t->wave);
     t->out = (unsigned char *)calloc((size_t)t->block_size + t->rate, 1);
     return t->wave && t->out ? 0 : -1;
 }
 
 // The harmonic table, and a second one that a line is parsed into.
-static int alloc_harmonics(tone_state *t) {
+static int alloc_harmonics(ToneState *t) {
     t->table_room = t->rate / 2 + 1;
     t->table = (harmonic *)calloc(t->table_room, sizeof *t->table);
     t->scratch = (harmonic *)calloc(t->table_room, sizeof *t->scratch);
     return t->table && t->scratch ? 0 : -1;
 }
 
-int tone_init(tone_state *t, int fd, int rate, int block_size) {
+int tone_init(ToneState *t, int fd, int rate, int block_size) {
     memset(t, 0, sizeof *t);
     if (rate <= 0) {
         msg_error("initdsp(): Device gave a sample rate of %d\n", rate);
@@ -55,7 +55,7 @@ int tone_init(tone_state *t, int fd, int rate, int block_size) {
     return 0;
 }
 
-void tone_free(tone_state *t) {
+void tone_free(ToneState *t) {
     free(t->wave);
     free(t->out);
     free(t->table);
@@ -90,18 +90,18 @@ static int read_number(const char **p) {
     return n;
 }
 
-static void set_fundamental(tone_state *t, int amplitude) {
+static void set_fundamental(ToneState *t, int amplitude) {
     for (int j = 0; j < t->length; j++)
         t->wave[j] = (int16_t)(int)(sin(2.0 * M_PI * j / t->length) * amplitude);
 }
 
-static void add_harmonic(tone_state *t, int number, int amplitude) {
+static void add_harmonic(ToneState *t, int number, int amplitude) {
     for (int j = 0; j < t->length; j++)
         t->wave[j] = (int16_t)(t->wave[j] +
                                (int)(sin(2.0 * M_PI * j * (number + 1) / t->length) * amplitude));
 }
 
-int parse_tone(tone_state *t, const char *line) {
+int parse_tone(ToneState *t, const char *line) {
     const char *p = line;
     int f = read_number(&p);
     int length = period_length(t->rate, f);
@@ -147,7 +147,7 @@ int parse_tone(tone_state *t, const char *line) {
     return 0;
 }
 
-void fill_output(tone_state *t) {
+void fill_output(ToneState *t) {
     int bytes = t->block_size + 2 * t->length;
     for (int k = 0; k < bytes; k += 2) {
         uint16_t s = (uint16_t)t->wave[(k / 2) % t->length];
@@ -157,7 +157,7 @@ void fill_output(tone_state *t) {
     t->position = 0;
 }
 
-int playout(tone_state *t) {
+int playout(ToneState *t) {
     ssize_t n = write(t->fd, t->out + t->position, t->block_size);
     if (n < 0 && errno == EINTR) return 0;
     if (n <= 0) {
@@ -170,7 +170,7 @@ int playout(tone_state *t) {
     return 0;
 }
 
-void finish_period(tone_state *t) {
+void finish_period(ToneState *t) {
     if (t->playing && t->position != 0) {
         int d = 2 * t->length - t->position;
         while (d > t->block_size) d -= t->block_size;
@@ -181,10 +181,10 @@ void finish_period(tone_state *t) {
     t->position = 0;
 }
 
-long pause_blocks(const tone_state *t, long n) {
+long pause_blocks(const ToneState *t, long n) {
     return (long)((long long)n * t->rate * 2 / ((long long)t->block_size * 100));
 }
 
-void dumpwave(const tone_state *t, FILE *f) {
+void dumpwave(const ToneState *t, FILE *f) {
     for (int j = 0; j < t->length; j++) fprintf(f, "% 06d\n", t->wave[j]);
 }

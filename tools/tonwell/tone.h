@@ -21,7 +21,7 @@ struct harmonic {
     int amplitude;  /* share of 30000 */
 };
 
-struct tone_state {
+struct ToneState {
     int fd;             /* where blocks go; not owned */
     int rate;           /* samples per second */
     int block_size;     /* bytes per write */
@@ -39,10 +39,10 @@ struct tone_state {
  * A rate or block size of 0 or less, or one so large that the buffers'
  * sizes overflow, is refused.  Returns 0, or -1 after a message
  * (nothing is left allocated). */
-int tone_init(tone_state *t, int fd, int rate, int block_size);
+int tone_init(ToneState *t, int fd, int rate, int block_size);
 
 /* Frees what tone_init allocated. */
-void tone_free(tone_state *t);
+void tone_free(ToneState *t);
 
 /* Samples in a period of f Hz at rate: rate / f.  Returns -1 after
  * "Frequency too low" (f < 4) or "Frequency too high" (L <= 2). */
@@ -53,23 +53,23 @@ int period_length(int rate, int f);
  * L and table are in place and 0 is returned.  On failure the message is
  * given, the previous wave, L and table are unchanged, and -1 is returned.
  * Does not start or stop playing. */
-int parse_tone(tone_state *t, const char *line);
+int parse_tone(ToneState *t, const char *line);
 
 /* Repeats the period into the output buffer and sets the position to 0. */
-void fill_output(tone_state *t);
+void fill_output(ToneState *t);
 
 /* Writes one block at the position.  Returns 0; on a failed write -1 after
  * "playout(): write failed", and the tone is stopped. */
-int playout(tone_state *t);
+int playout(ToneState *t);
 
 /* Ends a playing tone at its period boundary: one more block whose tail
  * after the period end is silent.  Afterwards no tone plays. */
-void finish_period(tone_state *t);
+void finish_period(ToneState *t);
 
 /* Blocks that n hundredths of a second of sound take, rounded down. */
-long pause_blocks(const tone_state *t, long n);
+long pause_blocks(const ToneState *t, long n);
 
 /* Writes the period, one sample a line ("% 06d"), to f. */
-void dumpwave(const tone_state *t, FILE *f);
+void dumpwave(const ToneState *t, FILE *f);
 
 #endif

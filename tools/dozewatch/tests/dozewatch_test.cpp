@@ -16,8 +16,8 @@
 namespace {
 
 struct Parsed {
-    parse_result result;
-    dozewatch_settings s;
+    ParseResult result;
+    DozewatchSettings s;
     // sleep_command points into these; held on the heap so that they stay
     // put when the result is moved
     std::shared_ptr<std::vector<std::string>> words;
@@ -53,7 +53,7 @@ TEST(Options, Defaults) {
 TEST(Options, Table) {
     struct Row {
         std::vector<std::string> args;
-        parse_result result;
+        ParseResult result;
     } rows[] = {
         {{"-i", "300"}, PARSE_FAIL},
         {{"-i", "-1"}, PARSE_FAIL},
@@ -138,7 +138,7 @@ const char table[] = "           CPU0       \n"
                      "300:         99          XT-PIC  mouse\n"
                      "NMI:          0\n";
 
-bool scan_text(scan_state *st, const dozewatch_settings *s, const char *text) {
+bool scan_text(ScanState *st, const DozewatchSettings *s, const char *text) {
     FILE *f = fmemopen((void *)text, strlen(text), "r");
     bool a = scan_interrupts(st, s, f);
     fclose(f);
@@ -146,10 +146,10 @@ bool scan_text(scan_state *st, const dozewatch_settings *s, const char *text) {
 }
 
 TEST(Scan, AutoprobeWatchesDeviceNames) {
-    dozewatch_settings s;
+    DozewatchSettings s;
     settings_default(&s);
     s.watched_irqs[5] = true; // ignored while autoprobe is on
-    scan_state st = {};
+    ScanState st = {};
     EXPECT_TRUE(scan_text(&st, &s, table)); // keyboard's 10 is new
     EXPECT_EQ(st.counts[1], 10);
     EXPECT_EQ(st.counts[0], 0); // the timer is not an input device
@@ -163,11 +163,11 @@ TEST(Scan, AutoprobeWatchesDeviceNames) {
 }
 
 TEST(Scan, WatchedNumbers) {
-    dozewatch_settings s;
+    DozewatchSettings s;
     settings_default(&s);
     s.autoprobe = false;
     s.watched_irqs[5] = true;
-    scan_state st = {};
+    ScanState st = {};
     EXPECT_TRUE(scan_text(&st, &s, table));
     EXPECT_EQ(st.counts[5], 100);
     EXPECT_EQ(st.counts[1], 0);
@@ -175,7 +175,7 @@ TEST(Scan, WatchedNumbers) {
     // A watched interrupt still at 0 is no activity on the first scan.
     s.watched_irqs[5] = false;
     s.watched_irqs[12] = true;
-    scan_state fresh = {};
+    ScanState fresh = {};
     EXPECT_FALSE(scan_text(&fresh, &s, table));
 }
 
@@ -188,9 +188,9 @@ const char wide_table[] =
     " 12:          0          0   IO-APIC   12-edge      some-other-long-chip-name-for-the-pad mouse\n";
 
 TEST(Scan, WholeLinesAndEveryCpu) {
-    dozewatch_settings s;
+    DozewatchSettings s;
     settings_default(&s);
-    scan_state st = {};
+    ScanState st = {};
     EXPECT_TRUE(scan_text(&st, &s, wide_table));
     EXPECT_EQ(st.counts[1], 15u); // 5 + 10
     EXPECT_EQ(st.counts[5], 0u);  // eth0 is no input device
@@ -202,7 +202,7 @@ TEST(Scan, WholeLinesAndEveryCpu) {
 
     s.autoprobe = false;
     s.watched_irqs[5] = true; // -i 5
-    scan_state numbers = {};
+    ScanState numbers = {};
     EXPECT_TRUE(scan_text(&numbers, &s, wide_table));
     EXPECT_EQ(numbers.counts[5], 300u);
     t = wide_table;
@@ -212,7 +212,7 @@ TEST(Scan, WholeLinesAndEveryCpu) {
 }
 
 TEST(Scan, LineTable) {
-    dozewatch_settings s;
+    DozewatchSettings s;
     settings_default(&s);
     s.autoprobe = false;
     for (int i = 0; i < IRQ_COUNT; i++) s.watched_irqs[i] = true;
@@ -235,7 +235,7 @@ TEST(Scan, LineTable) {
         {"  7 :  5\n", 1, -1, 0},
     };
     for (auto &r : rows) {
-        scan_state st = {};
+        ScanState st = {};
         bool a = scan_line(&st, &s, r.line, r.ncpu);
         EXPECT_EQ(a, r.irq >= 0) << r.line;
         if (r.irq >= 0) {
@@ -252,16 +252,16 @@ TEST(Scan, CpuHeader) {
     EXPECT_EQ(count_cpu_columns("  1:  5  XT-PIC  keyboard\n"), 0);
     EXPECT_EQ(count_cpu_columns(""), 0);
     // A table without a header is read from its first line.
-    dozewatch_settings s;
+    DozewatchSettings s;
     settings_default(&s);
-    scan_state st = {};
+    ScanState st = {};
     EXPECT_TRUE(scan_text(&st, &s, "  1:  5  6  XT-PIC  keyboard\n"));
     EXPECT_EQ(st.counts[1], 11u);
 }
 
 TEST(Idle, SleepsOnTheThirdQuietScan) {
     // -u 30 -c 10; the first scan sees the counts move.
-    idle_state st = {};
+    IdleState st = {};
     bool quiet[] = {false, true, true, true};
     int due_at = -1;
     for (int i = 0; i < 4; i++) {
@@ -275,7 +275,7 @@ TEST(Idle, SleepsOnTheThirdQuietScan) {
 }
 
 TEST(Idle, ActivityRestartsTheCount) {
-    idle_state st = {};
+    IdleState st = {};
     idle_scanned(&st, false, 10);
     idle_scanned(&st, false, 10);
     idle_scanned(&st, true, 10);
@@ -285,7 +285,7 @@ TEST(Idle, ActivityRestartsTheCount) {
 }
 
 TEST(Idle, GapMeansTheDeviceSlept) {
-    idle_state st = {};
+    IdleState st = {};
     EXPECT_EQ(idle_woke(&st, 1000, 10), 0); // nothing known before
     idle_scanned(&st, false, 10);
     EXPECT_EQ(idle_woke(&st, 1011, 10), 0); // 11 s: a normal period
@@ -301,7 +301,7 @@ TEST(Idle, GapMeansTheDeviceSlept) {
 }
 
 TEST(Idle, CountSaturates) {
-    idle_state st = {};
+    IdleState st = {};
     st.idle = 2147483640;
     idle_scanned(&st, false, 10);
     EXPECT_EQ(st.idle, 2147483640);

@@ -28,7 +28,7 @@ struct Errors : Capture {
 
 // A tone state that writes its blocks into a temporary file.
 struct Tone {
-    tone_state t;
+    ToneState t;
     FILE *sink = tmpfile();
     Tone(int rate = 48000, int block = 8192) {
         Errors err;
@@ -138,7 +138,7 @@ TEST(Tone, SetUpRefusesUnusableDevices) {
         {2147483000, 8192, "initharmonic(): Can not allocate buffer\n"},
     };
     for (auto &r : rows) {
-        tone_state t;
+        ToneState t;
         Errors err;
         EXPECT_EQ(tone_init(&t, -1, r.rate, r.block), -1);
         EXPECT_EQ(err.text(), r.message);
@@ -215,7 +215,7 @@ TEST(Tone, PauseBlocks) {
 // Feeds chunks into a line buffer; returns the lines taken and "LONG" for
 // each dropped line, and at the end the unfinished last line.
 std::vector<std::string> lines_of(std::vector<std::string> chunks) {
-    line_buffer b = {};
+    LineBuffer b = {};
     std::vector<std::string> got;
     char line[LINEBUF_LINE];
     for (auto &c : chunks) {
@@ -256,7 +256,7 @@ struct Session {
     Tone tone;
     Capture out;
     Errors err;
-    tonwell_session s{&tone.t, out.f, true};
+    TonwellSession s{&tone.t, out.f, true};
     void run(const char *line) { run_command(&s, line); }
 };
 
