@@ -27,7 +27,7 @@ static void error_opening(const std::string &path) {
     fprintf(stderr, "\nError opening %s\n", path.c_str());
 }
 
-static bool header_key(const Line_Reader &r) {
+static bool header_key(const LineReader &r) {
     return r.begins("Subject:") || r.begins("From:");
 }
 
@@ -36,7 +36,7 @@ int write_index(const char *name) {
     FILE *f = fopen(folder.c_str(), "r");
     if (!f) return 1;
     std::string out;
-    Line_Reader r(f);
+    LineReader r(f);
     int count = 0, state = 0;
     while (r.next()) {
         // A separator always starts a record, also inside a header that
@@ -68,7 +68,7 @@ int write_index(const char *name) {
 }
 
 // At most 15 bytes of line after skip bytes, without the line end.
-static std::string column(const Line_Reader &r, size_t skip) {
+static std::string column(const LineReader &r, size_t skip) {
     std::string text;
     for (size_t i = skip; i < (size_t)r.len && i < skip + 15; i++) {
         if (r.line[i] == '\n' || r.line[i] == '\r') break;
@@ -77,7 +77,7 @@ static std::string column(const Line_Reader &r, size_t skip) {
     return text;
 }
 
-int load_folder_list(const char *name, Folder_List *list) {
+int load_folder_list(const char *name, FolderList *list) {
     list->name = name;
     list->offsets.clear();
     list->lines.clear();
@@ -88,7 +88,7 @@ int load_folder_list(const char *name, Folder_List *list) {
         error_opening(index);
         return -1;
     }
-    Line_Reader r(f);
+    LineReader r(f);
     int i = 0, state = 0;
     std::string subject, sender;
     while (r.next()) {
@@ -120,7 +120,7 @@ int load_folder_list(const char *name, Folder_List *list) {
     return 0;
 }
 
-long message_end(const Folder_List &list, int n) {
+long message_end(const FolderList &list, int n) {
     if (n + 1 < (int)list.offsets.size() && list.offsets[n + 1] > 0) return list.offsets[n + 1];
     return 0;
 }
@@ -150,7 +150,7 @@ int read_message(const char *name, long start, long end, std::vector<std::string
         write_index(name);
         return -2;
     }
-    Line_Reader r(f, start);
+    LineReader r(f, start);
     bool body = false;
     while (r.next()) {
         // The message is every line that starts before end: its last

@@ -25,7 +25,7 @@ int write_index(const char *name);
 
 // A listed folder: list line n (from 0) is "subject\tsender" of the message
 // whose separator starts at offsets[n].
-struct Folder_List {
+struct FolderList {
     std::string name;
     std::vector<long> offsets; // -1 where the index gave a wrong number
     std::vector<std::string> lines;
@@ -35,11 +35,11 @@ struct Folder_List {
 // Lists folder name from its index into list (name set, the rest replaced).
 // Returns 0, or -1 when the index cannot be opened ("\nError opening
 // <index>\n" on standard error; the list stays empty).
-int load_folder_list(const char *name, Folder_List *list);
+int load_folder_list(const char *name, FolderList *list);
 
 // The end offset of listed message n: the next message's start, or 0 for
 // "to the end of the folder".
-long message_end(const Folder_List &list, int n);
+long message_end(const FolderList &list, int n);
 
 // The reader's lines of the message at [start, end) of folder name (end 0:
 // to the end; every line that starts before end belongs to it, and the

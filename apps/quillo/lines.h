@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <sys/types.h>
 
-struct Line_Reader {
+struct LineReader {
     FILE *f;
     char *line = nullptr; // the current line with its newline, NUL-ended
     size_t cap = 0;
@@ -16,10 +16,10 @@ struct Line_Reader {
     long start = 0;   // offset of its first byte
     long end = 0;     // offset after its last byte
 
-    explicit Line_Reader(FILE *file, long at = 0) : f(file), end(at) {}
-    ~Line_Reader() { free(line); }
-    Line_Reader(const Line_Reader &) = delete;
-    Line_Reader &operator=(const Line_Reader &) = delete;
+    explicit LineReader(FILE *file, long at = 0) : f(file), end(at) {}
+    ~LineReader() { free(line); }
+    LineReader(const LineReader &) = delete;
+    LineReader &operator=(const LineReader &) = delete;
 
     // Reads the next line. Returns false at the end of the file.
     bool next() {

@@ -84,7 +84,7 @@ int write_fetchmailrc(const MailConfig &config, std::string *error) {
 
 enum { KEEP = 8192 };
 
-int run_fetchmail_child(Fetch_Output *output) {
+int run_fetchmail_child(FetchOutput *output) {
     output->out.clear();
     output->err.clear();
     int out[2], err[2];
@@ -148,7 +148,7 @@ int run_fetchmail_child(Fetch_Output *output) {
     return 0;
 }
 
-std::string fetchmail_status(const Fetch_Output &output) {
+std::string fetchmail_status(const FetchOutput &output) {
     std::string all = output.out + output.err;
     size_t nl = all.find('\n');
     return nl == std::string::npos ? all : all.substr(0, nl);
@@ -175,7 +175,7 @@ int import_bsmtp() {
         strftime(date, sizeof date, "%a %b %d %H:%M:%S %Y", &tm);
         from_line = "From " + separator_name() + " " + date + "\n";
     }
-    Line_Reader r(f);
+    LineReader r(f);
     enum { OUTSIDE, ENVELOPE, DATA } state = OUTSIDE;
     while (r.next()) {
         switch (state) {
@@ -234,7 +234,7 @@ int retrieve_mail(const MailConfig &config, std::string *status,
         *status = error;
         return -1;
     }
-    Fetch_Output output;
+    FetchOutput output;
     int rc = run_fetchmail_child(&output);
     if (rc < 0) {
         unlink(fetchmailrc_path().c_str());

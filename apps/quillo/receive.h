@@ -27,7 +27,7 @@ int fetchmailrc_text(const MailConfig &config, std::string *text, std::string *e
 int write_fetchmailrc(const MailConfig &config, std::string *error);
 
 // What fetchmail wrote: each stream's first 8192 bytes.
-struct Fetch_Output {
+struct FetchOutput {
     std::string out, err;
 };
 
@@ -35,11 +35,11 @@ struct Fetch_Output {
 // collects its two output streams until both end, then reaps it. Returns
 // 0; -1 when a pipe could not be made ("fetchmail pipe error: ..." on
 // standard error); -2 when the fork failed ("Fork: ...").
-int run_fetchmail_child(Fetch_Output *output);
+int run_fetchmail_child(FetchOutput *output);
 
 // The first line of the output (standard output's text, then standard
 // error's), or all of it when it holds no newline.
-std::string fetchmail_status(const Fetch_Output &output);
+std::string fetchmail_status(const FetchOutput &output);
 
 // Appends the messages of ~/.tmpmail to the Inbox: a separator line
 // "From <LOGNAME> <date>" each, the envelope skipped up to DATA, the text

@@ -10,17 +10,17 @@
 #include "lines.h"
 
 // A line without its line end.
-static std::string bare(const Line_Reader &r) {
+static std::string bare(const LineReader &r) {
     std::string text(r.line, r.len);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
 }
 
-int first_outbox_message(const char *path, Outbox_Message *m) {
-    *m = Outbox_Message();
+int first_outbox_message(const char *path, OutboxMessage *m) {
+    *m = OutboxMessage();
     FILE *f = fopen(path, "r");
     if (!f) return -1;
-    Line_Reader r(f);
+    LineReader r(f);
     int phase = 0;
     bool found = false;
     std::string last_body_line;
@@ -95,7 +95,7 @@ static std::string reply_text(const char *line) {
 
 int smtp_deliver(const std::string &to, const std::string &cc, const std::string &headers,
                  const std::string &body, bool has_cc, std::string *error,
-                 const Smtp_Options &options) {
+                 const SmtpOptions &options) {
     error->clear();
     MailConfig config;
     std::string path = config_path();
@@ -228,12 +228,12 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
 }
 
 int send_outbox(std::string *error, void (*moved)(void *), void *data,
-                const Smtp_Options &options) {
+                const SmtpOptions &options) {
     error->clear();
     std::string path = folder_path("Outbox");
     int sent = 0;
     for (;;) {
-        Outbox_Message m;
+        OutboxMessage m;
         int r = first_outbox_message(path.c_str(), &m);
         if (r < 0) {
             fprintf(stderr, "\nError opening %s\n", path.c_str());

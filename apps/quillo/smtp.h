@@ -7,7 +7,7 @@
 // One message of the Outbox as it goes out: the recipient and copy
 // recipient addresses, the header and body lines each ended by CR LF, and
 // where the message lies in the folder.
-struct Outbox_Message {
+struct OutboxMessage {
     std::string to, cc, headers, body;
     bool has_cc = false;
     long start = 0, end = 0; // end 0: the message runs to the end
@@ -15,14 +15,14 @@ struct Outbox_Message {
 
 // Reads the first message of the folder at path into *m. Returns 1, 0 when
 // the folder holds none, -1 when it cannot be opened.
-int first_outbox_message(const char *path, Outbox_Message *m);
+int first_outbox_message(const char *path, OutboxMessage *m);
 
 // The bare address of a To or Cc value: what stands between '<' and '>'
 // when there is such a pair, else the value without surrounding blanks.
 std::string smtp_address(const std::string &value);
 
 // What the program uses; tests shorten the waits.
-struct Smtp_Options {
+struct SmtpOptions {
     int port = 25;
     int timeout = 10;     // seconds one wait for a reply may take
     int max_timeouts = 4; // waits in a row without progress before giving up
@@ -35,7 +35,7 @@ struct Smtp_Options {
 // timed out". A trace goes to standard output.
 int smtp_deliver(const std::string &to, const std::string &cc, const std::string &headers,
                  const std::string &body, bool has_cc, std::string *error,
-                 const Smtp_Options &options = Smtp_Options());
+                 const SmtpOptions &options = SmtpOptions());
 
 // Sends every message of the Outbox, moving each delivered one to Sent and
 // calling moved(data) after each move. Stops at the first failure with
@@ -43,4 +43,4 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
 // Outbox); *error stays empty otherwise. Returns the number of messages
 // that went.
 int send_outbox(std::string *error, void (*moved)(void *), void *data,
-                const Smtp_Options &options = Smtp_Options());
+                const SmtpOptions &options = SmtpOptions());

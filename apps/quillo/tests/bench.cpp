@@ -41,7 +41,7 @@ static int run() {
     if (write_index("Inbox") != 0) return 1;
     report("write_index (build the index)", ms_since(t0));
 
-    Folder_List list;
+    FolderList list;
     t0 = std::chrono::steady_clock::now();
     if (load_folder_list("Inbox", &list) != 0) return 1;
     report("load_folder_list", ms_since(t0));

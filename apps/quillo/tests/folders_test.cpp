@@ -59,7 +59,7 @@ TEST_F(FoldersTest, ListColumns) {
                                   "From y\nTo: z\n\n") +
                           two);
     ASSERT_EQ(write_index("Sent"), 0);
-    Folder_List list;
+    FolderList list;
     ASSERT_EQ(load_folder_list("Sent", &list), 0);
     EXPECT_EQ(list.name, "Sent");
     ASSERT_EQ(list.lines.size(), 4u);
@@ -193,7 +193,7 @@ TEST_F(FoldersTest, MoveRefusesStaleOffsets) {
         EXPECT_EQ(get(mail("Trash")), "<missing>");
     }
     // The index was rebuilt for the folder as it is now.
-    Folder_List list;
+    FolderList list;
     ASSERT_EQ(load_folder_list("Inbox", &list), 0);
     EXPECT_EQ(list.offsets, (std::vector<long>{0, 23, 135}));
 }
@@ -206,7 +206,7 @@ TEST_F(FoldersTest, MessageEndsAtTheNextSeparator) {
     const std::string first(two, 112), second(two + 112);
     put(mail("Inbox"), first);
     ASSERT_EQ(write_index("Inbox"), 0);
-    Folder_List list;
+    FolderList list;
     ASSERT_EQ(load_folder_list("Inbox", &list), 0);
     ASSERT_EQ(list.offsets, (std::vector<long>{0}));
     put(mail("Inbox"), two); // the second message arrives
@@ -239,7 +239,7 @@ TEST_F(FoldersTest, DamagedIndex) {
     // A record with a wrong number, one that is no record at all, one cut
     // off by the end of the file.
     put(mail("Inbox.index"), "0:0\nSubject: a\n\n7:112\nSubject: b\n\nbogus\n\n3:5\nFrom: c");
-    Folder_List list;
+    FolderList list;
     ASSERT_EQ(load_folder_list("Inbox", &list), 0);
     EXPECT_EQ(list.lines, (std::vector<std::string>{"a\t", "b\t", "\t", "\tc"}));
     EXPECT_EQ(list.offsets, (std::vector<long>{0, -1, -1, 5}));

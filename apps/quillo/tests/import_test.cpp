@@ -68,7 +68,7 @@ TEST_F(ImportTest, RealFetchmailFile) {
     ASSERT_EQ(import_bsmtp(), 0);
     std::string want = get(QUILLO_FIXTURES "/fetchmail.inbox");
     EXPECT_EQ(strip_dates(get(mail("Inbox"))), want);
-    Folder_List list;
+    FolderList list;
     ASSERT_EQ(load_folder_list("Inbox", &list), 0);
     EXPECT_EQ(list.lines.size(), 2u);
 }
@@ -179,7 +179,7 @@ TEST_F(ChildTest, OutputCollection) {
     };
     for (const Case &c : cases) {
         fetchmail(c.script);
-        Fetch_Output out;
+        FetchOutput out;
         ASSERT_EQ(run_fetchmail_child(&out), 0);
         EXPECT_EQ(fetchmail_status(out), c.status) << c.script;
     }
@@ -187,7 +187,7 @@ TEST_F(ChildTest, OutputCollection) {
 
 TEST_F(ChildTest, LongOutputDoesNotBlock) {
     fetchmail("head -c 100000 /dev/zero | tr '\\0' x; head -c 50000 /dev/zero >&2\n");
-    Fetch_Output out;
+    FetchOutput out;
     ASSERT_EQ(run_fetchmail_child(&out), 0);
     EXPECT_EQ(out.out, std::string(8192, 'x'));
     EXPECT_EQ(out.err.size(), 8192u);

@@ -200,7 +200,7 @@ TEST(AsyncSocket, PartialSendsAllArrive) {
 
 class SmtpTest : public MailHomeTest {
   protected:
-    Smtp_Options fast;
+    SmtpOptions fast;
     void SetUp() override {
         MailHomeTest::SetUp();
         settings("email ann@example.org\nmail_user ann@example.org\nsmtpserver localhost\n");
@@ -375,7 +375,7 @@ TEST_F(OutboxTest, SecondRejectedStays) {
     EXPECT_EQ(error, "5.7.1 rejected: spam");
     EXPECT_EQ(get(mail("Sent")), first);
     EXPECT_EQ(get(mail("Outbox")), second);
-    Folder_List list;
+    FolderList list;
     ASSERT_EQ(load_folder_list("Outbox", &list), 0);
     EXPECT_EQ(list.lines.size(), 1u);
 }
