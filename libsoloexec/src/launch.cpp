@@ -241,9 +241,11 @@ int run(char *const *argv) {
     return pid;
 }
 
-SOLOEXEC_PUBLIC int rerun(char **argv) {
+/* The pid file path of the program argv names, for rerun and rerun_or_run.
+ * Returns 0; -1 with errno EINVAL for an empty argv; 1 when the program
+ * cannot be found (said on stderr), where the callers part ways. */
+static int rerun_pid_path(char **argv, char *pid_path, size_t size) {
     struct stat st;
-    char pid_path[SOLOEXEC_PATH_SIZE];
 
     if (!argv || !argv[0]) {
         errno = EINVAL;
@@ -251,9 +253,16 @@ SOLOEXEC_PUBLIC int rerun(char **argv) {
     }
     if (stat(argv[0], &st) < 0) {
         say("soloexec: rerun: stat %s: %s\n", argv[0], strerror(errno));
-        return -1;
+        return 1;
     }
-    soloexec_filename(pid_path, sizeof pid_path, argv[0], "pid");
+    soloexec_filename(pid_path, size, argv[0], "pid");
+    return 0;
+}
+
+SOLOEXEC_PUBLIC int rerun(char **argv) {
+    char pid_path[SOLOEXEC_PATH_SIZE];
+
+    if (rerun_pid_path(argv, pid_path, sizeof pid_path) != 0) return -1;
     int fd = lock_pid_file(pid_path, argv[1] != nullptr, false);
     if (fd == LOCK_BUSY) return 0;
     if (fd < 0) return -1;
@@ -266,18 +275,11 @@ SOLOEXEC_PUBLIC int rerun(char **argv) {
 }
 
 SOLOEXEC_PUBLIC int rerun_or_run(char **argv) {
-    struct stat st;
     char pid_path[SOLOEXEC_PATH_SIZE];
 
-    if (!argv || !argv[0]) {
-        errno = EINVAL;
-        return -1;
-    }
-    if (stat(argv[0], &st) < 0) {
-        say("soloexec: rerun: stat %s: %s\n", argv[0], strerror(errno));
-        return run(argv); /* says why it cannot start either */
-    }
-    soloexec_filename(pid_path, sizeof pid_path, argv[0], "pid");
+    int found = rerun_pid_path(argv, pid_path, sizeof pid_path);
+    if (found < 0) return -1;
+    if (found > 0) return run(argv); /* says why it cannot start either */
     int fd = lock_pid_file(pid_path, argv[1] != nullptr, true);
     if (fd == LOCK_BUSY) return 0;
     /* A pid file that cannot be had is no reason to start a second
