@@ -6,6 +6,7 @@
 #include <ctime>
 #include <dirent.h>
 
+#include "local_tm.h"
 #include "task_rows.h"
 #include "todo_args.h"
 #include "todo_dates.h"
@@ -23,14 +24,7 @@ struct Berlin : public ::testing::Environment {
 ::testing::Environment *const berlin = ::testing::AddGlobalTestEnvironment(new Berlin);
 
 time_t local(int y, int mo, int d, int h, int mi, int s) {
-    struct tm tm = {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
+    struct tm tm = tm_of(y, mo, d, h, mi, s);
     return mktime(&tm);
 }
 

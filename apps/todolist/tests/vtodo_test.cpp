@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "local_tm.h"
 #include "test_support.h"
 #include "todo_home.h"
 #include "vtodo.h"
@@ -18,18 +19,6 @@ const char *const ZONES[] = {"UTC", "Europe/Berlin", "America/New_York"};
 void set_zone(const char *zone) {
     setenv("TZ", zone, 1);
     tzset();
-}
-
-struct tm tm_of(int y, int mo, int d, int h, int mi, int s) {
-    struct tm tm = {};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    tm.tm_sec = s;
-    tm.tm_isdst = -1;
-    return tm;
 }
 
 time_t local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
