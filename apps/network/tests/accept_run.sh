@@ -41,7 +41,13 @@ out() { grep -c -x -F "$1" /tmp/net.out; }
 seen() { grep -q -x -F "$1" /tmp/net.out; }
 wire() { grep '^dev\|^record' /tmp/wire.log | tr '\n' ';'; }
 # next_dial MODE: the stand-in's mode for the next Sync, with fresh logs.
+# It first waits until the last run has really ended: the button reads Sync
+# again and the last pppd has left the device, so a loaded machine cannot
+# let the next tap meet a session that is still going down.
 next_dial() {
+  wait_until 10 'b=$(sed -n "s/^button: //p" /tmp/net.out | tail -1); [ -z "$b" ] || [ "$b" = Sync ]' ||
+    fail "back on Sync before the next dial"
+  wait_until 10 '[ ! -e /run/lock/LCK..ttyS0 ]' || fail "device free before the next dial"
   echo "$1" >/tmp/standin/mode
   : >/tmp/standin/pppd.log
   : >/tmp/net.out
