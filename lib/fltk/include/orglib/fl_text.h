@@ -29,7 +29,7 @@ std::string utf8_to_latin1(const std::string &text);
 std::string browser_line(const std::string &text);
 
 // text for Fl_Menu_::add() that shows as it is and makes one entry, not a
-// submenu or a shortcut: '/', '_' and '\\' get a backslash, '&' is doubled.
+// submenu or a shortcut: '/', '_' and the backslash itself get a backslash, '&' is doubled.
 std::string menu_label_escape(const std::string &text);
 
 // The inverse of menu_label_escape() for a label read back from a menu.
