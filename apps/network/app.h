@@ -46,10 +46,10 @@ class NetworkApp {
     Fl_Paged_Group *pages = nullptr;
 
     // Link and session.
-    pid_t pppd_pid = 0;   // our pppd child, 0 for none
-    uint32_t peer = 0;    // the peer's address, network order; 0 = no link
-    PartnerConn conn;    // the partner connection (its own "none")
-    int running = 0;      // a run is in progress: Sync reads "Cancel"
+    pid_t pppd_pid = 0; // our pppd child, 0 for none
+    uint32_t peer = 0;  // the peer's address, network order; 0 = no link
+    PartnerConn conn;   // the partner connection (its own "none")
+    int running = 0;    // a run is in progress: Sync reads "Cancel"
     bool pending_action = false;
     std::deque<std::string> questions; // waiting to be put to the user
     bool asking = false;               // a question dialog is open

@@ -30,9 +30,7 @@ int NetworkApp::start_dialup() {
     switch (check_device_lock(lock_file_for(settings_get(profile, "device_type")))) {
     case 0: // a running pppd holds the device: the monitor finds its link
         return 0;
-    case 1:
-        show_status("Device locked");
-        return 1;
+    case 1: show_status("Device locked"); return 1;
     }
     std::string why;
     if (write_ppp_files(profile, why) != 0) {

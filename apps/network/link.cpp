@@ -80,8 +80,12 @@ int check_device_lock(const char *path) {
     return find_ppp_interface(name);
 }
 
-void clear_lock_path() { lock_path[0] = 0; }
-const char *device_lock_path() { return lock_path; }
+void clear_lock_path() {
+    lock_path[0] = 0;
+}
+const char *device_lock_path() {
+    return lock_path;
+}
 
 int find_ppp_interface(std::string &name) {
     if (!lock_path[0]) return 1;

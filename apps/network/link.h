@@ -52,8 +52,8 @@ uint32_t peer_address();
 // the stored peer address, the address found now and whether the pppd
 // that this program started (if any) still runs.
 struct LinkStep {
-    bool up = false;          // a link came up: store `now`, link_up
-    bool down = false;        // the link went away: link_down, stop ticking
-    bool pppd_ended = false;  // our pppd has gone: reset and remove files
+    bool up = false;         // a link came up: store `now`, link_up
+    bool down = false;       // the link went away: link_down, stop ticking
+    bool pppd_ended = false; // our pppd has gone: reset and remove files
 };
 LinkStep link_step(uint32_t stored, uint32_t now, int pppd_pid, bool pppd_alive);

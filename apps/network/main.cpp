@@ -38,7 +38,9 @@ static int network_arg_callback(int argc, char **argv, void *) {
     return 0;
 }
 
-static void handover_ready(int, void *) { soloexec_dispatch(); }
+static void handover_ready(int, void *) {
+    soloexec_dispatch();
+}
 
 int main(int argc, char **argv) {
     i18n_init("tarsel");

@@ -76,4 +76,6 @@ void Module_Dialog::module_row_clicked(Fl_Widget *, void *data) {
     d->list->redraw();
 }
 
-void Module_Dialog::done_pressed(Fl_Widget *, void *data) { delete (Module_Dialog *)data; }
+void Module_Dialog::done_pressed(Fl_Widget *, void *data) {
+    delete (Module_Dialog *)data;
+}

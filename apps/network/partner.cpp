@@ -23,9 +23,9 @@ static uint32_t key_number(const SettingsMap &info, const char *key) {
 
 int registration_record(const SettingsMap &info, std::string &out) {
     bool unregistered = settings_get(info, "id").empty();
-    std::string text = (unregistered ? std::string("/tmp") : settings_get(info, "desktop_home")) +
-                       "::" +
-                       (unregistered ? std::string("default") : settings_get(info, "zu_module"));
+    std::string text =
+        (unregistered ? std::string("/tmp") : settings_get(info, "desktop_home")) +
+        "::" + (unregistered ? std::string("default") : settings_get(info, "zu_module"));
     if (text.size() > REGISTRATION_TEXT_MAX) return -1;
     out.clear();
     put32(out, key_number(info, "id"));
@@ -147,8 +147,7 @@ int PartnerConn::send_word(uint16_t word) {
 int PartnerConn::receive(int &err) {
     char buf[4096];
     ssize_t n;
-    do
-        n = recv(fd_, buf, sizeof buf, 0);
+    do n = recv(fd_, buf, sizeof buf, 0);
     while (n < 0 && errno == EINTR);
     if (n > 0) {
         if (state_ == REGISTERED)

@@ -77,10 +77,10 @@ class MessageReader {
 // What a message asks of the window.
 struct MessageEffect {
     enum Kind { END, QUESTION, STATUS } kind = STATUS;
-    int result = 0;         // END: 1 aborted, 2 completed, 0 neither
-    bool running = false;   // STATUS: a run is in progress
-    int tenths = -1;        // STATUS: progress 0-9, -1 leaves the bar
-    bool set_text = false;  // STATUS: show the text (empty when none)
+    int result = 0;        // END: 1 aborted, 2 completed, 0 neither
+    bool running = false;  // STATUS: a run is in progress
+    int tenths = -1;       // STATUS: progress 0-9, -1 leaves the bar
+    bool set_text = false; // STATUS: show the text (empty when none)
 };
 MessageEffect message_effect(uint16_t flags);
 

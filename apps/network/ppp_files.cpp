@@ -26,7 +26,9 @@ static const std::string &get(const SettingsMap &p, const char *key) {
     return settings_get(p, key);
 }
 
-static long number(const std::string &s) { return strtol(s.c_str(), nullptr, 10); }
+static long number(const std::string &s) {
+    return strtol(s.c_str(), nullptr, 10);
+}
 
 static int script_length(const SettingsMap &p) {
     long n = number(get(p, "script_length"));
@@ -35,14 +37,27 @@ static int script_length(const SettingsMap &p) {
     return n > 1000 ? 1000 : (int)n;
 }
 
-static std::string step_key(int i) { return "script_" + std::to_string(i); }
+static std::string step_key(int i) {
+    return "script_" + std::to_string(i);
+}
 
 const char *profile_bad_key(const SettingsMap &p) {
     // Only the values that go into a file are checked.
-    static const char *const keys[] = {
-        "device_type", "username", "password", "phone", "init_string", "speed",
-        "flow_control", "dnstype", "dns1", "dns2", "ip", "assign_remote",
-        "header_compression", "default_gateway", "script_length"};
+    static const char *const keys[] = {"device_type",
+                                       "username",
+                                       "password",
+                                       "phone",
+                                       "init_string",
+                                       "speed",
+                                       "flow_control",
+                                       "dnstype",
+                                       "dns1",
+                                       "dns2",
+                                       "ip",
+                                       "assign_remote",
+                                       "header_compression",
+                                       "default_gateway",
+                                       "script_length"};
     static std::string step;
     for (const char *k : keys)
         if (get(p, k).find_first_of(std::string("\r\n\0", 3)) != std::string::npos) return k;
@@ -113,18 +128,11 @@ int peers_text(const SettingsMap &p, std::string &out) {
     if (profile_bad_key(p)) return PPP_BAD_VALUE;
     out = "noauth\n";
     switch (device_of(p)) {
-    case DEV_SERIAL_MODEM:
-        out += "hide-password\n/dev/ttyS0\nmodem\n";
-        break;
-    case DEV_SERIAL_DIRECT:
-        out += "/dev/ttyS0\nlocal\n";
-        break;
+    case DEV_SERIAL_MODEM: out += "hide-password\n/dev/ttyS0\nmodem\n"; break;
+    case DEV_SERIAL_DIRECT: out += "/dev/ttyS0\nlocal\n"; break;
     case DEV_IRCOMM_MODEM:
-    case DEV_IRCOMM_DIRECT:
-        out += "/dev/ircomm\nmodem\n";
-        break;
-    default:
-        return PPP_BAD_DEVICE;
+    case DEV_IRCOMM_DIRECT: out += "/dev/ircomm\nmodem\n"; break;
+    default: return PPP_BAD_DEVICE;
     }
     const std::string &user = get(p, "username");
     if (!user.empty() || !get(p, "password").empty())
@@ -244,8 +252,12 @@ int write_peers_file(const SettingsMap &p) {
     return put_numbered(0, text, 0644);
 }
 
-int write_chat_script(const SettingsMap &p) { return put_numbered(1, chat_text(p), 0600); }
-int write_resolv_file(const SettingsMap &p) { return put_numbered(2, resolv_text(p), 0644); }
+int write_chat_script(const SettingsMap &p) {
+    return put_numbered(1, chat_text(p), 0600);
+}
+int write_resolv_file(const SettingsMap &p) {
+    return put_numbered(2, resolv_text(p), 0644);
+}
 
 int write_pap_secrets(const SettingsMap &p) {
     return has_secret(p) ? put_numbered(3, pap_text(p), 0600) : PPP_OK;

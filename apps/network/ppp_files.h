@@ -25,11 +25,11 @@ enum {
     PPP_BAD_VALUE = 3,   // a value pppd or chat would misread
 };
 
-extern const char *const PPP_PEERS_PATH;   // /etc/ppp/peers/network
-extern const char *const PPP_CHAT_PATH;    // /etc/ppp/chatscripts/network
-extern const char *const PPP_RESOLV_PATH;  // /etc/ppp/resolv/network
-extern const char *const PPP_PAP_PATH;     // /etc/ppp/pap-secrets
-extern const char *const PPP_CHAP_PATH;    // /etc/ppp/chap-secrets
+extern const char *const PPP_PEERS_PATH;  // /etc/ppp/peers/network
+extern const char *const PPP_CHAT_PATH;   // /etc/ppp/chatscripts/network
+extern const char *const PPP_RESOLV_PATH; // /etc/ppp/resolv/network
+extern const char *const PPP_PAP_PATH;    // /etc/ppp/pap-secrets
+extern const char *const PPP_CHAP_PATH;   // /etc/ppp/chap-secrets
 
 // The first profile key whose value must not reach the files (see above),
 // or NULL when every value is fine.

@@ -14,7 +14,9 @@ std::string profile_path(const std::string &name) {
     return dir.empty() ? dir : dir + "/" + name;
 }
 
-std::string vlb_path(const char *file) { return home_path(file); }
+std::string vlb_path(const char *file) {
+    return home_path(file);
+}
 
 int list_profiles(std::vector<std::string> &names, int &chosen) {
     names.clear();

@@ -57,7 +57,9 @@ int NetworkApp::send_action() {
     return conn.send_word((uint16_t)(CMD_ACTION + n));
 }
 
-void NetworkApp::connect_timer(void *data) { ((NetworkApp *)data)->connect_partner(); }
+void NetworkApp::connect_timer(void *data) {
+    ((NetworkApp *)data)->connect_partner();
+}
 
 int NetworkApp::connect_partner() {
     if (peer == 0) return -1;
@@ -99,15 +101,9 @@ void NetworkApp::partner_failed(int why, int err, PartnerConn::State was) {
     close_partner();
     pending_action = false;
     switch (why) {
-    case PartnerConn::FAIL_REFUSED:
-        show_message("DuVire partner refused authentication.");
-        break;
-    case PartnerConn::FAIL_NOT_REGISTERED:
-        show_message("DuVire partner not registered.");
-        break;
-    case PartnerConn::FAIL_AUTH:
-        show_message("DuVire partner failed authentication.");
-        break;
+    case PartnerConn::FAIL_REFUSED: show_message("DuVire partner refused authentication."); break;
+    case PartnerConn::FAIL_NOT_REGISTERED: show_message("DuVire partner not registered."); break;
+    case PartnerConn::FAIL_AUTH: show_message("DuVire partner failed authentication."); break;
     case PartnerConn::FAIL_TIMEOUT:
         if (was != PartnerConn::CONNECTING) {
             show_message("DuVire partner failed authentication.");

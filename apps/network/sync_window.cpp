@@ -38,7 +38,9 @@ Progress_Widget::Progress_Widget(int x, int y, int w, int h, const char *label)
     range(0, 1);
 }
 
-int Progress_Widget::handle(int) { return Fl::event_inside(this) ? 1 : 0; }
+int Progress_Widget::handle(int) {
+    return Fl::event_inside(this) ? 1 : 0;
+}
 
 static Fl_Box *label_box(int x, int y, int w, int h, const char *text) {
     Fl_Box *b = new Fl_Box(FL_FLAT_BOX, x, y, w, h, text);
@@ -52,7 +54,9 @@ static void action_chosen(Fl_Widget *, void *);
 static void profile_chosen(Fl_Widget *, void *);
 static void show_log(Fl_Widget *, void *);
 static void show_about(Fl_Widget *, void *);
-static void done_pressed(Fl_Widget *, void *app) { ((NetworkApp *)app)->window->hide(); }
+static void done_pressed(Fl_Widget *, void *app) {
+    ((NetworkApp *)app)->window->hide();
+}
 
 NetworkApp::NetworkApp() {
     window = new Zivu_Window(160, 220, "Pelquin DuVire");

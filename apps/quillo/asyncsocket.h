@@ -44,10 +44,10 @@ struct asyncbuffer {
 
 // Results of read_line and take_line.
 enum {
-    AS_LINE = 1,       // a line (raw mode: a count of bytes) was handed out
-    AS_NOTHING = 0,    // nothing yet, time-out, connect under way or just done
-    AS_CLOSED = -1,    // closed and nothing held
-    AS_FULL = -2,      // 4093 bytes or more held
+    AS_LINE = 1,    // a line (raw mode: a count of bytes) was handed out
+    AS_NOTHING = 0, // nothing yet, time-out, connect under way or just done
+    AS_CLOSED = -1, // closed and nothing held
+    AS_FULL = -2,   // 4093 bytes or more held
     AS_CONNECT_TIMEOUT = -4,
     AS_ERROR = -5,     // receive/send error, idle rule, peer closed mid-line
     AS_EXCEPTION = -6, // out-of-band data pending

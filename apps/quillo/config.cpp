@@ -9,8 +9,8 @@
 #include <orglib/paths.h>
 
 const char *const config_keys[CFG_SLOTS] = {
-    "uname",      "email",     "servertype", "servername", "username",
-    "password",   "smtpserver", "mail_user", "mail_host",  "keep_stat",
+    "uname",    "email",      "servertype", "servername", "username",
+    "password", "smtpserver", "mail_user",  "mail_host",  "keep_stat",
 };
 
 std::string config_path() {

@@ -167,7 +167,8 @@ int read_message(const char *name, long start, long end, std::vector<std::string
             } else if (r.begins("Subject:") || r.begins("From:") || r.begins("Date:") ||
                        r.begins("Cc:") || r.begins("To:")) {
                 std::string text(r.line, r.len);
-                while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+                while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+                    text.pop_back();
                 lines->push_back(text);
             }
             continue;

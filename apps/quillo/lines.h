@@ -12,9 +12,9 @@ struct LineReader {
     FILE *f;
     char *line = nullptr; // the current line with its newline, NUL-ended
     size_t cap = 0;
-    ssize_t len = 0;  // its length
-    long start = 0;   // offset of its first byte
-    long end = 0;     // offset after its last byte
+    ssize_t len = 0; // its length
+    long start = 0;  // offset of its first byte
+    long end = 0;    // offset after its last byte
 
     explicit LineReader(FILE *file, long at = 0) : f(file), end(at) {}
     ~LineReader() { free(line); }

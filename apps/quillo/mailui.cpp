@@ -185,8 +185,8 @@ void on_reply(Fl_Widget *, void *) {}
 // Stores the composed message; the composer stays open when it could not.
 static bool store_composed(MailUI *ui) {
     if (!*ui->body_input->value()) ui->body_input->value("<no content>");
-    Composed msg{input_text(ui->to_input), input_text(ui->cc_input),
-                 input_text(ui->subject_input), input_text(ui->body_input)};
+    Composed msg{input_text(ui->to_input), input_text(ui->cc_input), input_text(ui->subject_input),
+                 input_text(ui->body_input)};
     std::string error;
     if (append_to_outbox(msg, time(nullptr), &ui->config, &error) < 0) {
         show_alert(error);
@@ -337,7 +337,8 @@ static void run_fetchmail(MailUI *ui, const MailConfig &account) {
     ui->receiving->show();
     std::string path = config_path();
     read_config(path.c_str(), &ui->config);
-    std::string text = "connecting server " + ui->config.get(CFG_SERVERNAME) + " and getting messages";
+    std::string text =
+        "connecting server " + ui->config.get(CFG_SERVERNAME) + " and getting messages";
     show_progress(text.c_str(), ui);
     std::string status;
     retrieve_mail(account, &status, show_progress, ui);

@@ -50,9 +50,9 @@ struct MailUI {
     Fl_Input *to_input = nullptr, *cc_input = nullptr, *subject_input = nullptr;
     Fl_Multiline_Input *body_input = nullptr;
 
-    FolderList folder;          // the listed folder, its offsets
-    long selected_start = 0;     // the message in the reader
-    long selected_end = 0;       // 0: to the end of the folder
+    FolderList folder;       // the listed folder, its offsets
+    long selected_start = 0; // the message in the reader
+    long selected_end = 0;   // 0: to the end of the folder
     MailConfig config;
 };
 

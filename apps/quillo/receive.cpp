@@ -61,8 +61,8 @@ int fetchmailrc_text(const MailConfig &config, std::string *text, std::string *e
         return -1;
     }
     const char *keep = config.get(CFG_KEEP_STAT).find("keep") != std::string::npos ? "keep" : "";
-    *text = "poll " + host + " proto " + proto + " user " + user + " password " + password +
-            " " + keep + "\nbsmtp " + box + "\nmimedecode\nstripcr";
+    *text = "poll " + host + " proto " + proto + " user " + user + " password " + password + " " +
+            keep + "\nbsmtp " + box + "\nmimedecode\nstripcr";
     return 0;
 }
 

@@ -216,9 +216,7 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
                 refuse(line);
             }
             break;
-        default:
-            conn.close_socket();
-            break;
+        default: conn.close_socket(); break;
         }
     }
     fflush(stdout);
@@ -227,8 +225,7 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
     return -1;
 }
 
-int send_outbox(std::string *error, void (*moved)(void *), void *data,
-                const SmtpOptions &options) {
+int send_outbox(std::string *error, void (*moved)(void *), void *data, const SmtpOptions &options) {
     error->clear();
     std::string path = folder_path("Outbox");
     int sent = 0;

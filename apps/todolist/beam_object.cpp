@@ -34,7 +34,9 @@ struct Send_State {
     size_t sent = 0;
 };
 
-Send_State *state_of(obex_t *h) { return static_cast<Send_State *>(OBEX_GetUserData(h)); }
+Send_State *state_of(obex_t *h) {
+    return static_cast<Send_State *>(OBEX_GetUserData(h));
+}
 
 void feed_body(obex_t *h, obex_object_t *obj, Send_State *s) {
     obex_headerdata_t hv;

@@ -60,4 +60,6 @@ static int send_through_beam(const char *path, const char *remote_name, void *) 
     return beam_file(path, remote_name);
 }
 
-void beam_install_sender() { beam_set_sender(send_through_beam, nullptr); }
+void beam_install_sender() {
+    beam_set_sender(send_through_beam, nullptr);
+}

@@ -59,9 +59,11 @@ void categories_delete(Categories_Dialog *d, int line) {
     if (line < 1 || line > d->list->size()) return;
     int id = line_id(d, line);
     if (count_category_items(id) != 0) {
-        std::string text = fill_text(_("Delete this category: %s ?"), latin1_to_utf8(line_name(d, line)));
+        std::string text =
+            fill_text(_("Delete this category: %s ?"), latin1_to_utf8(line_name(d, line)));
         text += "\n";
-        text += fill_text(_("All contacts in this category will be placed to \"%s\"."), _("Others"));
+        text +=
+            fill_text(_("All contacts in this category will be placed to \"%s\"."), _("Others"));
         if (!ask_yes(text)) return;
     }
     delete_category(id);

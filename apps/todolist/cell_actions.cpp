@@ -18,8 +18,8 @@
 #include "todo_dates.h"
 
 static Fl_Menu_Item menu_entry(const char *label, int value) {
-    Fl_Menu_Item it = {label, 0, 0, (void *)(intptr_t)value, 0, FL_NORMAL_LABEL, FL_HELVETICA, 10,
-                       FL_BLACK};
+    Fl_Menu_Item it = {label,        0,  0,       (void *)(intptr_t)value, 0, FL_NORMAL_LABEL,
+                       FL_HELVETICA, 10, FL_BLACK};
     return it;
 }
 

@@ -64,7 +64,7 @@ bool pick_date(int &year, int &month, int &day) {
     DatePicker *p = build_date_picker(year, month, day);
     bool picked = false;
     while (p->state == PICKING) {
-        if (!Fl::wait()) break;                  // no window shown any more
+        if (!Fl::wait()) break;                        // no window shown any more
         if (!p->window->shown()) p->state = CANCELLED; // hidden from outside
     }
     if (p->state == PICKED) {

@@ -28,7 +28,9 @@
 #include "todo_ui.h"
 #include "vtodo.h"
 
-static TodoEdit *dialog_of(void *data) { return static_cast<TodoEdit *>(data); }
+static TodoEdit *dialog_of(void *data) {
+    return static_cast<TodoEdit *>(data);
+}
 
 static void destroy(TodoEdit *d);
 
@@ -237,7 +239,8 @@ void beam_edit_item(TodoEdit *d) {
 }
 
 void edit_beam_handler(Fl_Widget *, const char *action, FILE *out, void *data) {
-    if (action && out && strcmp(action, _("Beam this")) == 0) write_vtodo(dialog_of(data)->key, out);
+    if (action && out && strcmp(action, _("Beam this")) == 0)
+        write_vtodo(dialog_of(data)->key, out);
 }
 
 static void destroy(TodoEdit *d) {
@@ -250,16 +253,24 @@ static void destroy(TodoEdit *d) {
 
 // -- building
 
-static void cb_modified(Fl_Widget *, void *data) { dialog_of(data)->modified = true; }
+static void cb_modified(Fl_Widget *, void *data) {
+    dialog_of(data)->modified = true;
+}
 static void cb_due(Fl_Widget *w, void *data) {
     edit_due_preset(dialog_of(data), static_cast<Fl_Menu_Button *>(w)->value());
 }
 static void cb_completed(Fl_Widget *w, void *data) {
     edit_set_completed(dialog_of(data), static_cast<Fl_Check_Button *>(w)->value() != 0);
 }
-static void cb_completion(Fl_Widget *, void *data) { edit_pick_completion(dialog_of(data)); }
-static void cb_done(Fl_Widget *, void *data) { edit_done(dialog_of(data)); }
-static void cb_cancel(Fl_Widget *, void *data) { edit_cancel(dialog_of(data)); }
+static void cb_completion(Fl_Widget *, void *data) {
+    edit_pick_completion(dialog_of(data));
+}
+static void cb_done(Fl_Widget *, void *data) {
+    edit_done(dialog_of(data));
+}
+static void cb_cancel(Fl_Widget *, void *data) {
+    edit_cancel(dialog_of(data));
+}
 static void cb_menu(Fl_Widget *w, void *data) {
     TodoEdit *d = dialog_of(data);
     int v = static_cast<Fl_Menu_Button *>(w)->value();

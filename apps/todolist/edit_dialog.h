@@ -55,7 +55,7 @@ TodoEdit *open_edit_dialog(int32_t key, uint8_t category);
 // The dialog's actions, for its buttons and its tests.
 void edit_done(TodoEdit *d);
 void edit_cancel(TodoEdit *d);
-void edit_delete(TodoEdit *d);          // asks first
+void edit_delete(TodoEdit *d);               // asks first
 void edit_due_preset(TodoEdit *d, int item); // 0 Today .. 3 No date, 4 Select date
 void edit_set_completed(TodoEdit *d, bool on);
 void edit_pick_completion(TodoEdit *d);

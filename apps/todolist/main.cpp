@@ -13,7 +13,9 @@
 #include "todo_callback.h"
 #include "todo_ui.h"
 
-static void cb_handover(int, void *) { soloexec_dispatch(); }
+static void cb_handover(int, void *) {
+    soloexec_dispatch();
+}
 
 int main(int argc, char **argv) {
     i18n_init("tarsel");

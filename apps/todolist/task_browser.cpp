@@ -56,8 +56,7 @@ void Task_Browser::load(int category, const char *key) {
     int select = 0;
     rows_ = ::task_rows(
         items, wrap_, column_width(COL_SUMMARY), textsize(),
-        [](const std::string &text, int width) { return measure_height(text, width); }, k,
-        &select);
+        [](const std::string &text, int width) { return measure_height(text, width); }, k, &select);
     if (k != 0) {
         // set_rows shows the row chosen here and checks it against the new
         // row count; row 0 (no such item) clears the selection.

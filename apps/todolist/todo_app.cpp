@@ -24,17 +24,25 @@
 #include "todo_ui.h"
 #include "vtodo.h"
 
-static TodoApp *app_of(void *data) { return static_cast<TodoApp *>(data); }
+static TodoApp *app_of(void *data) {
+    return static_cast<TodoApp *>(data);
+}
 
-static void cb_changed(Fl_Widget *, void *data) { app_of(data)->refresh(""); }
-static void cb_done(Fl_Widget *, void *data) { app_of(data)->window->hide(); }
+static void cb_changed(Fl_Widget *, void *data) {
+    app_of(data)->refresh("");
+}
+static void cb_done(Fl_Widget *, void *data) {
+    app_of(data)->window->hide();
+}
 static void cb_new(Fl_Widget *, void *data) {
     open_edit_dialog(0, app_of(data)->new_item_category());
 }
 static void cb_menu(Fl_Widget *w, void *data) {
     app_of(data)->menu_pick(static_cast<Fl_Menu_Button *>(w)->value());
 }
-static void cb_purge(Fl_Widget *, void *data) { app_of(data)->purge(); }
+static void cb_purge(Fl_Widget *, void *data) {
+    app_of(data)->purge();
+}
 static void cb_about(Fl_Widget *, void *) {
     char version[32];
     snprintf(version, sizeof version, "%d.%d", 1, 4);
@@ -44,7 +52,9 @@ static void cb_category(Fl_Widget *w, void *data) {
     TodoApp *app = app_of(data);
     app->choose_category(app->selector->value());
 }
-static void cb_edit_categories(Fl_Widget *, void *) { open_categories_dialog(); }
+static void cb_edit_categories(Fl_Widget *, void *) {
+    open_categories_dialog();
+}
 
 TodoApp::TodoApp() {
     window = new Zivu_Window(160, 220, _("To-Do List"));
@@ -143,9 +153,11 @@ void TodoApp::refresh(const char *key) {
         selector->add(menu_label_escape(latin1_to_utf8(e.name)).c_str(), 0, cb_category, this);
         selector_ids.push_back(e.id);
     }
-    selector->add(menu_label_escape(std::string(_("Others"))).c_str(), 0, cb_category, this, FL_MENU_DIVIDER);
+    selector->add(menu_label_escape(std::string(_("Others"))).c_str(), 0, cb_category, this,
+                  FL_MENU_DIVIDER);
     selector_ids.push_back(0);
-    selector->add(menu_label_escape(std::string(_("Edit Categories"))).c_str(), 0, cb_edit_categories, this);
+    selector->add(menu_label_escape(std::string(_("Edit Categories"))).c_str(), 0,
+                  cb_edit_categories, this);
     selector_ids.push_back(-1);
     int cur = 0;
     for (size_t i = 0; i < selector_ids.size(); i++)
@@ -159,7 +171,9 @@ void TodoApp::refresh(const char *key) {
     load_list(key);
 }
 
-void TodoApp::show() { window->show(); }
+void TodoApp::show() {
+    window->show();
+}
 
 void TodoApp::load_list(const char *key) {
     list->load(current_id(), key);

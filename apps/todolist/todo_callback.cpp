@@ -10,7 +10,9 @@
 
 static TodoApp *main_window = nullptr;
 
-TodoApp *todo_main_window() { return main_window; }
+TodoApp *todo_main_window() {
+    return main_window;
+}
 
 int todo_arg_callback(int argc, char **argv, void *) {
     switch (todo_command(argc, argv)) {

@@ -102,11 +102,16 @@ void apply_vtodo_property(vobject *prop, TodoItem *item, bool ical) {
     if (!name) return;
     enum { STATUS, PRIORITY, DESCRIPTION, ATTACH, DUE, OTHER } which = OTHER;
     if (strcmp(name, "CATEGORIES") == 0) return;
-    if (strcmp(name, "STATUS") == 0) which = STATUS;
-    else if (strcmp(name, "PRIORITY") == 0) which = PRIORITY;
-    else if (strcmp(name, "DESCRIPTION") == 0) which = DESCRIPTION;
-    else if (strcmp(name, "ATTACH") == 0) which = ATTACH;
-    else if (strcmp(name, "DUE") == 0) which = DUE;
+    if (strcmp(name, "STATUS") == 0)
+        which = STATUS;
+    else if (strcmp(name, "PRIORITY") == 0)
+        which = PRIORITY;
+    else if (strcmp(name, "DESCRIPTION") == 0)
+        which = DESCRIPTION;
+    else if (strcmp(name, "ATTACH") == 0)
+        which = ATTACH;
+    else if (strcmp(name, "DUE") == 0)
+        which = DUE;
     std::string text;
     // A handled property whose value is not text (a BASE64 block, no
     // value at all) is reported like an unknown one and changes nothing.
@@ -179,7 +184,8 @@ void import_vcalendar(const char *path) {
             TodoItem item;
             vobject_iter pit;
             vobject_iter_init(&pit, prop);
-            while (vobject_iter_more(&pit)) apply_vtodo_property(vobject_iter_next(&pit), &item, ical);
+            while (vobject_iter_more(&pit))
+                apply_vtodo_property(vobject_iter_next(&pit), &item, ical);
             save_item(0, item);
         }
         vobject *next = vobject_list_next(obj);

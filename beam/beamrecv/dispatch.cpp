@@ -6,7 +6,9 @@
 #include <cstring>
 #include <unistd.h>
 
-static bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+static bool exists(const std::string &path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 Handler choose_handler(const std::string &name, uint32_t creator, const std::string &path) {
     Handler h;

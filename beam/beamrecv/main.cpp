@@ -40,8 +40,12 @@ static obex_t *handle;
 static Fl_Window *status_window;
 static bool display_failed;
 
-static void stop_signal(int sig) { stop_requested = sig; }
-static void reap_child(int) { child_ended = 1; }
+static void stop_signal(int sig) {
+    stop_requested = sig;
+}
+static void reap_child(int) {
+    child_ended = 1;
+}
 
 static void reap_children() {
     child_ended = 0;

@@ -97,9 +97,7 @@ static void parse_put(obex_t *handle, obex_object_t *object, Connection *c) {
             printf("CREATORID = %#x\n", hv.bq4);
             creator = hv.bq4;
             break;
-        default:
-            printf("Skip Unknown Header %#x!\n", id);
-            break;
+        default: printf("Skip Unknown Header %#x!\n", id); break;
         }
     }
     if (bad_name) return refuse(object, OBEX_RSP_BAD_REQUEST, "name too long");
@@ -139,9 +137,7 @@ static void act_on_command(obex_t *handle, obex_object_t *object, int command, C
         OBEX_ObjectSetRsp(object, OBEX_RSP_SUCCESS, OBEX_RSP_SUCCESS);
         if (receive_status) receive_status("Processing");
         break;
-    case OBEX_CMD_PUT:
-        OBEX_ObjectSetRsp(object, OBEX_RSP_CONTINUE, OBEX_RSP_SUCCESS);
-        break;
+    case OBEX_CMD_PUT: OBEX_ObjectSetRsp(object, OBEX_RSP_CONTINUE, OBEX_RSP_SUCCESS); break;
     default:
         OBEX_ObjectSetRsp(object, OBEX_RSP_NOT_IMPLEMENTED, OBEX_RSP_NOT_IMPLEMENTED);
         printf("Unknown command");
@@ -156,9 +152,7 @@ void receive_event(obex_t *handle, obex_object_t *object, int mode, int event, i
     Connection *c = current_connection;
     if (!c) return;
     switch (event) {
-    case OBEX_EV_PROGRESS:
-        printf("OBEX_EV_PROGRESS\n");
-        break;
+    case OBEX_EV_PROGRESS: printf("OBEX_EV_PROGRESS\n"); break;
     case OBEX_EV_REQHINT:
         printf("OBEX_EV_REQHINT\n");
         if (command == OBEX_CMD_PUT) {
@@ -207,11 +201,8 @@ void receive_event(obex_t *handle, obex_object_t *object, int mode, int event, i
         break;
     case OBEX_EV_REQCHECK:
     case OBEX_EV_ACCEPTHINT:
-    case OBEX_EV_CONTINUE:
-        break; // not known to older peers of this server; nothing to do
-    default:
-        printf("Unknown event!\n");
-        break;
+    case OBEX_EV_CONTINUE: break; // not known to older peers of this server; nothing to do
+    default: printf("Unknown event!\n"); break;
     }
     (void)mode;
     (void)response;

@@ -659,7 +659,8 @@ static int block_token(int b, int begin) {
             while (keep > 0 && blocks[keep - 1] != BLOCK_VCAL) keep--;
             if (keep == 0) return block_words[b].begin_token; /* not in a calendar */
         }
-        while (block_top > keep) queued[queued_count++] = block_words[blocks[--block_top]].end_token;
+        while (block_top > keep)
+            queued[queued_count++] = block_words[blocks[--block_top]].end_token;
         if (block_top < BLOCK_DEPTH) blocks[block_top++] = b;
         queued[queued_count++] = block_words[b].begin_token;
         return queue_next();

@@ -30,8 +30,8 @@ static void row_entries_forget(void) {
 #define L8(c) (c), (c) + 1, (c) + 2, (c) + 3, (c) + 4, (c) + 5, (c) + 6, (c) + 7
 #define L32(c) L8(c), L8((c) + 8), L8((c) + 16), L8((c) + 24)
 static const unsigned char lower_table[256] = {
-    L32(0), L32(32), '@', L8('a'), L8('i'), L8('q'), 'y', 'z', '[', '\\', ']', '^', '_',
-    L32(96), L32(128), L32(160), L32(192), L32(224),
+    L32(0), L32(32), '@', L8('a'), L8('i'), L8('q'),  'y',      'z',      '[',
+    '\\',   ']',     '^', '_',     L32(96), L32(128), L32(160), L32(192), L32(224),
 };
 #undef L32
 #undef L8

@@ -31,7 +31,7 @@ struct node_block {
 };
 static struct node_block *node_blocks;
 static size_t block_used = NODES_PER_BLOCK; /* nodes taken from the newest block */
-static vobject *free_nodes;                  /* chained through next */
+static vobject *free_nodes;                 /* chained through next */
 static size_t live_nodes;
 
 static vobject *node_alloc(void) {

@@ -190,8 +190,7 @@ TEST(Parse, Base64) {
         // No line of base64 holds a ':'; real files often leave out the
         // blank line.
         {"the data ends before the next property",
-         card("PHOTO;ENCODING=BASE64:QUJD\r\n QUJD\r\nTEL:1\r\n") +
-             card("FN:second\r\n"),
+         card("PHOTO;ENCODING=BASE64:QUJD\r\n QUJD\r\nTEL:1\r\n") + card("FN:second\r\n"),
          "VCARD\n    PHOTO=[raw data]\n        ENCODING=\"BASE64\"\n        DATASIZE=6\n"
          "    TEL=\"1\"\nVCARD\n    FN=\"second\"\n",
          {}},

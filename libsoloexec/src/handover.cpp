@@ -98,8 +98,8 @@ bool unread_for(int fd, pid_t pid) {
     if (age < 0) return false;
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    long mark_age = (now.tv_sec - st.st_mtim.tv_sec) * 1000L +
-                    (now.tv_nsec - st.st_mtim.tv_nsec) / 1000000L;
+    long mark_age =
+        (now.tv_sec - st.st_mtim.tv_sec) * 1000L + (now.tv_nsec - st.st_mtim.tv_nsec) / 1000000L;
     /* Clock ticks make the start time coarse: a mark a tick older than the
      * start still counts. */
     return mark_age <= age + 20;

@@ -129,8 +129,11 @@ int main(int argc, char **argv) {
         if (s != SIGUSR1 && sigismember(&mask, s) == 1) others = true;
     std::string inherited = open_fds(false);
     log_line("start pid=" + std::to_string(getpid()) +
-             " sigchld=" + (old_chld.sa_handler == SIG_IGN ? "ignored" : "default") +
-             " mask=" + (others ? "blocked" : usr1 ? "usr1" : "empty") + " fds=" + inherited);
+             " sigchld=" + (old_chld.sa_handler == SIG_IGN ? "ignored" : "default") + " mask=" +
+             (others ? "blocked"
+              : usr1 ? "usr1"
+                     : "empty") +
+             " fds=" + inherited);
     std::string inheritable_before = open_fds(true);
 
     if (const char *ack = getenv("SOLOEXEC_PROBE_ACK")) ack_fd = open(ack, O_WRONLY | O_CLOEXEC);

@@ -41,8 +41,7 @@ struct PrivateDisplayGuard : ::testing::Environment {
     }
 };
 
-::testing::Environment *const guard =
-    ::testing::AddGlobalTestEnvironment(new PrivateDisplayGuard);
+::testing::Environment *const guard = ::testing::AddGlobalTestEnvironment(new PrivateDisplayGuard);
 
 } // namespace
 

@@ -48,8 +48,7 @@ static size_t until_end(const char *p) {
 static void tone_line(TonwellSession *s, const char *line) {
     ToneState *t = s->tone;
     if (t->playing) finish_period(t);
-    if (parse_tone(t, line) != 0)
-        return; // no tone plays; the last good wave stays for a dump
+    if (parse_tone(t, line) != 0) return; // no tone plays; the last good wave stays for a dump
     fill_output(t);
     t->playing = true;
 }
@@ -152,7 +151,7 @@ void run_command(TonwellSession *s, const char *line) {
         break;
     case 'c':
         msg_error("Tonwell " TONWELL_VERSION
-                         ", a command-line harmonic tone generator; no warranty.\n");
+                  ", a command-line harmonic tone generator; no warranty.\n");
         break;
     case 'v': fprintf(s->out, "Tonwell: CLI tone generator version %s\n", TONWELL_VERSION); break;
     default: unknown(line); break;

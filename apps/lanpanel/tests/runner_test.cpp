@@ -89,7 +89,8 @@ TEST_F(RunnerFiles, FailedExecLeavesParentBuffersAlone) {
 TEST(Runner, ErrorsKeptAndPassedOn) {
     LanOutput r;
     testing::internal::CaptureStderr();
-    int st = run_command("echo out; echo 'ping: nosuch: Name or service not known' >&2; exit 2", &r);
+    int st =
+        run_command("echo out; echo 'ping: nosuch: Name or service not known' >&2; exit 2", &r);
     std::string passed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(st, r.status);
     ASSERT_TRUE(WIFEXITED(st));

@@ -27,8 +27,8 @@ TEST(PidText, Table) {
         {"", 0},
         {"\n", 0},
         {"abc", 0},
-        {"0\n", 0},              // kill(0) would signal our own group
-        {"-1\n", 0},             // kill(-1) every process
+        {"0\n", 0},  // kill(0) would signal our own group
+        {"-1\n", 0}, // kill(-1) every process
         {"-4242\n", 0},
         {"99999999999999999999\n", 0},
         {std::string(300, ' ') + "5", 0}, // past what is read
@@ -37,7 +37,9 @@ TEST(PidText, Table) {
         EXPECT_EQ(parse_pid_text(c.text.data(), c.text.size()), c.pid) << "[" << c.text << "]";
 }
 
-uint32_t addr(const char *dotted) { return inet_addr(dotted); }
+uint32_t addr(const char *dotted) {
+    return inet_addr(dotted);
+}
 
 const char *const HEADER =
     "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
@@ -66,10 +68,8 @@ TEST(RouteTable, Table) {
         {"a longer name is not the interface",
          h + "ppp10\t0500000A\t00000000\t0005\t0\t0\t0\tFFFFFFFF\t0\t0\t0\n", "ppp1", 0},
         {"no line for it", h + "eth0\t0000A8C0\t0\t1\n", "ppp0", 0},
-        {"a name inside another field does not count",
-         h + "eth0\tppp0\t0700000A\n", "ppp0", 0},
-        {"cut in the middle of the number",
-         h + "ppp0\t02000", "ppp0", 0x2000},
+        {"a name inside another field does not count", h + "eth0\tppp0\t0700000A\n", "ppp0", 0},
+        {"cut in the middle of the number", h + "ppp0\t02000", "ppp0", 0x2000},
         {"nothing after the name", h + "ppp0", "ppp0", 0},
         {"empty text", "", "ppp0", 0},
     };

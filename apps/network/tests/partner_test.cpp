@@ -24,18 +24,22 @@ std::string bytes(std::initializer_list<int> b) {
 
 TEST(Registration, Record) {
     std::string out;
-    SettingsMap info = {{"id", "258"}, {"desktop_uid", "1000"}, {"desktop_gid", "100"},
-                        {"desktop_home", "/home/ann"}, {"zu_module", "palm"}};
+    SettingsMap info = {{"id", "258"},
+                        {"desktop_uid", "1000"},
+                        {"desktop_gid", "100"},
+                        {"desktop_home", "/home/ann"},
+                        {"zu_module", "palm"}};
     ASSERT_EQ(registration_record(info, out), 0);
     EXPECT_EQ(out, bytes({0, 0, 1, 2, 0, 0, 3, 0xe8, 0, 0, 0, 100}) + "/home/ann::palm" +
                        bytes({0x17, 6, 0}));
     // Unregistered: zeros, /tmp and default whatever the file holds.
     ASSERT_EQ(registration_record({{"desktop_home", "/x"}, {"desktop_uid", "5"}}, out), 0);
-    EXPECT_EQ(out, bytes({0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0}) + "/tmp::default" +
-                       bytes({0x17, 6, 0}));
+    EXPECT_EQ(out,
+              bytes({0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0}) + "/tmp::default" + bytes({0x17, 6, 0}));
     ASSERT_EQ(registration_record({}, out), 0);
     EXPECT_EQ(out.size(), 15u + 13u);
-    SettingsMap big = {{"id", "1"}, {"desktop_home", std::string(2040, 'h')}, {"zu_module", "12345"}};
+    SettingsMap big = {
+        {"id", "1"}, {"desktop_home", std::string(2040, 'h')}, {"zu_module", "12345"}};
     EXPECT_EQ(registration_record(big, out), 0); // 2047 characters
     big["zu_module"] = "123456";
     EXPECT_EQ(registration_record(big, out), -1);
@@ -100,7 +104,7 @@ TEST(MessageEffect, Table) {
     } cases[] = {
         {0x0000, K::STATUS, 0, false, 0, true},
         {0x0301, K::STATUS, 0, true, 3, true},
-        {0x0C01, K::STATUS, 0, true, 2, true},  // 12 modulo 10
+        {0x0C01, K::STATUS, 0, true, 2, true}, // 12 modulo 10
         {0x00C1, K::STATUS, 0, true, -1, false},
         {0x0941, K::STATUS, 0, true, 9, false},
         {0x0580, K::STATUS, 0, false, -1, true},
@@ -109,7 +113,7 @@ TEST(MessageEffect, Table) {
         {0x000A, K::END, 2, false, -1, false},
         {0x0002, K::END, 0, false, -1, false},
         {0x000E, K::END, 0, false, -1, false},
-        {0x0012, K::END, 0, false, -1, false},  // end wins over a question
+        {0x0012, K::END, 0, false, -1, false}, // end wins over a question
         {0x0010, K::QUESTION, 0, false, -1, false},
         {0x0311, K::QUESTION, 0, false, -1, false},
     };
@@ -212,7 +216,9 @@ class Conn : public ::testing::Test {
         }
         return s;
     }
-    void put(const std::string &s) { ASSERT_EQ(write(peer, s.data(), s.size()), (ssize_t)s.size()); }
+    void put(const std::string &s) {
+        ASSERT_EQ(write(peer, s.data(), s.size()), (ssize_t)s.size());
+    }
     void start() {
         ASSERT_EQ(conn.open(htonl(INADDR_LOOPBACK), port, record), 0);
         peer = accept(lsock, nullptr, nullptr);

@@ -165,11 +165,11 @@ TEST_F(Window, PartnerMessagesTable) {
         double progress;
     } steps[] = {
         {0x0301, "Contacts", "Cancel", "Contacts", 1, 0.3},
-        {0x0C01, "Memo", "Cancel", "Memo", 1, 0.2},     // 12 modulo 10
-        {0x00C1, "hidden", "Cancel", "Memo", 1, 0.2},   // keeps both
-        {0x0000, nullptr, "Sync", "", 0, 0.0},          // empties the text
+        {0x0C01, "Memo", "Cancel", "Memo", 1, 0.2},   // 12 modulo 10
+        {0x00C1, "hidden", "Cancel", "Memo", 1, 0.2}, // keeps both
+        {0x0000, nullptr, "Sync", "", 0, 0.0},        // empties the text
         {0x0501, "back", "Cancel", "back", 1, 0.5},
-        {0x000E, "", "Sync", "back", 0, 0.0},           // end, result not told
+        {0x000E, "", "Sync", "back", 0, 0.0}, // end, result not told
         {0x0941, "x", "Cancel", "back", 1, 0.9},
         {0x0006, "", "Sync", "Operation aborted!", 0, 0.0},
         {0x000A, nullptr, "Sync", "Operation completed.", 0, 0.0},

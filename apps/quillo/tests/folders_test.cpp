@@ -9,21 +9,20 @@ namespace {
 class FoldersTest : public MailHomeTest {};
 
 // Two stored messages as the program writes them.
-const char *const two =
-    "From a@x Mon Dec 21 10:00:00 2026\n"
-    "Content-Type: text/plain;\n"
-    "From: Ann <a@x>\n"
-    "To: b@y\n"
-    "Subject: first one\n"
-    "\n"
-    "hello\n"
-    " \n"
-    "From a@x Mon Dec 21 11:00:00 2026\n"
-    "Subject: second\n"
-    "From: Ann <a@x>\n"
-    "\n"
-    "bye\n"
-    " \n";
+const char *const two = "From a@x Mon Dec 21 10:00:00 2026\n"
+                        "Content-Type: text/plain;\n"
+                        "From: Ann <a@x>\n"
+                        "To: b@y\n"
+                        "Subject: first one\n"
+                        "\n"
+                        "hello\n"
+                        " \n"
+                        "From a@x Mon Dec 21 11:00:00 2026\n"
+                        "Subject: second\n"
+                        "From: Ann <a@x>\n"
+                        "\n"
+                        "bye\n"
+                        " \n";
 
 struct IndexCase {
     const char *folder;
@@ -84,10 +83,20 @@ TEST_F(FoldersTest, ReaderLines) {
                            thirty + "\n" + std::string(65, 'y') + "\nshort\n\nFrom next\n");
     std::vector<std::string> lines;
     ASSERT_EQ(read_message("Inbox", 0, 0, &lines), 0);
-    std::vector<std::string> want = {"From: A", "To: B", "Cc: C", "Date: D", "Subject: S",
-                                     std::string(24, '-'), "", thirty, "",
-                                     std::string(30, 'y'), std::string(30, 'y'), "yyyyy",
-                                     "short", ""};
+    std::vector<std::string> want = {"From: A",
+                                     "To: B",
+                                     "Cc: C",
+                                     "Date: D",
+                                     "Subject: S",
+                                     std::string(24, '-'),
+                                     "",
+                                     thirty,
+                                     "",
+                                     std::string(30, 'y'),
+                                     std::string(30, 'y'),
+                                     "yyyyy",
+                                     "short",
+                                     ""};
     // Without an end the message runs up to the next separator; with one,
     // its last line is the one that ends there.
     EXPECT_EQ(lines, want);
@@ -106,22 +115,21 @@ TEST_F(FoldersTest, OutboxAppend) {
     time_t when = 1766311200; // Sun Dec 21 10:00:00 2025 UTC
     Composed msg{"bob@example.org\r\n", "", "Hi\nBcc: evil@x", "From the start\nline\nFrom here"};
     ASSERT_EQ(append_to_outbox(msg, when, &cfg, &error), 0) << error;
-    EXPECT_EQ(get(mail("Outbox")),
-              "From ann@example.org Sun Dec 21 10:00:00 2025\n"
-              "Content-Type: text/plain;\n"
-              " charset=\"iso-8859-1\"\n"
-              "From: Ann Lee <ann@example.org>\n"
-              "To: bob@example.org\n"
-              "Subject: HiBcc: evil@x\n"
-              "Date: Sun, 21 Dec 2025 10:00:00 +0000\n"
-              "X-Mailer: Quillo - [version 1.0.0] Pelquin Computing\n"
-              "MIME-Version: 1.0\n"
-              "Content-Transfer-Encoding: 8bit\n"
-              "\n"
-              " From the start\n"
-              "line\n"
-              " From here\n"
-              " \n");
+    EXPECT_EQ(get(mail("Outbox")), "From ann@example.org Sun Dec 21 10:00:00 2025\n"
+                                   "Content-Type: text/plain;\n"
+                                   " charset=\"iso-8859-1\"\n"
+                                   "From: Ann Lee <ann@example.org>\n"
+                                   "To: bob@example.org\n"
+                                   "Subject: HiBcc: evil@x\n"
+                                   "Date: Sun, 21 Dec 2025 10:00:00 +0000\n"
+                                   "X-Mailer: Quillo - [version 1.0.0] Pelquin Computing\n"
+                                   "MIME-Version: 1.0\n"
+                                   "Content-Transfer-Encoding: 8bit\n"
+                                   "\n"
+                                   " From the start\n"
+                                   "line\n"
+                                   " From here\n"
+                                   " \n");
     EXPECT_EQ(get(mail("Outbox.index")),
               "0:0\nFrom: Ann Lee <ann@example.org>\nSubject: HiBcc: evil@x\n\n");
 

@@ -112,8 +112,9 @@ TEST_F(ImportTest, FetchmailrcText) {
     EXPECT_EQ(text, "poll \"localhost\" proto pop3 user \"ann\" password \"pw\" keep\nbsmtp " +
                         box + "\nmimedecode\nstripcr");
     ASSERT_EQ(fetchmailrc_text(account("imap", "a\"b\\c d", ""), &text, &error), 0);
-    EXPECT_EQ(text, "poll \"localhost\" proto imap user \"ann\" password \"a\\x22b\\\\c d\" \nbsmtp " +
-                        box + "\nmimedecode\nstripcr");
+    EXPECT_EQ(text,
+              "poll \"localhost\" proto imap user \"ann\" password \"a\\x22b\\\\c d\" \nbsmtp " +
+                  box + "\nmimedecode\nstripcr");
     // A line break in a value would start options of its own.
     EXPECT_EQ(fetchmailrc_text(account("pop3", "x\"\nmda \"/bin/sh", ""), &text, &error), -1);
     EXPECT_EQ(error, "Control characters in the mail settings");
@@ -195,12 +196,13 @@ TEST_F(ChildTest, LongOutputDoesNotBlock) {
 
 TEST_F(ChildTest, WholeRetrieval) {
     // The stand-in checks its configuration and delivers like fetchmail.
-    fetchmail("grep -q '^poll \"localhost\" proto pop3 user \"ann\" password \"pw\" keep$' "
-              "\"$HOME/.fetchmailrc\" || { echo bad rc; exit 1; }\n"
-              "[ \"$(stat -c %a \"$HOME/.fetchmailrc\")\" = 600 ] || { echo mode; exit 1; }\n"
-              "printf 'MAIL FROM:<a@x>\\r\\nRCPT TO:<ann>\\r\\nDATA\\r\\nSubject: hi\\n\\nb\\n.\\r\\n' "
-              ">>\"$HOME/.tmpmail\"\n"
-              "echo '1 message for ann at localhost.'\n");
+    fetchmail(
+        "grep -q '^poll \"localhost\" proto pop3 user \"ann\" password \"pw\" keep$' "
+        "\"$HOME/.fetchmailrc\" || { echo bad rc; exit 1; }\n"
+        "[ \"$(stat -c %a \"$HOME/.fetchmailrc\")\" = 600 ] || { echo mode; exit 1; }\n"
+        "printf 'MAIL FROM:<a@x>\\r\\nRCPT TO:<ann>\\r\\nDATA\\r\\nSubject: hi\\n\\nb\\n.\\r\\n' "
+        ">>\"$HOME/.tmpmail\"\n"
+        "echo '1 message for ann at localhost.'\n");
     put(mail("Inbox"), "");
     std::string status, seen;
     auto progress = [](const char *text, void *data) { *(std::string *)data += text; };

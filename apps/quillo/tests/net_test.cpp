@@ -55,7 +55,9 @@ TEST(AsyncBuffer, ConsumeAndPush) {
     b.append_zeros(2);
     b.append_format("%d-%s", 8, "x");
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(std::string(b.data, b.length), std::string("\1\2\3\4\5\6\7\0\0" "8-x", 12));
+    EXPECT_EQ(std::string(b.data, b.length), std::string("\1\2\3\4\5\6\7\0\0"
+                                                         "8-x",
+                                                         12));
 }
 
 TEST(AsyncSocket, FindTextTurnsNulsIntoNewlines) {
@@ -217,13 +219,17 @@ class SmtpTest : public MailHomeTest {
 };
 
 const std::vector<Peer_Step> accept_all = {
-    send_("220 hi\r\n"), line_(), send_("250 hello\r\n"), line_(), send_("250 ok\r\n"),
-    line_(), send_("250 ok\r\n"), line_(), send_("354 go\r\n"), data_(),
-    send_("250 queued\r\n"), line_(), send_("221 bye\r\n"), close_()};
+    send_("220 hi\r\n"),  line_(), send_("250 hello\r\n"),  line_(),
+    send_("250 ok\r\n"),  line_(), send_("250 ok\r\n"),     line_(),
+    send_("354 go\r\n"),  data_(), send_("250 queued\r\n"), line_(),
+    send_("221 bye\r\n"), close_()};
 
-const std::vector<std::string> accepted = {
-    "HELO example.org", "MAIL FROM:<ann@example.org>", "RCPT TO:<bob@example.net>", "DATA",
-    "Subject: s\r\n\r\nb\r\n..\r\n...x\r\n.\r\n", "QUIT"};
+const std::vector<std::string> accepted = {"HELO example.org",
+                                           "MAIL FROM:<ann@example.org>",
+                                           "RCPT TO:<bob@example.net>",
+                                           "DATA",
+                                           "Subject: s\r\n\r\nb\r\n..\r\n...x\r\n.\r\n",
+                                           "QUIT"};
 
 TEST_F(SmtpTest, Delivered) {
     Smtp_Peer peer({accept_all});
@@ -249,35 +255,46 @@ TEST_F(SmtpTest, Dialogues) {
          {send_("220-one\r\n220-two\r\n"), sleep_(100), send_("220 three\r\n"), line_(),
           send_("250 hello\r\n"), line_(), send_("250 ok\r\n"), line_(), send_("250 ok\r\n"),
           line_(), send_("354 go\r\n"), data_(), send_("250 queued\r\n"), line_(), close_()},
-         0, "", accepted},
+         0,
+         "",
+         accepted},
         {"a second greeting line after the first",
          {send_("220 one\r\n220 two\r\n"), line_(), send_("250 hello\r\n"), line_(),
-          send_("250 ok\r\n"), line_(), send_("250 ok\r\n"), line_(), send_("354 go\r\n"),
-          data_(), send_("250 queued\r\n"), line_(), close_()},
-         0, "", accepted},
+          send_("250 ok\r\n"), line_(), send_("250 ok\r\n"), line_(), send_("354 go\r\n"), data_(),
+          send_("250 queued\r\n"), line_(), close_()},
+         0,
+         "",
+         accepted},
         {"slow replies, each within a few waits",
          {sleep_(1500), send_("220 hi\r\n"), line_(), sleep_(2500), send_("25"), sleep_(1200),
-          send_("0 hello\r\n"), line_(), send_("250 ok\r\n"), line_(), send_("250 ok\r\n"),
-          line_(), send_("354 go\r\n"), data_(), sleep_(1500), send_("250 queued\r\n"),
-          line_(), close_()},
-         0, "", accepted},
+          send_("0 hello\r\n"), line_(), send_("250 ok\r\n"), line_(), send_("250 ok\r\n"), line_(),
+          send_("354 go\r\n"), data_(), sleep_(1500), send_("250 queued\r\n"), line_(), close_()},
+         0,
+         "",
+         accepted},
         {"refused recipient, then silence",
          {send_("220 hi\r\n"), line_(), send_("250 hello\r\n"), line_(), send_("250 ok\r\n"),
           line_(), send_("550 No such user here\r\n"), line_(), sleep_(3000)},
-         -1, "No such user here",
+         -1,
+         "No such user here",
          {"HELO example.org", "MAIL FROM:<ann@example.org>", "RCPT TO:<bob@example.net>", "QUIT"}},
         {"greeting that refuses",
          {send_("554 go away\r\n"), line_(), send_("221 bye\r\n"), close_()},
-         -1, "go away", {"QUIT"}},
+         -1,
+         "go away",
+         {"QUIT"}},
         {"data refused",
          {send_("220 hi\r\n"), line_(), send_("250 hello\r\n"), line_(), send_("250 ok\r\n"),
           line_(), send_("250 ok\r\n"), line_(), send_("354 go\r\n"), data_(),
           send_("552 too big\r\n"), line_(), close_()},
-         -1, "too big", accepted},
+         -1,
+         "too big",
+         accepted},
         {"close before the final reply",
          {send_("220 hi\r\n"), line_(), send_("250 hello\r\n"), line_(), send_("250 ok\r\n"),
           line_(), send_("250 ok\r\n"), line_(), send_("354 go\r\n"), data_(), close_()},
-         -1, "Unspecified connection error to localhost\n",
+         -1,
+         "Unspecified connection error to localhost\n",
          std::vector<std::string>(accepted.begin(), accepted.end() - 1)},
         {"silent server", {sleep_(5500)}, -1, "Connection to localhost timed out", {}},
     };
@@ -294,10 +311,10 @@ TEST_F(SmtpTest, Dialogues) {
 }
 
 TEST_F(SmtpTest, CopyRecipientFirst) {
-    Smtp_Peer peer({{send_("220 hi\r\n"), line_(), send_("250 hello\r\n"), line_(),
-                     send_("250 ok\r\n"), line_(), send_("250 ok\r\n"), line_(),
-                     send_("250 ok\r\n"), line_(), send_("354 go\r\n"), data_(),
-                     send_("250 queued\r\n"), line_(), close_()}});
+    Smtp_Peer peer(
+        {{send_("220 hi\r\n"), line_(), send_("250 hello\r\n"), line_(), send_("250 ok\r\n"),
+          line_(), send_("250 ok\r\n"), line_(), send_("250 ok\r\n"), line_(), send_("354 go\r\n"),
+          data_(), send_("250 queued\r\n"), line_(), close_()}});
     std::string error;
     EXPECT_EQ(deliver(&error, "cy@example.com"), 0) << error;
     peer.finish();

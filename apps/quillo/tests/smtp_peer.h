@@ -20,13 +20,25 @@ struct Peer_Step {
     int ms = 0;       // SLEEP
 };
 
-inline Peer_Step send_(const std::string &t) { return {Peer_Step::SEND, t, 0}; }
-inline Peer_Step line_() { return {Peer_Step::LINE, "", 0}; }
-inline Peer_Step data_() { return {Peer_Step::DATA, "", 0}; }
-inline Peer_Step sleep_(int ms) { return {Peer_Step::SLEEP, "", ms}; }
-inline Peer_Step close_() { return {Peer_Step::CLOSE, "", 0}; }
+inline Peer_Step send_(const std::string &t) {
+    return {Peer_Step::SEND, t, 0};
+}
+inline Peer_Step line_() {
+    return {Peer_Step::LINE, "", 0};
+}
+inline Peer_Step data_() {
+    return {Peer_Step::DATA, "", 0};
+}
+inline Peer_Step sleep_(int ms) {
+    return {Peer_Step::SLEEP, "", ms};
+}
+inline Peer_Step close_() {
+    return {Peer_Step::CLOSE, "", 0};
+}
 // Reads until the client closes (at most 5 s), recording each line.
-inline Peer_Step drain_() { return {Peer_Step::DRAIN, "", 0}; }
+inline Peer_Step drain_() {
+    return {Peer_Step::DRAIN, "", 0};
+}
 
 class Smtp_Peer {
   public:
@@ -109,12 +121,8 @@ class Smtp_Peer {
                     else
                         got.push_back("<closed>");
                     break;
-                case Peer_Step::SLEEP:
-                    usleep(s.ms * 1000);
-                    break;
-                case Peer_Step::CLOSE:
-                    open = false;
-                    break;
+                case Peer_Step::SLEEP: usleep(s.ms * 1000); break;
+                case Peer_Step::CLOSE: open = false; break;
                 case Peer_Step::DRAIN:
                     while (read_until(fd, "\r\n", &text)) got.push_back(text);
                     open = false;

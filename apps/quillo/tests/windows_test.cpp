@@ -82,8 +82,10 @@ TEST_F(WindowsTest, MainWindow) {
     struct {
         const char *label;
         int x, y, w, h;
-    } buttons[] = {{"New", 1, 222, 34, 15}, {"Retrieve", 39, 222, 41, 15},
-                   {"Send Outbox", 85, 222, 55, 15}, {"quillo V1.0", 104, 0, 55, 15}};
+    } buttons[] = {{"New", 1, 222, 34, 15},
+                   {"Retrieve", 39, 222, 41, 15},
+                   {"Send Outbox", 85, 222, 55, 15},
+                   {"quillo V1.0", 104, 0, 55, 15}};
     for (auto &b : buttons) {
         Fl_Widget *w = child(win, b.label);
         ASSERT_NE(w, nullptr) << b.label;
@@ -139,12 +141,13 @@ TEST_F(WindowsTest, EmptyTrashAndNetTool) {
     // goes on only once the call has returned and the test says so.
     std::string bin = dir + "/bin", old_path = getenv("PATH");
     mkdir(bin.c_str(), 0700);
-    put(bin + "/network", "#!/bin/sh\n"
-                          "for i in $(seq 200); do\n"
-                          "  [ -e \"$HOME/returned\" ] && { echo started >\"$HOME/network-ran\"; exit; }\n"
-                          "  sleep 0.05\n"
-                          "done\n"
-                          "echo waited >\"$HOME/network-ran\"\n");
+    put(bin + "/network",
+        "#!/bin/sh\n"
+        "for i in $(seq 200); do\n"
+        "  [ -e \"$HOME/returned\" ] && { echo started >\"$HOME/network-ran\"; exit; }\n"
+        "  sleep 0.05\n"
+        "done\n"
+        "echo waited >\"$HOME/network-ran\"\n");
     chmod((bin + "/network").c_str(), 0700);
     setenv("PATH", (bin + ":" + old_path).c_str(), 1);
     ui->main_menu->picked(ui->main_menu->find_item("Options/Net Tool"));
@@ -164,8 +167,12 @@ TEST_F(WindowsTest, ReaderAndDelete) {
     EXPECT_EQ(ui->reader->h(), 238);
     std::vector<std::string> lines;
     for (int i = 1; i <= ui->reader_list->size(); i++) lines.push_back(ui->reader_list->text(i));
-    std::vector<std::string> want = {"@.Subject: caf\xc3\xa9 @x", "@.From: @Bob",
-                                     "@." + std::string(24, '-'), "@.", "@.line 1", "@.\t@.col2"};
+    std::vector<std::string> want = {"@.Subject: caf\xc3\xa9 @x",
+                                     "@.From: @Bob",
+                                     "@." + std::string(24, '-'),
+                                     "@.",
+                                     "@.line 1",
+                                     "@.\t@.col2"};
     EXPECT_EQ(lines, want);
     Fl_Widget *reply = child(ui->reader, "Reply");
     ASSERT_NE(reply, nullptr);

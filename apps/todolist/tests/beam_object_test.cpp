@@ -48,9 +48,9 @@ TEST(BeamObject, UnicodeNames) {
     const struct {
         S bytes, text;
     } rows[] = {
-        {S("\0a\0b\0\0\0c", 8), "ab"},  // up to the zero unit
-        {S("\0a\0b", 4), "ab"},         // or the end
-        {S("\0a\0", 3), "a"},           // an odd byte is dropped
+        {S("\0a\0b\0\0\0c", 8), "ab"},     // up to the zero unit
+        {S("\0a\0b", 4), "ab"},            // or the end
+        {S("\0a\0", 3), "a"},              // an odd byte is dropped
         {S("\x01\x41\0\xe9", 4), "A\xe9"}, // low bytes only
         {"", ""},
     };

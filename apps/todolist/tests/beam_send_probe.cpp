@@ -25,7 +25,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     int rc = strcmp(argv[1], "--item") == 0 ? beam_item((int32_t)atol(argv[2]))
-                                              : beam_file(argv[1], argv[2]);
+                                            : beam_file(argv[1], argv[2]);
     printf("beam result %d\n", rc);
     return rc == 0 ? 0 : 1;
 }

@@ -28,7 +28,9 @@ time_t local(int y, int mo, int d, int h, int mi, int s) {
     return mktime(&tm);
 }
 
-std::string shown(time_t t) { return format_date(t, "%Y-%m-%d %H:%M:%S %a"); }
+std::string shown(time_t t) {
+    return format_date(t, "%Y-%m-%d %H:%M:%S %a");
+}
 
 } // namespace
 
@@ -55,7 +57,8 @@ TEST(DatePresets, Table) {
         {"tomorrow past 2037 is clamped", local(2037, 12, 31, 9, 0, 0), PRESET_TOMORROW,
          "2037-12-31 23:59:59 Thu"},
     };
-    for (const Case &c : cases) EXPECT_EQ(shown(preset_day_end(c.preset, c.now)), c.expect) << c.what;
+    for (const Case &c : cases)
+        EXPECT_EQ(shown(preset_day_end(c.preset, c.now)), c.expect) << c.what;
 }
 
 TEST(DatePresets, DayEndsOfPickedDays) {
@@ -66,8 +69,7 @@ TEST(DatePresets, DayEndsOfPickedDays) {
         {2026, 10, 25, "2026-10-25 23:59:59 Sun"}, // the autumn change
         {2026, 2, 30, "2026-03-02 23:59:59 Mon"},  // rolls as mktime does
         {2038, 1, 1, "2037-12-31 23:59:59 Thu"},   // beyond the 32-bit record
-        {9999, 12, 31, "2037-12-31 23:59:59 Thu"},
-        {1969, 12, 31, "1970-01-01 23:59:59 Thu"},
+        {9999, 12, 31, "2037-12-31 23:59:59 Thu"}, {1969, 12, 31, "1970-01-01 23:59:59 Thu"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(shown(day_end(c.y, c.m, c.d)), c.expect) << c.y << "-" << c.m << "-" << c.d;

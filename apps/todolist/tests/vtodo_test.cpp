@@ -91,7 +91,8 @@ class VtodoTest : public ListenedHome {
     }
     static S peer(const char *mode, const S &path) {
         // only the system's interpreter sees Debian's python3-vobject
-        return run(S("/usr/bin/python3 '") + VTODO_TEST_PEER + "' " + mode + " '" + path + "' 2>&1");
+        return run(S("/usr/bin/python3 '") + VTODO_TEST_PEER + "' " + mode + " '" + path +
+                   "' 2>&1");
     }
 };
 
@@ -258,7 +259,8 @@ TEST_F(VtodoTest, ImportCases) {
          "END:VTODO\r\nEND:VCALENDAR\r\n",
          {item(3, 0, 0, "a,b;c\nd\ne", "")}},
         {"a VTODO on its own is not imported",
-         "BEGIN:VTODO\r\nDESCRIPTION:alone\r\nEND:VTODO\r\n", {}},
+         "BEGIN:VTODO\r\nDESCRIPTION:alone\r\nEND:VTODO\r\n",
+         {}},
         {"a card is not a calendar", "BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n", {}},
         {"unparsable text", "garbage\r\n", {}},
     };

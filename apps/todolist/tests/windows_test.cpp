@@ -98,9 +98,13 @@ void add_step(StepKind kind, std::function<void()> act, bool closes = true) {
     }
 }
 
-void xdo(const std::string &args) { (void)!system(("xdotool " + args).c_str()); }
+void xdo(const std::string &args) {
+    (void)!system(("xdotool " + args).c_str());
+}
 // Keys for the pop-up menu that opens next.
-void menu_keys(const std::string &keys) { add_step(IN_MENU, [keys] { xdo("key " + keys); }); }
+void menu_keys(const std::string &keys) {
+    add_step(IN_MENU, [keys] { xdo("key " + keys); });
+}
 // xdotool commands (several joined by ';') for the question or input next.
 void dialog_do(const std::string &cmds) {
     add_step(IN_DIALOG, [cmds] { (void)!system(("xdotool " + cmds).c_str()); });
@@ -173,7 +177,9 @@ void cancel_picker() {
 
 // The bar's buttons: 32 pixels each from the left, 16 high at the bottom.
 const int BAR_Y = 212;
-int bar_x(int n) { return 32 * n + 16; }
+int bar_x(int n) {
+    return 32 * n + 16;
+}
 
 } // namespace
 
@@ -297,8 +303,8 @@ TEST_F(Windows, MenuDeleteAsksAndDeletes) {
     int32_t key = stored(make(0, 3, 0, 0, "Old \"%s\" @item"));
     TodoEdit *d = open_edit_dialog(key, 0);
     shown(d->window);
-    menu_keys("Down Return");  // "Delete" in the pop-up
-    dialog_do("key Return");   // "Yes" in the question
+    menu_keys("Down Return"); // "Delete" in the pop-up
+    dialog_do("key Return");  // "Yes" in the question
     ASSERT_TRUE(click(d->window, bar_x(2), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
     EXPECT_EQ(flags_of(key) & (RECORD_DELETED | RECORD_MODIFIED), RECORD_DELETED | RECORD_MODIFIED);
 }
@@ -350,7 +356,8 @@ TEST_F(Windows, DatePopupPresetsAndPicker) {
     int picked_y = 0, picked_m = 0;
     add_step(IN_PICKER, [&] { tap_day(15, &picked_y, &picked_m); });
     time_t old_due = read_item(key).due;
-    ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).due != old_due; }));
+    ASSERT_TRUE(
+        click(app->window, x + w / 2, y + 4, [&] { return read_item(key).due != old_due; }));
     EXPECT_EQ(read_item(key).due, day_end(picked_y, picked_m, 15));
 
     // a completed item: "Not completed" opens it again
@@ -358,7 +365,8 @@ TEST_F(Windows, DatePopupPresetsAndPicker) {
     it.completed = time(nullptr);
     save_item(key, it);
     menu_keys("Down Down Down Down Return");
-    ASSERT_TRUE(click(app->window, x + w / 2, y + 4, [&] { return read_item(key).completed == 0; }));
+    ASSERT_TRUE(
+        click(app->window, x + w / 2, y + 4, [&] { return read_item(key).completed == 0; }));
     EXPECT_NE(read_item(key).due, 0) << "the completion date was edited, not the due date";
 }
 
@@ -418,7 +426,8 @@ TEST_F(Windows, CategoriesDialogAddRenameDelete) {
     ASSERT_TRUE(click(d->window, 40, 5, [] { return list_categories().empty(); }));
     EXPECT_EQ(read_item(key).category, 0);
     ASSERT_TRUE(pump_until([&] { return d->list->size() == 0; }));
-    ASSERT_TRUE(click(d->window, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Categories"); }));
+    ASSERT_TRUE(
+        click(d->window, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Categories"); }));
 }
 
 TEST_F(Windows, SortAndFiltersFromTheMenu) {
@@ -500,7 +509,8 @@ TEST_F(Windows, DialogClosedWhilePickerRuns) {
     TodoEdit *d = open_edit_dialog(0, 0);
     shown(d->window);
     // the dialog goes while its picker is open
-    add_step(IN_PICKER, [&] { edit_cancel(d); }, false);
+    add_step(
+        IN_PICKER, [&] { edit_cancel(d); }, false);
     add_step(IN_PICKER, [] { cancel_picker(); });
     edit_due_preset(d, 4);
     pump(0.2);
@@ -510,15 +520,17 @@ TEST_F(Windows, DialogClosedWhilePickerRuns) {
 TEST_F(Windows, BeamRegistrationsOfMainWindowAndDialog) {
     static std::vector<std::string> sent;
     sent.clear();
-    beam_set_sender([](const char *path, const char *, void *) {
-        FILE *f = fopen(path, "r");
-        std::string text;
-        int c;
-        while (f && (c = fgetc(f)) != EOF) text += (char)c;
-        if (f) fclose(f);
-        sent.push_back(text);
-        return 0;
-    }, nullptr);
+    beam_set_sender(
+        [](const char *path, const char *, void *) {
+            FILE *f = fopen(path, "r");
+            std::string text;
+            int c;
+            while (f && (c = fgetc(f)) != EOF) text += (char)c;
+            if (f) fclose(f);
+            sent.push_back(text);
+            return 0;
+        },
+        nullptr);
     stored(make(0, 3, 0, 0, "Beam me"));
     open_app();
     TodoEdit *d = open_edit_dialog(0, 0);

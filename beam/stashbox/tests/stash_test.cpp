@@ -18,7 +18,9 @@ S slurp(const S &path) {
     return ss.str();
 }
 
-void spit(const S &path, const S &text) { std::ofstream(path, std::ios::binary) << text; }
+void spit(const S &path, const S &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 TEST(StashTexts, NamePromptProposal) {
     setenv("HOME", "/home/ann", 1);

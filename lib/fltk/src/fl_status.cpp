@@ -9,8 +9,8 @@
 static const int STATUS_W = 140, STATUS_H = 50;
 
 Fl_Window *status_window_open(const char *label) {
-    Fl_Window *w = new Fl_Window((Fl::w() - STATUS_W) / 2, (Fl::h() - STATUS_H) / 2, STATUS_W,
-                                 STATUS_H);
+    Fl_Window *w =
+        new Fl_Window((Fl::w() - STATUS_W) / 2, (Fl::h() - STATUS_H) / 2, STATUS_W, STATUS_H);
     Fl_Box *box = new Fl_Box(0, 0, STATUS_W, STATUS_H);
     box->copy_label(label);
     w->end();

@@ -55,7 +55,9 @@ std::string utf8_to_latin1(const std::string &text) {
     return out;
 }
 
-std::string browser_line(const std::string &text) { return "@." + latin1_to_utf8(text); }
+std::string browser_line(const std::string &text) {
+    return "@." + latin1_to_utf8(text);
+}
 
 std::string menu_label_escape(const std::string &text) {
     std::string out;

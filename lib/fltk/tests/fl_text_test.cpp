@@ -28,8 +28,8 @@ TEST(FlText, ItemLabelEscape) {
     const struct {
         const char *in, *out;
     } cases[] = {
-        {"xterm", "xterm"},   {"R&D", "R&&D"},       {"&&", "&&&&"},
-        {"a/b_c", "a/b_c"},   {"a\\b", "a\\b"},      {"@-> x", "@-> x"},
+        {"xterm", "xterm"},          {"R&D", "R&&D"},  {"&&", "&&&&"},
+        {"a/b_c", "a/b_c"},          {"a\\b", "a\\b"}, {"@-> x", "@-> x"},
         {"trailing&", "trailing&&"},
     };
     for (const auto &c : cases) {

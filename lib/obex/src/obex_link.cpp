@@ -114,8 +114,8 @@ int obex_link_handle_input(obex_t *handle, int timeout_s) {
         // waiting below, and only its reading misses the end
         pollfd p = {link_fd, POLLIN, 0};
         char c;
-        if (poll(&p, 1, 0) > 0 &&
-            ((p.revents & (POLLERR | POLLHUP)) || recv(link_fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0)) {
+        if (poll(&p, 1, 0) > 0 && ((p.revents & (POLLERR | POLLHUP)) ||
+                                   recv(link_fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0)) {
             errno = ECONNRESET;
             return -1;
         }

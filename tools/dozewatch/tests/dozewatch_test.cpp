@@ -181,11 +181,13 @@ TEST(Scan, WatchedNumbers) {
 
 // Two CPUs and long chip names: the device name lies beyond the first 63
 // characters and the counts move on the second CPU only.
-const char wide_table[] =
-    "           CPU0       CPU1       \n"
-    "  1:          5         10   IO-APIC    1-edge      i8042-controller-with-a-long-name keyboard\n"
-    "  5:        100        200   IO-APIC    5-fasteoi   a-network-card-with-a-long-chip-name eth0\n"
-    " 12:          0          0   IO-APIC   12-edge      some-other-long-chip-name-for-the-pad mouse\n";
+const char wide_table[] = "           CPU0       CPU1       \n"
+                          "  1:          5         10   IO-APIC    1-edge      "
+                          "i8042-controller-with-a-long-name keyboard\n"
+                          "  5:        100        200   IO-APIC    5-fasteoi   "
+                          "a-network-card-with-a-long-chip-name eth0\n"
+                          " 12:          0          0   IO-APIC   12-edge      "
+                          "some-other-long-chip-name-for-the-pad mouse\n";
 
 TEST(Scan, WholeLinesAndEveryCpu) {
     DozewatchSettings s;
@@ -219,13 +221,13 @@ TEST(Scan, LineTable) {
     struct Row {
         const char *line;
         int ncpu;
-        int irq;                 // -1: the line is not considered
+        int irq; // -1: the line is not considered
         unsigned long long sum;
     } rows[] = {
         {"  3:  7  8  9  XT-PIC  serial\n", 3, 3, 24},
         {"  3:  7  8  9  XT-PIC  serial\n", 2, 3, 15}, // the header names two CPUs
         {"  3:  7  8  9  XT-PIC  serial\n", 0, 3, 24}, // no header: all counts
-        {"  4:  7  1-edge  serial\n", 0, 4, 7},         // "1-edge" is no count
+        {"  4:  7  1-edge  serial\n", 0, 4, 7},        // "1-edge" is no count
         {"  6:  4294967295  4294967295  x\n", 2, 6, 8589934590ull},
         {"254:  1\n", 1, 254, 1},
         {"255:  1\n", 1, -1, 0},
