@@ -31,16 +31,13 @@ static void on_hup(int) {
     reload_pending = 1;
 }
 
-// The same rule as at start: a positive value is the new limit and 0
-// switches the daemon off; a missing file or another key keeps the limit.
+// Only a positive value replaces the limit. Unlike at start, 0 does not
+// end a running daemon: anything but a positive value keeps the limit.
 static void reload_config(DozewatchSettings *s) {
     reload_pending = 0;
     int t = read_sleeptime(CONFIG_PATH);
     if (t > 0) {
         s->unused_timeout = t;
-    } else if (t == 0) {
-        msg_log(LOG_NOTICE, "sleeptime 0 in %s; stopping", CONFIG_PATH);
-        exit(0);
     } else if (t == SLEEPTIME_BAD) {
         msg_log(LOG_WARNING, "bad sleeptime in %s; keeping %d", CONFIG_PATH, s->unused_timeout);
     }

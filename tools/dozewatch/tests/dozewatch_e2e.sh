@@ -141,12 +141,12 @@ hup)
     kill -HUP $pid
     check "the limit stays when the file goes away" wait_runs 2 8
     check "the daemon runs on" kill -0 $pid
-    # sleeptime 0 switches the daemon off, on a reload as at the start.
+    # sleeptime 0 ends the daemon only at start; a reload keeps the limit.
     echo "sleeptime 0" >/etc/dozewatch.conf
     kill -HUP $pid
-    check "sleeptime 0 on SIGHUP ends the daemon" wait_until 5 "! kill -0 $pid"
-    wait $pid
-    expect "$?" 0 "sleeptime 0 on SIGHUP: status"
+    check "sleeptime 0 on SIGHUP keeps the limit" wait_runs 3 8
+    check "sleeptime 0 on SIGHUP: the daemon runs on" kill -0 $pid
+    kill $pid
     ;;
 hupflood)
     # Signals wake the nap early; that must not count as quiet time.
