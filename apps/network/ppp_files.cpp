@@ -2,6 +2,7 @@
 #include "ppp_files.h"
 
 #include <orglib/files.h>
+#include <orglib/msg.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -186,7 +187,11 @@ std::string chat_text(const SettingsMap &p) {
     if (profile_dials(p)) {
         out += "ABORT BUSY\nABORT 'NO CARRIER'\nABORT VOICE\nABORT 'NO DIALTONE'\n"
                "ABORT 'NO DIAL TONE'\nABORT 'NO ANSWER'\n";
-        out += "'' '" + chat_field(get(p, "init_string")) + "'\n";
+        // The init string is chat's own text, so it may hold several
+        // expect-send words; only an empty one is quoted, or the pairs after
+        // it would shift by one.
+        const std::string &init = get(p, "init_string");
+        out += "'' " + (init.empty() ? std::string("''") : init) + "\n";
         out += "OK-AT-OK 'ATDT" + chat_field(get(p, "phone")) + "'\n";
         out += "CONNECT \\d\\c\n";
     }
@@ -290,7 +295,7 @@ int write_ppp_files(const SettingsMap &p, std::string &message) {
 void remove_ppp_files() {
     for (int i = 0; i < 5; i++) {
         if (!(written_mask & (1u << i))) continue;
-        if (unlink(ppp_paths[i]) != 0 && errno != ENOENT) perror(ppp_paths[i]);
+        if (unlink(ppp_paths[i]) != 0 && errno != ENOENT) msg_perror("%s", ppp_paths[i]);
     }
     written_mask = 0;
 }

@@ -94,9 +94,14 @@ expect "$(chat_run busy)" 4 "BUSY aborts (first ABORT string)"
 expect "$(chat_run nocarrier)" 5 "NO CARRIER aborts (second ABORT string)"
 expect "$(chat_run error)" 3 "ERROR answers time out"
 expect "$(chat_run silent)" 3 "a silent modem times out"
-# A quote in the init string stays one chat string.
-profile device_type=SERIAL_MODEM "init_string=AT' ABORT 'OK" phone=1
+# The init string is chat's own text: several words are several steps.
+profile device_type=SERIAL_MODEM "init_string=ATZ OK 'AT E0'" phone=1
 "$writer" "$p" >/dev/null
-expect "$(chat_run ok)" 0 "quoted init string dials"
-check "the init string was sent whole" grep -q -F "command \"AT' ABORT 'OK\"" "$work/modem.log"
+expect "$(chat_run ok)" 0 "an init string of chat words dials"
+expect "$(grep -c '^command' "$work/modem.log")" 3 "each init word pair and the dial were sent"
+check "the quoted init command was sent whole" grep -q -F "command 'AT E0'" "$work/modem.log"
+# An empty init string still keeps chat's pairs in step.
+profile device_type=SERIAL_MODEM phone=1
+"$writer" "$p" >/dev/null
+expect "$(chat_run ok)" 0 "an empty init string dials"
 finish

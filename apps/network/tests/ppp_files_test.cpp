@@ -144,7 +144,10 @@ TEST(ChatScript, TableOfProfiles) {
         {"direct line without steps", {{"device_type", "SERIAL_DIRECT"}}, ""},
         {"modem dialling part",
          {{"device_type", "SERIAL_MODEM"}, {"init_string", "ATZ"}, {"phone", "5551234"}},
-         d + "'' 'ATZ'\nOK-AT-OK 'ATDT5551234'\nCONNECT \\d\\c\n"},
+         d + "'' ATZ\nOK-AT-OK 'ATDT5551234'\nCONNECT \\d\\c\n"},
+        {"an init string of several chat words is written as it stands",
+         {{"device_type", "SERIAL_MODEM"}, {"init_string", "ATZ OK 'AT&F E0'"}, {"phone", "1"}},
+         d + "'' ATZ OK 'AT&F E0'\nOK-AT-OK 'ATDT1'\nCONNECT \\d\\c\n"},
         {"both IRCOMM modem spellings dial",
          {{"device_type", "IRCOM_MODEM"}},
          d + "'' ''\nOK-AT-OK 'ATDT'\nCONNECT \\d\\c\n"},
@@ -181,12 +184,11 @@ TEST(ChatScript, TableOfProfiles) {
         // A quote in a value would end the chat string and start new words.
         {"quotes in values become chat's octal escape",
          {{"device_type", "SERIAL_MODEM"},
-          {"init_string", "AT' ABORT 'X"},
           {"phone", "1'2"},
           {"password", "p'w"},
           {"script_length", "1"},
           {"script_0", "Sent_Password"}},
-         d + "'' 'AT\\047 ABORT \\047X'\nOK-AT-OK 'ATDT1\\0472'\nCONNECT \\d\\c\n"
+         d + "'' ''\nOK-AT-OK 'ATDT1\\0472'\nCONNECT \\d\\c\n"
              "'' '\\qp\\047w\\c'\n"},
     };
     for (const ChatCase &t : cases) EXPECT_EQ(chat_text(t.profile), t.chat) << t.what;
