@@ -11,6 +11,7 @@
 #include <soloexec.h>
 
 #include <orglib/i18n.h>
+#include <orglib/msg.h>
 #include <zivu/window.h>
 
 #include <FL/Fl.H>
@@ -44,6 +45,7 @@ static void handover_ready(int, void *) {
 
 int main(int argc, char **argv) {
     i18n_init("tarsel");
+    msg_name(nullptr); // the texts stand alone, as perror() wrote them
     signal(SIGCHLD, SIG_IGN);
     if (soloexec_callback(argc, argv, network_arg_callback, nullptr) != 0) {
         // The library said why; without hand-overs there is no window.

@@ -133,11 +133,15 @@ int PartnerConn::flush() {
     return 0;
 }
 
+// A command word as it goes on the wire: big-endian.
+static std::string word_bytes(uint16_t word) {
+    return {(char)(word >> 8), (char)word};
+}
+
 int PartnerConn::send_word(uint16_t word) {
     // Commands mean something only to a partner that took the record.
     if (fd_ < 0 || state_ != REGISTERED) return 0;
-    out_ += (char)(word >> 8);
-    out_ += (char)word;
+    out_ += word_bytes(word);
     // A failed write shows up as end of file or an error at the next
     // receive.
     flush();
@@ -188,7 +192,7 @@ PartnerConn::Event PartnerConn::step(PartnerMessage &msg, int &why, int &err) {
         socklen_t plen = sizeof peer;
         if (getpeername(fd_, (struct sockaddr *)&peer, &plen) != 0) return EV_NONE;
         state_ = WAIT_HELLO;
-        out_ = std::string("\x88\x00", 2);
+        out_ = word_bytes(CMD_REGISTER);
     }
     if (flush() != 0) {
         err = errno;

@@ -6,6 +6,7 @@
 #include <soloexec.h>
 
 #include <orglib/fl_text.h>
+#include <orglib/msg.h>
 #include <orglib/i18n.h>
 
 #include <FL/Fl.H>
@@ -111,9 +112,7 @@ void NetworkApp::partner_failed(int why, int err, PartnerConn::State was) {
         }
         err = ETIMEDOUT;
         // fall through
-    default:
-        show_message("Could not connect to DuVire partner.");
-        fprintf(stderr, "connect: %s\n", strerror(err));
+    default: show_message("Could not connect to DuVire partner."); msg_errno(err, "connect");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <harbel/paged_group.h>
 #include <harbel/pager.h>
 #include <orglib/fl_text.h>
+#include <orglib/msg.h>
 #include <orglib/i18n.h>
 #include <zivu/window.h>
 
@@ -191,7 +192,7 @@ static void action_chosen(Fl_Widget *, void *data) {
     NetworkApp *app = (NetworkApp *)data;
     int n = app->action->value();
     set_selector_label(app->action, n);
-    if (save_action(n) != 0) perror(vlb_path(".vlb_info").c_str());
+    if (save_action(n) != 0) msg_perror("%s", vlb_path(".vlb_info").c_str());
     if (n != 3) return;
     Module_Dialog *d = new Module_Dialog();
     if (d->load_module_list() != 0) {

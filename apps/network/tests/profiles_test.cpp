@@ -11,19 +11,8 @@
 
 namespace {
 
-class Home : public TempDirTest {
+class Home : public TempHomeTest {
   protected:
-    std::string old_home;
-    void SetUp() override {
-        TempDirTest::SetUp();
-        const char *h = getenv("HOME");
-        old_home = h ? h : "";
-        setenv("HOME", dir.c_str(), 1);
-    }
-    void TearDown() override {
-        setenv("HOME", old_home.c_str(), 1);
-        TempDirTest::TearDown();
-    }
     void put(const std::string &rel, const std::string &text) {
         std::string p = dir + "/" + rel;
         ASSERT_EQ(replace_file(p.c_str(), text.data(), text.size(), 0600, 0), 0);
