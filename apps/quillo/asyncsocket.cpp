@@ -206,7 +206,6 @@ int asyncsocket::take_line(char *out, int size) {
             if (n > 0) {
                 count += n;
                 received[count] = 0;
-                progress++;
             } else if (n == 0) {
                 peer_closed = true;
             } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -283,7 +282,6 @@ int asyncsocket::read_line(char *out, int size, int seconds, int microseconds, i
                     if (n > 0) {
                         sent_total += n;
                         output.consume(n);
-                        progress++;
                     }
                     micro_sleep(delay);
                     if (n < offer) {
@@ -318,7 +316,6 @@ int asyncsocket::read_line(char *out, int size, int seconds, int microseconds, i
     long us = (long)seconds * 1000000 + microseconds;
     if (wait_on(sock, POLLOUT, us) & (POLLOUT | POLLERR | POLLHUP)) {
         state = 1;
-        progress++;
         return AS_NOTHING;
     }
     if (time(nullptr) - started > 30) {
@@ -346,7 +343,6 @@ void asyncsocket::send_text(const char *text, int now) {
     }
     output.consume(n);
     sent_total += n;
-    if (n > 0) progress++;
     if (output.length > 0) micro_sleep(delay);
 }
 
@@ -393,7 +389,6 @@ void asyncsocket::send_queued(const void *data, int length) {
     }
     output.consume(sent);
     sent_total += sent;
-    if (sent > 0) progress++;
     if (sent > 0 && chunk < 4096) chunk = (int)(chunk * 1.2);
     if (output.length > 0) micro_sleep(delay);
 }

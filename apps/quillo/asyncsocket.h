@@ -72,9 +72,6 @@ class asyncsocket {
     int chunk = 512;
     int delay = 500; // microseconds
     int accepted = 0;
-    // Goes up whenever bytes arrive or leave or the connect completes; a
-    // caller that counts time-outs tells a silent wait from a busy one.
-    unsigned long progress = 0;
     // The peer ended its side of the connection.
     bool peer_closed = false;
 

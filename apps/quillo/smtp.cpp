@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "asyncsocket.h"
 #include "config.h"
@@ -86,6 +87,13 @@ static std::string dot_stuffed(const std::string &text) {
     return out;
 }
 
+// Milliseconds on a clock that a change of the date does not move.
+static long long now_ms() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
 // The reply's text after its code and the character behind it.
 static std::string reply_text(const char *line) {
     std::string text = strlen(line) > 4 ? line + 4 : line;
@@ -112,11 +120,17 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
     std::string from = smtp_address(config.get(CFG_EMAIL));
     std::string rcpt = smtp_address(to), copy = smtp_address(cc);
 
-    int state = 1, timeouts = 0;
+    int state = 1;
     bool delivered = false;
     std::string kept;
     char line[255];
-    unsigned long seen = conn.progress;
+    // Each reply has max_timeouts waits of timeout seconds to arrive whole,
+    // however it trickles: bytes and continuation lines that come within
+    // them do not make them longer. The clock starts again only when a
+    // reply is complete or more of our own data went out.
+    const long long budget = (long long)options.timeout * options.max_timeouts * 1000;
+    long long since = now_ms();
+    int sent = conn.sent_total;
     // An error reply ends the exchange politely; its text is what the user
     // is shown.
     auto refuse = [&](const char *reply) {
@@ -126,28 +140,29 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
         state = 7;
     };
     for (;;) {
-        int r = conn.read_line(line, sizeof line, options.timeout, 0, 0);
+        long long left = budget - (now_ms() - since);
+        int wait = left <= 0 ? 0 : (int)((left + 999) / 1000);
+        if (wait > options.timeout) wait = options.timeout;
+        int r = conn.read_line(line, sizeof line, wait, 0, 0);
         if (r < 0) break;
         printf("[smtp] state=%02x\n", state);
-        if (r == AS_NOTHING) {
-            if (conn.progress != seen) {
-                seen = conn.progress;
-                continue;
-            }
+        if (conn.sent_total != sent) {
+            sent = conn.sent_total;
+            since = now_ms();
+        }
+        if (r == AS_LINE) printf("[smtp] %s\n", line);
+        // A line "ddd-text" continues a reply; its last line decides.
+        if (r != AS_LINE || (strlen(line) >= 4 && line[3] == '-')) {
             // After QUIT nothing more is needed from the server.
-            if (state == 7) break;
-            if (++timeouts >= options.max_timeouts) {
+            if (state == 7 && r != AS_LINE) break;
+            if (now_ms() - since >= budget) {
                 *error = "Connection to " + host + " timed out";
                 fflush(stdout);
                 return -1;
             }
             continue;
         }
-        seen = conn.progress;
-        timeouts = 0;
-        printf("[smtp] %s\n", line);
-        // A line "ddd-text" continues a reply; its last line decides.
-        if (strlen(line) >= 4 && line[3] == '-') continue;
+        since = now_ms();
         bool ok = line[0] == '2';
         switch (state) {
         case 1:

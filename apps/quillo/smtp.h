@@ -25,7 +25,7 @@ std::string smtp_address(const std::string &value);
 struct SmtpOptions {
     int port = 25;
     int timeout = 10;     // seconds one wait for a reply may take
-    int max_timeouts = 4; // waits in a row without progress before giving up
+    int max_timeouts = 4; // a reply must be whole within this many waits
 };
 
 // One SMTP exchange with the server of ~/.quillo (smtpserver), HELO with

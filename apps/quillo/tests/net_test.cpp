@@ -249,6 +249,16 @@ struct Dialogue {
     std::vector<std::string> got;
 };
 
+// A server that keeps sending without ever finishing a reply: text (one
+// step each 300 ms, 12 s in all) after the steps of start.
+std::vector<Peer_Step> trickling(std::vector<Peer_Step> start, const std::string &text) {
+    for (int i = 0; i < 40; i++) {
+        start.push_back(send_(text));
+        start.push_back(sleep_(300));
+    }
+    return start;
+}
+
 TEST_F(SmtpTest, Dialogues) {
     const Dialogue cases[] = {
         {"greeting over several lines",
@@ -297,6 +307,17 @@ TEST_F(SmtpTest, Dialogues) {
          "Unspecified connection error to localhost\n",
          std::vector<std::string>(accepted.begin(), accepted.end() - 1)},
         {"silent server", {sleep_(5500)}, -1, "Connection to localhost timed out", {}},
+        // A reply is whole within the waits however it comes.
+        {"greeting a byte at a time",
+         trickling({}, "2"),
+         -1,
+         "Connection to localhost timed out",
+         {}},
+        {"continuation lines without end",
+         trickling({send_("220 hi\r\n"), line_()}, "250-more\r\n"),
+         -1,
+         "Connection to localhost timed out",
+         {"HELO example.org"}},
     };
     for (const Dialogue &d : cases) {
         Smtp_Peer peer({d.script});
