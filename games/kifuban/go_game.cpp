@@ -423,6 +423,39 @@ void GoGame::back(int quiet) {
     }
 }
 
+// The mode button: V, R (replace) and A (insert) while there are moves
+// ahead, M and R at the end of the line; the last move's mark follows.
+void GoGame::cycle_mode() {
+    sound_beep(BEEP_CLICK);
+    bool at_root = current == root;
+    if (current->first_child) {
+        // Replacing needs a move to replace, so the root skips R.
+        if (mode == MODE_V)
+            mode = at_root ? MODE_A : MODE_R;
+        else if (mode == MODE_R)
+            mode = MODE_A;
+        else
+            mode = MODE_V;
+        if (move_count == 0 || at_root || current->is_pass()) return;
+        board->mark(current->x, current->y,
+                    mode == MODE_A   ? MARK_INSERT
+                    : mode == MODE_R ? MARK_REPLACE
+                                     : MARK_LAST,
+                    0);
+    } else {
+        if (move_count != 0 && !at_root) {
+            if (mode == MODE_R) {
+                mode = MODE_M;
+                if (!current->is_pass()) board->mark(current->x, current->y, MARK_LAST, 0);
+            } else {
+                mode = MODE_R;
+                if (!current->is_pass()) board->mark(current->x, current->y, MARK_REPLACE, 0);
+            }
+        }
+        pending_x = -1;
+    }
+}
+
 void GoGame::press_button(int code) {
     switch (code) {
     case HIT_AUTOSAVE: autosave ^= 1; break;
@@ -467,37 +500,7 @@ void GoGame::press_button(int code) {
         sound_beep(BEEP_CLICK);
         quit_dialog();
         break;
-    case HIT_MODE: {
-        sound_beep(BEEP_CLICK);
-        bool at_root = current == root;
-        if (current->first_child) {
-            // Replacing needs a move to replace, so the root skips R.
-            if (mode == MODE_V)
-                mode = at_root ? MODE_A : MODE_R;
-            else if (mode == MODE_R)
-                mode = MODE_A;
-            else
-                mode = MODE_V;
-            if (move_count == 0 || at_root || current->is_pass()) break;
-            board->mark(current->x, current->y,
-                        mode == MODE_A   ? MARK_INSERT
-                        : mode == MODE_R ? MARK_REPLACE
-                                         : MARK_LAST,
-                        0);
-        } else {
-            if (move_count != 0 && !at_root) {
-                if (mode == MODE_R) {
-                    mode = MODE_M;
-                    if (!current->is_pass()) board->mark(current->x, current->y, MARK_LAST, 0);
-                } else {
-                    mode = MODE_R;
-                    if (!current->is_pass()) board->mark(current->x, current->y, MARK_REPLACE, 0);
-                }
-            }
-            pending_x = -1;
-        }
-        break;
-    }
+    case HIT_MODE: cycle_mode(); break;
     case HIT_PASS:
         sound_beep(BEEP_CLICK);
         play_move(0, 0, RESULT_PASS);

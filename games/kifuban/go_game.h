@@ -56,6 +56,7 @@ class GoGame {
     int play_move(int x, int y, int what);
     void go_to_move(int x, int y);
     void press_button(int code);
+    void cycle_mode();
     void press_key(const GoEvent &ev);
     void autosave_check();
     int forward(int quiet);
