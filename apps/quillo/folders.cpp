@@ -203,17 +203,26 @@ static std::string format_time(const char *format, time_t now) {
     return std::string(buf, n);
 }
 
-// Appends text to the file at path (created 0600). Returns 0, or -1 with
-// errno and the file cut back to its old length.
+// Appends text to the file at path (created 0600), on a line of its own:
+// after a file that ends inside a line (cut short, or made elsewhere) a
+// newline goes first, so a separator at the start of text starts a
+// message. Returns 0, or -1 with errno and the file cut back to its old
+// length.
 static int append_checked(const std::string &path, const std::string &text) {
-    int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    int fd = open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
     struct stat st;
     if (fstat(fd, &st) < 0) {
         close(fd);
         return -1;
     }
-    if (write_all(fd, text.data(), text.size()) < 0 || fsync(fd) < 0) {
+    char last = '\n';
+    if (st.st_size > 0 && pread(fd, &last, 1, st.st_size - 1) != 1) {
+        close(fd);
+        return -1;
+    }
+    if ((last != '\n' && write_all(fd, "\n", 1) < 0) ||
+        write_all(fd, text.data(), text.size()) < 0 || fsync(fd) < 0) {
         int err = errno;
         if (ftruncate(fd, st.st_size) < 0) { /* nothing more can be done */
         }

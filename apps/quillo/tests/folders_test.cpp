@@ -179,6 +179,18 @@ TEST_F(FoldersTest, MoveWholeMessages) {
     EXPECT_EQ(get(mail("Outbox.index")), "");
 }
 
+// A destination that ends inside a line (made elsewhere): the moved
+// message starts a line, and both are listed.
+TEST_F(FoldersTest, MoveIntoFolderEndingInsideALine) {
+    put(mail("Outbox"), two);
+    put(mail("Sent"), "From x\nSubject: kept\n\nno newline");
+    ASSERT_EQ(move_message("Outbox", "Sent", 0, 112), 0);
+    EXPECT_EQ(get(mail("Sent")), "From x\nSubject: kept\n\nno newline\n" + std::string(two, 112));
+    FolderList list;
+    ASSERT_EQ(load_folder_list("Sent", &list), 0);
+    EXPECT_EQ(list.lines, (std::vector<std::string>{"kept\t", "first one\tAnn <a@x>"}));
+}
+
 TEST_F(FoldersTest, MoveFromTrashDrops) {
     put(mail("Trash"), two);
     ASSERT_EQ(move_message("Trash", "Trash", 112, 0), 0);

@@ -73,6 +73,19 @@ TEST_F(ImportTest, RealFetchmailFile) {
     EXPECT_EQ(list.lines.size(), 2u);
 }
 
+// An Inbox cut short inside a line (a kill during an import): the next
+// import starts on a line of its own, so its message is listed whole.
+TEST_F(ImportTest, InboxEndingInsideALine) {
+    const std::string old = "From ann DATE\nSubject: old\n\ncut off he";
+    put(mail("Inbox"), old);
+    put(tmpmail(), "MAIL FROM:<a@x>\r\nRCPT TO:<b@y>\r\nDATA\r\nSubject: new\n\nb\n.\r\n");
+    ASSERT_EQ(import_bsmtp(), 0);
+    EXPECT_EQ(strip_dates(get(mail("Inbox"))), old + "\nFrom ann DATE\nSubject: new\n\nb\n\n");
+    FolderList list;
+    ASSERT_EQ(load_folder_list("Inbox", &list), 0);
+    EXPECT_EQ(list.lines, (std::vector<std::string>{"old\t", "new\t"}));
+}
+
 TEST_F(ImportTest, UnwritableInboxKeepsTheFile) {
     ASSERT_EQ(mkdir(mail("Inbox").c_str(), 0700), 0);
     std::string bsmtp = "MAIL FROM:<a@x>\r\nRCPT TO:<b@y>\r\nDATA\r\nx\n.\r\n";
