@@ -1,10 +1,16 @@
 #!/bin/bash
-# Builds the index of a 2,000-message, 8 MB folder, deletes its first and
-# last message and lists it again, each step timed, beside grep -b '^From '
-# finding the separator lines of the same folder.
+# quillo's index of a folder beside grep -b '^From ' finding the separator
+# lines of the same folder and writing them, with their offsets, to a file:
+# both whole processes, both writing what they found (grep writing to
+# /dev/null stops at its first match). Folders of 200, 2,000 and 20,000
+# messages of 4 kB. Then, ours alone inside one process, the listing and
+# the deletes of the first and last message of the 2,000-message folder.
 # Usage: bench/quillo.sh [build folder]   (default: the repository's build/)
 set -eu
-build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+source "$here/lib.sh"
+bench_init "$build"
 bench=$build/apps/quillo/tests/quillo_bench
 if [ ! -x "$bench" ]; then
   echo "quillo bench: $bench not built" >&2
@@ -14,21 +20,23 @@ home=$(mktemp -d /tmp/quillo-bench-XXXXXX)
 trap 'rm -rf "$home"' EXIT
 mkdir "$home/quillo"
 export HOME=$home
-"$bench" fill 2000 8000000
 folder=$home/quillo/Inbox
-echo "-- folder of $(grep -c '^From ' "$folder") messages, $(stat -c %s "$folder") bytes"
-# grep's time as the peer sees it: a whole process, the best of three.
-peer() {
-  local best= t0 t1 ms
-  for _ in 1 2 3; do
-    t0=$(date +%s%N)
-    grep -b '^From ' "$folder" >/dev/null
-    t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  awk -v us="$best" -v w="$1" 'BEGIN { printf "peer   grep -b %-27s %10.3f ms\n", w, us / 1000 }'
-}
-peer "(before)"
-"$bench" run
-peer "(after the deletes)"
+
+bench_method "whole processes (bench/benchtime: fork, exec, wait; monotonic clock), sides" \
+  "interleaved, $BENCH_RUNS runs each; input: the same folder; both write their findings to a file"
+bench_head message
+for n in 200 2000 20000; do
+  "$bench" fill $n $((n * 4000))
+  found=$(grep -c '^From ' "$folder")
+  [ "$found" = "$n" ] || echo "note: grep finds $found separators in $n messages"
+  bench_time "$bench" index :: -o "$home/grep.out" grep -b '^From ' "$folder"
+  [ "$(wc -l <"$home/grep.out")" = "$n" ] || echo "note: grep wrote $(wc -l <"$home/grep.out") lines"
+  mb=$(awk -v b="$(stat -c %s "$folder")" 'BEGIN { printf "%.1f", b / 1e6 }')
+  bench_row "quillo index ($mb MB)" $n "${BT[0]}"
+  bench_row "peer: grep -b '^From ' >file" $n "${BT[1]}"
+  bench_ratio "${BT[0]}" "${BT[1]}"
+done
+
+echo "method: ours alone, each step timed inside one process (steady clock), one run; 2,000 messages"
+"$bench" fill 2000 8000000
+"$bench" run | sed 's/^/  /'

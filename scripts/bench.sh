@@ -8,7 +8,7 @@ cd "$top"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" >/dev/null
 if [ $# -eq 0 ]; then
-  set -- $(ls bench/*.sh 2>/dev/null | xargs -n1 basename | sed 's/\.sh$//')
+  set -- $(ls bench/*.sh 2>/dev/null | xargs -n1 basename | sed 's/\.sh$//' | grep -vx lib)
 fi
 for b in "$@"; do
   echo "== $b"

@@ -1,5 +1,6 @@
 // quillo_bench: times the folder operations on a big folder.
 //   quillo_bench fill MESSAGES BYTES   writes $HOME/quillo/Inbox
+//   quillo_bench index                 builds the index once (timed from outside)
 //   quillo_bench run                   index, list, delete first and last, list
 #include <chrono>
 #include <cstdio>
@@ -66,7 +67,8 @@ static int run() {
 
 int main(int argc, char **argv) {
     if (argc == 4 && strcmp(argv[1], "fill") == 0) return fill(atoi(argv[2]), atol(argv[3]));
+    if (argc == 2 && strcmp(argv[1], "index") == 0) return write_index("Inbox") == 0 ? 0 : 1;
     if (argc == 2 && strcmp(argv[1], "run") == 0) return run();
-    fprintf(stderr, "usage: quillo_bench fill MESSAGES BYTES | run\n");
+    fprintf(stderr, "usage: quillo_bench fill MESSAGES BYTES | index | run\n");
     return 2;
 }

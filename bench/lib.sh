@@ -1,0 +1,84 @@
+# Shared timing and printing of the benchmarks: sourced by every bench/*.sh.
+#
+#   source "$(dirname "$0")/lib.sh"
+#   bench_init BUILD                  # finds the timer, $BENCH_RUNS (>= 5)
+#   bench_method "whole processes ..."  # the one line above a pair
+#   bench_head ITEM-UNIT
+#   bench_time SIDE [:: SIDE]...      # benchtime's lines into BT[0], BT[1]...
+#   bench_row LABEL ITEMS "${BT[0]}"  # min and median, and per item
+#   bench_ratio "${BT[0]}" "${BT[1]}" [GOAL]
+#
+# A side's line is "<wall min ns> <wall median ns> <cpu min ns> <cpu median
+# ns> <max RSS KiB>", as bench/benchtime prints it for whole processes;
+# bench_stats makes the same line from the run times that a side measured
+# inside its own process (one nanosecond figure a line), so both kinds
+# print alike. Rows take wall time unless BENCH_CLOCK=cpu.
+
+# bench_init BUILD: sets BENCHTIME and BENCH_RUNS (default 5, never fewer).
+bench_init() {
+  BENCHTIME=$1/bench/benchtime
+  [ -x "$BENCHTIME" ] || {
+    echo "bench: $BENCHTIME not built" >&2
+    exit 1
+  }
+  BENCH_RUNS=${BENCH_RUNS:-5}
+  [ "$BENCH_RUNS" -ge 5 ] 2>/dev/null || BENCH_RUNS=5
+  BENCH_CLOCK=wall
+}
+
+# bench_method TEXT: the line that says how the pair below it was timed.
+bench_method() {
+  echo "method: $*"
+}
+
+# bench_head UNIT: the column heads of the rows below; per-item costs are
+# microseconds per UNIT.
+bench_head() {
+  printf '  %-44s %9s %11s %11s %14s %14s\n' side items "ms min" "ms median" \
+    "us/$1 min" "us/$1 med"
+}
+
+# bench_time SIDE [:: SIDE]...: runs benchtime with BENCH_RUNS runs; BT[i]
+# is side i's line. Ends the script when a side fails.
+bench_time() {
+  local out
+  out=$("$BENCHTIME" "$BENCH_RUNS" "$@") || {
+    echo "bench: a timed side failed: $*" >&2
+    exit 1
+  }
+  mapfile -t BT <<<"$out"
+}
+
+# bench_stats: nanosecond run times on standard input, one a line, to a
+# side's line (the times stand for both clocks; no RSS: 0).
+bench_stats() {
+  sort -n | awk '{ v[NR] = $1 } END {
+    if (NR == 0) exit 1
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%d %d %d %d 0\n", v[1], m, v[1], m }'
+}
+
+# bench_row LABEL ITEMS LINE: one side's minimum and median, in all and per
+# item.
+bench_row() {
+  awk -v l="$1" -v n="$2" -v line="$3" -v clock="$BENCH_CLOCK" 'BEGIN {
+    split(line, f, " ")
+    lo = clock == "cpu" ? f[3] : f[1]; md = clock == "cpu" ? f[4] : f[2]
+    printf "  %-44s %9d %11.3f %11.3f %14.4f %14.4f\n", l, n, lo / 1e6, md / 1e6,
+      lo / 1e3 / n, md / 1e3 / n }'
+}
+
+# bench_ratio OURS PEER [GOAL]: ours over the peer, of the medians and of
+# the minimums.
+bench_ratio() {
+  awk -v a="$1" -v b="$2" -v goal="${3:-}" -v clock="$BENCH_CLOCK" 'BEGIN {
+    split(a, x, " "); split(b, y, " ")
+    i = clock == "cpu" ? 3 : 1
+    printf "  %-44s median %.2f, min %.2f%s\n", "ratio ours / peer", x[i + 1] / y[i + 1],
+      x[i] / y[i], goal == "" ? "" : "   (goal " goal ")" }'
+}
+
+# bench_ms LINE: the median in milliseconds (for notes in the text).
+bench_ms() {
+  awk -v line="$1" 'BEGIN { split(line, f, " "); printf "%.3f", f[2] / 1e6 }'
+}
