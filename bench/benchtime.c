@@ -4,10 +4,11 @@
  * by run so that the machine's load falls on all of them alike.
  *
  * Usage: benchtime RUNS SIDE [:: SIDE]...
- *   SIDE: [-i IN] [-o OUT] [-b BEFORE] [-a ACK] [-k] PROGRAM [ARG]...
+ *   SIDE: [-i IN] [-o OUT] [-e ERR] [-b BEFORE] [-a ACK] [-k] PROGRAM [ARG]...
  *   -i IN      standard input from IN (default /dev/null)
  *   -o OUT     standard output to OUT, truncated at every run (default
  *              /dev/null)
+ *   -e ERR     standard error to ERR (default: benchtime's own)
  *   -b BEFORE  a shell command run before every run of the side, untimed
  *   -a ACK     after the process ends, the run lasts until a line arrives
  *              on ACK (a FIFO), which the side's other end writes when the
@@ -31,7 +32,7 @@
 #include <unistd.h>
 
 typedef struct {
-    const char *in, *out, *before, *ack;
+    const char *in, *out, *err, *before, *ack;
     int any_status;
     char **argv;
     int ack_fd;
@@ -92,6 +93,7 @@ static int run(Side *s, int i) {
     if (pid == 0) {
         open_onto(s->in ? s->in : "/dev/null", O_RDONLY, 0);
         open_onto(s->out ? s->out : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 1);
+        if (s->err) open_onto(s->err, O_WRONLY | O_CREAT | O_TRUNC, 2);
         execvp(s->argv[0], s->argv);
         fprintf(stderr, "benchtime: %s: %s\n", s->argv[0], strerror(errno));
         _exit(127);
@@ -119,7 +121,7 @@ static int run(Side *s, int i) {
 }
 
 static int usage(void) {
-    fprintf(stderr, "usage: benchtime RUNS [-i IN] [-o OUT] [-b BEFORE] [-a ACK] [-k] "
+    fprintf(stderr, "usage: benchtime RUNS [-i IN] [-o OUT] [-e ERR] [-b BEFORE] [-a ACK] [-k] "
                     "PROGRAM [ARG]... [:: SIDE]...\n");
     return 2;
 }
@@ -147,6 +149,8 @@ int main(int argc, char **argv) {
                 s->in = v;
             else if (!strcmp(o, "-o"))
                 s->out = v;
+            else if (!strcmp(o, "-e"))
+                s->err = v;
             else if (!strcmp(o, "-b"))
                 s->before = v;
             else if (!strcmp(o, "-a"))

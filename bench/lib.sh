@@ -6,7 +6,7 @@
 #   bench_head ITEM-UNIT
 #   bench_time SIDE [:: SIDE]...      # benchtime's lines into BT[0], BT[1]...
 #   bench_row LABEL ITEMS "${BT[0]}"  # min and median, and per item
-#   bench_ratio "${BT[0]}" "${BT[1]}" [GOAL]
+#   bench_ratio "${BT[0]}" "${BT[1]}" [GOAL [LABEL]]
 #
 # A side's line is "<wall min ns> <wall median ns> <cpu min ns> <cpu median
 # ns> <max RSS KiB>", as bench/benchtime prints it for whole processes;
@@ -68,13 +68,14 @@ bench_row() {
       lo / 1e3 / n, md / 1e3 / n }'
 }
 
-# bench_ratio OURS PEER [GOAL]: ours over the peer, of the medians and of
-# the minimums.
+# bench_ratio OURS PEER [GOAL [LABEL]]: ours over the peer, of the medians
+# and of the minimums.
 bench_ratio() {
-  awk -v a="$1" -v b="$2" -v goal="${3:-}" -v clock="$BENCH_CLOCK" 'BEGIN {
+  awk -v a="$1" -v b="$2" -v goal="${3:-}" -v clock="$BENCH_CLOCK" \
+    -v label="${4:-ratio ours / peer}" 'BEGIN {
     split(a, x, " "); split(b, y, " ")
     i = clock == "cpu" ? 3 : 1
-    printf "  %-44s median %.2f, min %.2f%s\n", "ratio ours / peer", x[i + 1] / y[i + 1],
+    printf "  %-44s median %.2f, min %.2f%s\n", label, x[i + 1] / y[i + 1],
       x[i] / y[i], goal == "" ? "" : "   (goal " goal ")" }'
 }
 
