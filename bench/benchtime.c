@@ -4,11 +4,12 @@
  * by run so that the machine's load falls on all of them alike.
  *
  * Usage: benchtime RUNS SIDE [:: SIDE]...
- *   SIDE: [-i IN] [-o OUT] [-e ERR] [-b BEFORE] [-a ACK] [-k] PROGRAM [ARG]...
+ *   SIDE: [-i IN] [-o OUT] [-e ERR] [-v N=V] [-b BEFORE] [-a ACK] [-k] PROGRAM [ARG]...
  *   -i IN      standard input from IN (default /dev/null)
  *   -o OUT     standard output to OUT, truncated at every run (default
  *              /dev/null)
  *   -e ERR     standard error to ERR (default: benchtime's own)
+ *   -v N=V     the environment variable N set to V (more than one may be given)
  *   -b BEFORE  a shell command run before every run of the side, untimed
  *   -a ACK     after the process ends, the run lasts until a line arrives
  *              on ACK (a FIFO), which the side's other end writes when the
@@ -35,6 +36,8 @@ typedef struct {
     const char *in, *out, *err, *before, *ack;
     int any_status;
     char **argv;
+    char *env[8];
+    int n_env;
     int ack_fd;
     long long *wall, *cpu;
     long rss;
@@ -94,6 +97,7 @@ static int run(Side *s, int i) {
         open_onto(s->in ? s->in : "/dev/null", O_RDONLY, 0);
         open_onto(s->out ? s->out : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 1);
         if (s->err) open_onto(s->err, O_WRONLY | O_CREAT | O_TRUNC, 2);
+        for (int e = 0; e < s->n_env; e++) putenv(s->env[e]);
         execvp(s->argv[0], s->argv);
         fprintf(stderr, "benchtime: %s: %s\n", s->argv[0], strerror(errno));
         _exit(127);
@@ -121,8 +125,8 @@ static int run(Side *s, int i) {
 }
 
 static int usage(void) {
-    fprintf(stderr, "usage: benchtime RUNS [-i IN] [-o OUT] [-e ERR] [-b BEFORE] [-a ACK] [-k] "
-                    "PROGRAM [ARG]... [:: SIDE]...\n");
+    fprintf(stderr, "usage: benchtime RUNS [-i IN] [-o OUT] [-e ERR] [-v N=V] [-b BEFORE] "
+                    "[-a ACK] [-k] PROGRAM [ARG]... [:: SIDE]...\n");
     return 2;
 }
 
@@ -151,6 +155,8 @@ int main(int argc, char **argv) {
                 s->out = v;
             else if (!strcmp(o, "-e"))
                 s->err = v;
+            else if (!strcmp(o, "-v") && strchr(v, '=') && s->n_env < 8)
+                s->env[s->n_env++] = (char *)v;
             else if (!strcmp(o, "-b"))
                 s->before = v;
             else if (!strcmp(o, "-a"))

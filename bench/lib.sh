@@ -7,6 +7,7 @@
 #   bench_time SIDE [:: SIDE]...      # benchtime's lines into BT[0], BT[1]...
 #   bench_row LABEL ITEMS "${BT[0]}"  # min and median, and per item
 #   bench_ratio "${BT[0]}" "${BT[1]}" [GOAL [LABEL]]
+#   bench_beyond LABEL ITEMS "${BT[0]}" "${BT[2]}"  # less a start-up run
 #
 # A side's line is "<wall min ns> <wall median ns> <cpu min ns> <cpu median
 # ns> <max RSS KiB>", as bench/benchtime prints it for whole processes;
@@ -77,6 +78,21 @@ bench_ratio() {
     i = clock == "cpu" ? 3 : 1
     printf "  %-44s median %.2f, min %.2f%s\n", label, x[i + 1] / y[i + 1],
       x[i] / y[i], goal == "" ? "" : "   (goal " goal ")" }'
+}
+
+# bench_beyond LABEL ITEMS LINE START: the work beyond start-up per item,
+# from the minimums of a run over ITEMS and of a start-up run (START) timed
+# beside it. Never below zero: a difference within the start-up's own spread
+# (its median less its minimum) is shown as noise.
+bench_beyond() {
+  awk -v l="$1" -v n="$2" -v a="$3" -v b="$4" -v clock="$BENCH_CLOCK" 'BEGIN {
+    split(a, x, " "); split(b, y, " ")
+    i = clock == "cpu" ? 3 : 1
+    d = x[i] - y[i]; spread = y[i + 1] - y[i]
+    if (d <= spread)
+      printf "  %-44s %9d %11s %11s %14s %14s\n", l, n, "", "", "< noise", ""
+    else
+      printf "  %-44s %9d %11.3f %11s %14.4f %14s\n", l, n, d / 1e6, "", d / 1e3 / n, "" }'
 }
 
 # bench_ms LINE: the median in milliseconds (for notes in the text).
