@@ -2,6 +2,9 @@
 #include "x11_fixture.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input_.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
@@ -95,4 +98,120 @@ unsigned rgb_of(Fl_Color c) {
     uchar r, g, b;
     Fl::get_color(c, r, g, b);
     return (unsigned)r << 16 | g << 8 | b;
+}
+
+bool Dialog_Seen::inside(int screen_w, int screen_h) const {
+    if (!shown || !window.inside(screen_w, screen_h)) return false;
+    for (const Screen_Rect &b : buttons)
+        if (!b.inside(screen_w, screen_h)) return false;
+    return !has_input || input.inside(screen_w, screen_h);
+}
+
+namespace {
+
+struct Dialog_Probe {
+    Dialog_Answer answer;
+    Dialog_Seen *seen;
+    int tries;
+};
+
+// The screen rectangle of widget w of window xid, through the X server.
+Screen_Rect screen_rect(Window xid, Fl_Widget *w) {
+    int rx = 0, ry = 0;
+    Window child;
+    XTranslateCoordinates(fl_display, xid, RootWindow(fl_display, fl_screen), w->x(), w->y(), &rx,
+                          &ry, &child);
+    Screen_Rect r;
+    r.x = rx;
+    r.y = ry;
+    r.w = w->w();
+    r.h = w->h();
+    return r;
+}
+
+bool run_xdotool(const std::string &args) {
+    std::string cmd = "xdotool " + args + " >/dev/null 2>&1";
+    XSync(fl_display, False);
+    return system(cmd.c_str()) == 0;
+}
+
+bool click_at(const Screen_Rect &r) {
+    char cmd[128];
+    // XTest requests are handled in order: no --sync, which waits for a
+    // move that never comes when the pointer is already there
+    snprintf(cmd, sizeof cmd, "mousemove %d %d mousedown 1 mouseup 1", r.x + r.w / 2,
+             r.y + r.h / 2);
+    return run_xdotool(cmd);
+}
+
+void probe_dialog(void *data) {
+    Dialog_Probe *p = static_cast<Dialog_Probe *>(data);
+    Dialog_Seen *seen = p->seen;
+    Fl_Window *win = Fl::modal();
+    XWindowAttributes a;
+    if (!win || !win->shown() || !fl_xid(win) ||
+        !XGetWindowAttributes(fl_display, fl_xid(win), &a) || a.map_state != IsViewable) {
+        if (++p->tries < 100) {
+            Fl::repeat_timeout(0.05, probe_dialog, data);
+        } else {
+            seen->fault = "no modal window mapped";
+            delete p;
+        }
+        return;
+    }
+    Window xid = fl_xid(win), child;
+    seen->shown = true;
+    XTranslateCoordinates(fl_display, xid, RootWindow(fl_display, fl_screen), 0, 0, &seen->window.x,
+                          &seen->window.y, &child);
+    seen->window.w = a.width;
+    seen->window.h = a.height;
+    Fl_Button *target = nullptr;
+    Fl_Input_ *input = nullptr;
+    for (int i = 0; i < win->children(); i++) {
+        Fl_Widget *w = win->child(i);
+        if (Fl_Button *b = dynamic_cast<Fl_Button *>(w)) {
+            seen->buttons.push_back(screen_rect(xid, b));
+            seen->button_labels.push_back(b->label() ? b->label() : "");
+            if (p->answer.click && b->label() && !strcmp(b->label(), p->answer.click)) target = b;
+        } else if (Fl_Input_ *in = dynamic_cast<Fl_Input_ *>(w)) {
+            input = in;
+            seen->has_input = true;
+            seen->input = screen_rect(xid, in);
+        } else if (dynamic_cast<Fl_Box *>(w) && w->label()) {
+            if (!seen->text.empty()) seen->text += "\n";
+            seen->text += w->label();
+        }
+    }
+    if (p->answer.typed) {
+        if (!input) {
+            seen->fault = "no input to type into";
+        } else {
+            click_at(seen->input);
+            XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+            run_xdotool("key --clearmodifiers ctrl+a");
+            run_xdotool(std::string("type --delay 0 '") + p->answer.typed + "'");
+        }
+    }
+    bool done = false;
+    if (p->answer.click) {
+        if (!target)
+            seen->fault = std::string("no button ") + p->answer.click;
+        else
+            done = click_at(screen_rect(xid, target));
+    } else if (p->answer.key) {
+        XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
+        done = run_xdotool(std::string("key ") + p->answer.key);
+    }
+    if (!done) {
+        if (seen->fault.empty()) seen->fault = "xdotool failed";
+        win->do_callback();
+    }
+    delete p;
+}
+
+} // namespace
+
+void answer_dialog(const Dialog_Answer &answer, Dialog_Seen *seen) {
+    *seen = Dialog_Seen();
+    Fl::add_timeout(0.05, probe_dialog, new Dialog_Probe{answer, seen, 0});
 }

@@ -12,6 +12,9 @@
 
 #include <FL/Fl_Window.H>
 
+#include <string>
+#include <vector>
+
 #include "x11_guard.h"
 // Shows the window at the screen's top-left and waits until it is drawn.
 void show_and_wait(Fl_Window *win);
@@ -31,3 +34,44 @@ bool xdo_keys(const char *keys, bool (*done)(void *), void *arg);
 unsigned pixel(Fl_Window *win, int x, int y);
 // 0xRRGGBB of an FLTK colour index.
 unsigned rgb_of(Fl_Color c);
+
+// A rectangle on the screen, as the X server places it.
+struct Screen_Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool inside(int screen_w, int screen_h) const {
+        return x >= 0 && y >= 0 && x + w <= screen_w && y + h <= screen_h;
+    }
+};
+
+// What answer_dialog() saw of the modal dialog it answered: the window's
+// place and size as the X server reports them (XGetWindowAttributes,
+// XTranslateCoordinates), its buttons' places on the screen, the labels
+// of its boxes and why it could not answer (empty when it did).
+struct Dialog_Seen {
+    bool shown = false;
+    Screen_Rect window;
+    std::vector<Screen_Rect> buttons;
+    std::vector<std::string> button_labels;
+    bool has_input = false;
+    Screen_Rect input;
+    std::string text;
+    std::string fault;
+    // The window, each button and the input lie inside screen_w x screen_h.
+    bool inside(int screen_w, int screen_h) const;
+};
+
+// How to answer: click the button labelled click (XTest press and release
+// at its place on the screen, through xdotool), or, when click is NULL,
+// press key (xdotool key). typed, when not NULL, is typed into the
+// dialog's input first (a click into it, ctrl+a, then the text).
+struct Dialog_Answer {
+    const char *click;
+    const char *key;
+    const char *typed;
+};
+
+// Arms a timer of the event loop: once a modal window is mapped (within
+// 5 s), it records it in *seen and answers it as told. Call it just before
+// the code that opens the dialog; that call returns once it is answered.
+// A dialog it cannot answer (no such button) is closed as Escape would.
+void answer_dialog(const Dialog_Answer &answer, Dialog_Seen *seen);
