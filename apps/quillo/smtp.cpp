@@ -33,6 +33,12 @@ int first_outbox_message(const char *path, OutboxMessage *m) {
                 phase = 1;
                 found = true;
             }
+        } else if (r.begins("From ")) {
+            // A separator ends the message wherever it stands, as the
+            // folder's index counts it: also among the header lines of a
+            // damaged or hand-edited Outbox.
+            m->end = r.start;
+            break;
         } else if (phase == 1) {
             if (r.empty()) {
                 phase = 2;
@@ -46,10 +52,6 @@ int first_outbox_message(const char *path, OutboxMessage *m) {
             }
             m->headers += line + "\r\n";
         } else {
-            if (r.begins("From ")) {
-                m->end = r.start;
-                break;
-            }
             last_body_at = m->body.size();
             last_body_line = bare(r);
             m->body += last_body_line + "\r\n";

@@ -3,6 +3,7 @@
 
 #include "folders.h"
 #include "quillo_test.h"
+#include "smtp.h"
 
 namespace {
 
@@ -252,6 +253,30 @@ TEST_F(FoldersTest, MessageEndsAtTheNextSeparator) {
     ASSERT_EQ(move_message("Inbox", "Trash", list.offsets[0], message_end(list, 0)), 0);
     EXPECT_EQ(get(mail("Inbox")), second);
     EXPECT_EQ(get(mail("Trash")), first);
+}
+
+// The sender takes the first message of the Outbox where the index puts
+// it, so the move after a delivery takes the one listed message.
+TEST_F(FoldersTest, OutboxReaderAgreesWithIndex) {
+    const char *const cases[] = {
+        two,
+        // a separator among the header lines (a hand-edited Outbox)
+        "From a@x\nTo: b@y\nFrom oops\nSubject: one\n\nbody\n \nFrom a@x\nTo: c@y\n\nb2\n",
+        // a header that never ends
+        "junk\nFrom a@x\nTo: b@y\n",
+        "From a@x\nTo: b@y\n\nFrom: not a separator\n>From escaped\n \nFrom z\n",
+    };
+    for (const char *folder : cases) {
+        put(mail("Outbox"), folder);
+        ASSERT_EQ(write_index("Outbox"), 0);
+        FolderList list;
+        ASSERT_EQ(load_folder_list("Outbox", &list), 0);
+        OutboxMessage m;
+        ASSERT_EQ(first_outbox_message(mail("Outbox").c_str(), &m), 1) << folder;
+        ASSERT_FALSE(list.offsets.empty()) << folder;
+        EXPECT_EQ(m.start, list.offsets[0]) << folder;
+        EXPECT_EQ(m.end, message_end(list, 0)) << folder;
+    }
 }
 
 TEST_F(FoldersTest, DamagedIndex) {

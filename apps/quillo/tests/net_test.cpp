@@ -418,6 +418,31 @@ TEST_F(OutboxTest, SecondRejectedStays) {
     EXPECT_EQ(list.lines.size(), 1u);
 }
 
+// A separator among a message's header lines (a hand-edited Outbox) ends
+// the message there, as the list shows it: one delivery moves one listed
+// message to Sent.
+TEST_F(OutboxTest, SeparatorAmongTheHeaders) {
+    const std::string first =
+        "From ann@example.org Mon Dec 21 10:00:00 2026\nTo: bob@example.net\n";
+    const std::string rest = "From oops\nSubject: one\n\nbody\n \n"
+                             "From ann@example.org Mon Dec 21 11:00:00 2026\nTo: cy@example.com\n"
+                             "Subject: two\n\nb2\n \n";
+    put(mail("Outbox"), first + rest);
+    ASSERT_EQ(write_index("Outbox"), 0);
+    Smtp_Peer peer({accept_all});
+    std::string error;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(send_outbox(&error, nullptr, nullptr, fast), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, "error"); // the next message has no recipient
+    peer.finish();
+    EXPECT_EQ(get(mail("Sent")), first);
+    EXPECT_EQ(get(mail("Outbox")), rest);
+    FolderList list;
+    ASSERT_EQ(load_folder_list("Outbox", &list), 0);
+    EXPECT_EQ(list.lines.size(), 2u);
+}
+
 TEST_F(OutboxTest, NothingToSend) {
     std::string error;
     testing::internal::CaptureStderr();
