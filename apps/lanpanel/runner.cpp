@@ -5,10 +5,31 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <orglib/files.h>
+
+// A launcher that ignores SIGCHLD (the session manager does) leaves it
+// ignored here too, and then the kernel reaps our commands before their
+// status can be read: while one runs, SIGCHLD is at its default.
+class ChildStatusKept {
+  public:
+    ChildStatusKept() {
+        struct sigaction dfl;
+        memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(SIGCHLD, &dfl, &old_);
+    }
+    ~ChildStatusKept() { sigaction(SIGCHLD, &old_, nullptr); }
+    ChildStatusKept(const ChildStatusKept &) = delete;
+    ChildStatusKept &operator=(const ChildStatusKept &) = delete;
+
+  private:
+    struct sigaction old_;
+};
 
 static int wait_child(pid_t pid) {
     int status;
@@ -44,6 +65,7 @@ static void keep(char *text, size_t size, size_t *len, const char *buf, size_t n
 int run_command(const char *command, LanOutput *r) {
     memset(r, 0, sizeof *r);
     r->status = -1;
+    ChildStatusKept keep_status;
     int o[2], e[2];
     if (pipe2(o, O_CLOEXEC) < 0) return -1;
     if (pipe2(e, O_CLOEXEC) < 0) {
@@ -111,6 +133,7 @@ size_t run_captured(const char *command, char *out, size_t outsize) {
 }
 
 int run_waited(const char *command) {
+    ChildStatusKept keep_status;
     pid_t pid = fork();
     if (pid < 0) return -1;
     if (pid == 0) exec_shell(command);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,25 @@ TEST(Runner, WaitedStatus) {
     EXPECT_EQ(WEXITSTATUS(st), 3);
     st = run_waited("true");
     EXPECT_EQ(st, 0);
+}
+
+// Started by a launcher that ignores SIGCHLD: the statuses still come back,
+// and the disposition is the launcher's again afterwards.
+TEST(Runner, StatusWhenSigchldIgnored) {
+    struct sigaction ign, before, after;
+    memset(&ign, 0, sizeof ign);
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    sigaction(SIGCHLD, &ign, &before);
+    int st = run_waited("exit 3");
+    LanOutput r;
+    run_command("echo fine", &r);
+    sigaction(SIGCHLD, &before, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 3);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_FALSE(run_failed(&r));
 }
 
 // The child must not flush the parent's buffered output into the pipe.
