@@ -46,15 +46,18 @@ typedef int (*soloexec_arg_callback)(int argc, char **argv, void *data);
  * The check and the start are one step under the pid file's lock: it is
  * held until the child has written the pid file and executed the program,
  * so of many launchers started at once exactly one starts the program and
- * the others hand over to it.  A hand-over marks the arg file unread (its
- * owner's execute bit), the instance's handler clears the mark, and the
- * next hand-over waits, under the lock, until it is clear (at most 10
+ * the others hand over to it.  A hand-over to an instance that catches
+ * SIGUSR1 marks the arg file unread (its owner's execute bit and an access
+ * time of 0); the library's handler clears the bit, a program that reads
+ * the file in a handler of its own sets the access time, and the next
+ * hand-over waits, under the lock, until either happened (at most 10
  * seconds), so none overwrites another that was not yet read.
  *
- * The started child gets SIGCHLD at its default and a signal mask holding
- * SIGUSR1 alone, which soloexec_callback() unblocks: a hand-over that comes
- * before the program registered waits for it.  (A program that never
- * registers keeps SIGUSR1 blocked, so hand-overs to it are never read.)
+ * The started child gets the caller's signal mask and dispositions, as a
+ * plain fork and exec would give.  A hand-over to an instance that is young
+ * (under 5 seconds) and does not catch SIGUSR1 yet waits until it does or
+ * is no longer young; then the signal is sent: a program that handles
+ * SIGUSR1 itself gets it, one that never catches it is ended by it.
  * The child is not waited for once it runs (callers ignore SIGCHLD or reap
  * it).  A child that cannot write its pid file writes a message and exits
  * with 1, and the result is -1; one that cannot exec writes a message and
@@ -72,7 +75,7 @@ int rerun(char **argv);
 
 /* Registers callback and data for this process (replacing an earlier
  * registration), installs the SIGUSR1 handler (SA_RESTART), unblocks
- * SIGUSR1 (a hand-over waiting since the start is then queued) and calls
+ * SIGUSR1 (a hand-over held by a blocked mask is then queued) and calls
  * callback(argc, argv, data) once, before returning.  The program name is
  * taken from argv[0] as the launchers take it, so argv[0] must be the path
  * the program was started with.  callback may be NULL.

@@ -2,11 +2,18 @@
  *
  * The arg file is a single slot, so a block must be read before the next
  * one replaces it.  A sender marks the file unread (its owner's execute
- * bit) when the instance will read it; the instance's SIGUSR1 handler
- * clears the mark after reading.  A sender that finds the mark set waits,
- * with the pid file's lock held, until it clears (inotify tells of the
- * change), so a lone hand-over never waits and a queue of them never
- * overwrites one another. */
+ * bit, and an access time of 0) when the instance catches the signal; the
+ * library's SIGUSR1 handler clears the bit after reading, and a program
+ * that reads the file in a handler of its own sets the access time by
+ * reading it.  A sender that finds the mark set waits, with the pid file's
+ * lock held, until either clears (inotify tells of the change), so a lone
+ * hand-over never waits and a queue of them never overwrites one another.
+ *
+ * Programs start with the launcher's own signal state, so one that will
+ * register has SIGUSR1 at its default action until it does: a hand-over
+ * right after the start waits (a few seconds at most) until the young
+ * instance catches the signal, and is then sent.  A program that never
+ * catches it gets it all the same: its default action ends the program. */
 #include "soloexec_internal.h"
 
 #include <errno.h>
@@ -27,9 +34,9 @@ namespace {
  * reads in its signal handler at once, or, while 16 hand-overs wait for a
  * busy main loop, when that loop frees a slot. */
 const int ACK_WAIT_MS = 10000;
-/* A program younger than this that has SIGUSR1 blocked and no handler may
- * still be on its way to soloexec_callback(); an older one never gets
- * there (it does not use the library), and the signal just stays pending. */
+/* A program younger than this that does not catch SIGUSR1 yet may still be
+ * on its way to its handler (soloexec_callback() or its own); an older one
+ * is taken as it is. */
 const long STARTUP_MS = 5000;
 /* How often the sender looks at the instance while it waits. */
 const int SLICE_MS = 20;
@@ -65,7 +72,8 @@ long process_age_ms(pid_t pid) {
 
 enum Receiver { RECEIVES, STARTING, NEVER, UNKNOWN };
 
-/* What pid will do with SIGUSR1, from /proc/<pid>/status and stat. */
+/* What pid does with SIGUSR1, from /proc/<pid>/status and stat: catches it
+ * (RECEIVES), does not yet while young (STARTING), or does not (NEVER). */
 Receiver receiver_state(pid_t pid) {
     char path[48], text[2048];
     snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
@@ -76,24 +84,34 @@ Receiver receiver_state(pid_t pid) {
     if (n <= 0) return UNKNOWN;
     text[n] = '\0';
     const unsigned long long usr1 = 1ULL << (SIGUSR1 - 1);
-    const char *blk = strstr(text, "\nSigBlk:");
     const char *cgt = strstr(text, "\nSigCgt:");
-    if (!blk || !cgt) return UNKNOWN;
+    if (!cgt) return UNKNOWN;
     if (strtoull(cgt + 8, nullptr, 16) & usr1) return RECEIVES;
-    if (!(strtoull(blk + 8, nullptr, 16) & usr1)) return NEVER; /* the default action */
 
-    /* Blocked and not caught: starting up, unless it has run for long. */
     long age = process_age_ms(pid);
     if (age < 0) return UNKNOWN;
     return age > STARTUP_MS ? NEVER : STARTING;
 }
 
+/* Waits while pid is young and does not catch SIGUSR1 yet; then what it
+ * does with the signal. */
+Receiver settled_state(pid_t pid) {
+    Receiver state;
+    while ((state = receiver_state(pid)) == STARTING) {
+        struct timespec ts = {0, SLICE_MS * 1000000L};
+        nanosleep(&ts, nullptr);
+    }
+    return state;
+}
+
 /* Whether fd's file holds a block not yet read by the instance pid: marked
- * unread, and marked after pid started (a mark left by an instance that
- * ended unread is not waited for). */
+ * unread and not read since (a read sets the access time), and marked
+ * after pid started (a mark left by an instance that ended unread is not
+ * waited for). */
 bool unread_for(int fd, pid_t pid) {
     struct stat st;
     if (fstat(fd, &st) < 0 || !(st.st_mode & S_IXUSR)) return false;
+    if (st.st_atim.tv_sec != 0 || st.st_atim.tv_nsec != 0) return false;
     long age = process_age_ms(pid);
     if (age < 0) return false;
     struct timespec now;
@@ -176,20 +194,26 @@ int rearg_process(pid_t pid, char *const *argv) {
             say("soloexec: rearg_process fopen %s: %s.\n", path, strerror(errno));
         return HANDOVER_FAILED;
     }
-    /* The block before ours must have been read first. */
-    Receiver state = pid == getpid() ? NEVER : receiver_state(pid);
-    if (state == RECEIVES || state == STARTING) wait_read(fd, pid, path);
+    /* An instance on its way to its handler is waited for, and the block
+     * before ours must have been read first. */
+    Receiver state = pid == getpid() ? NEVER : settled_state(pid);
+    if (state == RECEIVES) wait_read(fd, pid, path);
     if (replace_content(fd, block, (size_t)len) < 0) {
         say("soloexec: rearg_process fwrite %s: %s.\n", path, strerror(errno));
         close(fd);
         return HANDOVER_FAILED;
     }
-    /* Marked unread only for an instance that will read it and clear the
-     * mark; the mark keeps the file's other mode bits. */
+    /* Marked unread only for an instance that catches the signal; the
+     * mark keeps the file's other mode bits.  The access time goes first,
+     * so that a marked file is never taken for read. */
+    if (state == RECEIVES) {
+        const struct timespec times[2] = {{0, 0}, {0, UTIME_OMIT}};
+        futimens(fd, times);
+    }
     struct stat st;
     if (fstat(fd, &st) == 0) {
         mode_t mode = st.st_mode & 07777;
-        mode = state == RECEIVES || state == STARTING ? mode | S_IXUSR : mode & ~S_IXUSR;
+        mode = state == RECEIVES ? mode | S_IXUSR : mode & ~S_IXUSR;
         if (mode != (st.st_mode & 07777)) fchmod(fd, mode);
     }
     close(fd);

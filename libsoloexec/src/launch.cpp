@@ -10,7 +10,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -198,20 +197,10 @@ int run(char *const *argv) {
         return -1;
     }
     if (pid == 0) {
-        /* Launchers ignore SIGCHLD and may block signals; neither belongs
-         * to the program started, which may well wait for children of its
-         * own.  SIGUSR1 stays blocked until soloexec_callback() installs
-         * its handler: a hand-over that comes first waits instead of
-         * ending the program. */
-        struct sigaction dfl;
-        memset(&dfl, 0, sizeof dfl);
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        sigaction(SIGCHLD, &dfl, nullptr);
-        sigset_t usr1;
-        sigemptyset(&usr1);
-        sigaddset(&usr1, SIGUSR1);
-        sigprocmask(SIG_SETMASK, &usr1, nullptr);
+        /* The program gets the launcher's signal mask and dispositions,
+         * as from a plain fork and exec: nothing of ours is left in them.
+         * A hand-over that comes before it catches SIGUSR1 is held back
+         * by the sender (handover.cpp). */
         if (report[0] >= 0) close(report[0]);
 
         execonev(argv[0], argv, report[1]);

@@ -178,8 +178,9 @@ SOLOEXEC_PUBLIC int soloexec_callback(int argc, char **argv, soloexec_arg_callba
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
     sigaction(SIGUSR1, &sa, nullptr);
-    /* run() starts programs with SIGUSR1 blocked, so that a hand-over
-     * before this point waits; it is delivered now. */
+    /* A program that registers takes hand-overs, also when its launcher
+     * had SIGUSR1 blocked; one that came while it was blocked is
+     * delivered now. */
     sigdelset(&old, SIGUSR1);
     restore_mask(&old);
 

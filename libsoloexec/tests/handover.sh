@@ -11,8 +11,8 @@ send rerun_or_run "$L" one
 pid=$out
 expect "$(cat "$T/err")" "" "first start stderr"
 wait_lines call 1
-expect "$(grep ^start "$T/log")" "start pid=$pid sigchld=default mask=usr1 fds=" \
-  "a started program gets SIGCHLD at default and SIGUSR1 alone blocked"
+expect "$(grep ^start "$T/log")" "start pid=$pid sigchld=ignored mask=USR2 fds=" \
+  "a started program gets the launcher's SIGCHLD and signal mask"
 expect "$(last leaked)" "leaked=" "registration leaves no inheritable descriptor"
 expect "$(last call)" "call pid=$pid argc=2 usr1=free depth=1 [$L] [one]" "first call"
 printf '%s\n' "$pid" >"$T/pid.expect"
@@ -102,13 +102,14 @@ expect "$(cat "$T/err")" "" "rerun of a program not running is silent"
 [ -e /tmp/wren.pid ] && fail "rerun started something"
 
 # A callback that launches another program: that child inherits nothing of
-# the library (pipe, pid file) and starts with a clean signal state.
+# the library (pipe, pid file, a blocked SIGUSR1), only the instance's own
+# signal state.
 send rerun "$L" --launch "$T/wren"
 wait_until 5 grep -q '^launched' "$T/log" || fail "no launch from the callback"
 wait_until 5 grep -q "^start pid=$(cat /tmp/wren.pid 2>/dev/null) " "$T/log" ||
   fail "wren did not start"
 expect "$(grep ^start "$T/log" | tail -n 1 | sed 's/^start pid=[0-9]* //')" \
-  "sigchld=default mask=usr1 fds=" "child launched by an instance"
+  "sigchld=ignored mask=USR2 fds=" "child launched by an instance"
 wpid=$(cat /tmp/wren.pid)
 expect "$(last launched)" "launched $wpid" "rerun_or_run from a callback gives the pid"
 

@@ -4,9 +4,8 @@
  *
  * As an instance (the default) it registers a callback that appends one line
  * per call to $SOLOEXEC_PROBE_LOG and runs a poll loop on soloexec_fd():
- *   start pid=P sigchld=default|ignored mask=empty|usr1|blocked fds=3,4
- * (mask=usr1: SIGUSR1 alone is blocked, as run() starts programs; blocked:
- * others are too)
+ *   start pid=P sigchld=default|ignored mask=empty|USR2,... fds=3,4
+ * (mask: the signals blocked at the start, by their abbreviations)
  *   leaked=<descriptors the registration left open across exec>
  *   call pid=P argc=N usr1=free|blocked depth=1 [word] [word]...
  * A word "--quit" ends it, "--sleep" keeps the callback busy for a second
@@ -15,6 +14,10 @@
  * $SOLOEXEC_PROBE_ACK names a fifo that gets a line per call;
  * $SOLOEXEC_PROBE_DELAY_MS delays the registration.  It ends by
  * itself after $SOLOEXEC_PROBE_TIMEOUT seconds (default 30).
+ *
+ * With SOLOEXEC_PROBE_OWN=1 it does not use the library's receiving side:
+ * its own SIGUSR1 handler sets a flag, and its loop reads /tmp/<name>.arg
+ * (name: argv[0]'s last component) and logs the same call lines.
  *
  * With SOLOEXEC_PROBE_SEND=rerun or rerun_or_run it is a launcher instead:
  * it ignores SIGCHLD and blocks SIGUSR2 (as the organiser's launchers may),
@@ -113,8 +116,45 @@ static int send(const char *op, char **argv) {
     return r == -1;
 }
 
+static volatile sig_atomic_t usr1_came;
+
+static void on_usr1(int) {
+    usr1_came = 1;
+}
+
+/* The hand-over read the way a program without the library may read it. */
+static void read_own_arg(const char *argv0) {
+    const char *slash = strrchr(argv0, '/');
+    std::string path = std::string("/tmp/") + (slash ? slash + 1 : argv0) + ".arg";
+    char block[4097];
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return log_line("own: cannot open " + path);
+    ssize_t n = read(fd, block, sizeof block - 1);
+    close(fd);
+    if (n <= 0) return log_line("own: nothing in " + path);
+    block[n] = '\0';
+    char *words[100];
+    int argc = 0;
+    for (char *w = block; *w && w < block + n && argc < 99; w += strlen(w) + 1) words[argc++] = w;
+    words[argc] = nullptr;
+    on_args(argc, words, nullptr);
+}
+
+static std::string mask_text(const sigset_t &mask) {
+    std::string out;
+    for (int s = 1; s < NSIG; s++) {
+        if (sigismember(&mask, s) != 1) continue;
+        const char *name = sigabbrev_np(s);
+        if (!out.empty()) out += ",";
+        out += name ? name : std::to_string(s);
+    }
+    return out.empty() ? "empty" : out;
+}
+
 int main(int argc, char **argv) {
     if (const char *op = getenv("SOLOEXEC_PROBE_SEND")) return argc < 2 ? 2 : send(op, argv + 1);
+    const char *own = getenv("SOLOEXEC_PROBE_OWN");
+    bool own_handler = own && !strcmp(own, "1");
 
     log_path = getenv("SOLOEXEC_PROBE_LOG");
     const char *t = getenv("SOLOEXEC_PROBE_TIMEOUT");
@@ -124,16 +164,10 @@ int main(int argc, char **argv) {
     sigaction(SIGCHLD, nullptr, &old_chld);
     sigset_t mask;
     sigprocmask(SIG_BLOCK, nullptr, &mask);
-    bool usr1 = sigismember(&mask, SIGUSR1) == 1, others = false;
-    for (int s = 1; s < NSIG; s++)
-        if (s != SIGUSR1 && sigismember(&mask, s) == 1) others = true;
     std::string inherited = open_fds(false);
     log_line("start pid=" + std::to_string(getpid()) +
-             " sigchld=" + (old_chld.sa_handler == SIG_IGN ? "ignored" : "default") + " mask=" +
-             (others ? "blocked"
-              : usr1 ? "usr1"
-                     : "empty") +
-             " fds=" + inherited);
+             " sigchld=" + (old_chld.sa_handler == SIG_IGN ? "ignored" : "default") +
+             " mask=" + mask_text(mask) + " fds=" + inherited);
     std::string inheritable_before = open_fds(true);
 
     if (const char *ack = getenv("SOLOEXEC_PROBE_ACK")) ack_fd = open(ack, O_WRONLY | O_CLOEXEC);
@@ -143,16 +177,34 @@ int main(int argc, char **argv) {
         while (nanosleep(&ts, &ts) < 0 && errno == EINTR) {
         }
     }
-    if (soloexec_callback(argc, argv, on_args, nullptr) < 0) return 2;
-    std::string inheritable_after = open_fds(true);
-    log_line("leaked=" +
-             (inheritable_after == inheritable_before ? std::string() : inheritable_after));
+    if (own_handler) {
+        struct sigaction sa;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = on_usr1;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGUSR1, &sa, nullptr);
+        on_args(argc, argv, nullptr);
+    } else {
+        if (soloexec_callback(argc, argv, on_args, nullptr) < 0) return 2;
+        std::string inheritable_after = open_fds(true);
+        log_line("leaked=" +
+                 (inheritable_after == inheritable_before ? std::string() : inheritable_after));
+    }
 
     struct timespec start, now;
     clock_gettime(CLOCK_MONOTONIC, &start);
     while (!quit) {
-        struct pollfd p = {soloexec_fd(), POLLIN, 0};
-        if (poll(&p, 1, 100) > 0) soloexec_dispatch();
+        if (own_handler) {
+            struct timespec slice = {0, 20 * 1000000L};
+            nanosleep(&slice, nullptr);
+            if (usr1_came) {
+                usr1_came = 0;
+                read_own_arg(argv[0]);
+            }
+        } else {
+            struct pollfd p = {soloexec_fd(), POLLIN, 0};
+            if (poll(&p, 1, 100) > 0) soloexec_dispatch();
+        }
         clock_gettime(CLOCK_MONOTONIC, &now);
         if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >
             timeout_ms)

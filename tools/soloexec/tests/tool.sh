@@ -126,4 +126,33 @@ soloexec: $T/plain: No such file or directory
 
 tool --rerun "$L" --quit
 wait_until 5 test ! -e "/proc/$pid/exe" || fail "instance did not quit"
+
+# A program with a SIGUSR1 handler of its own, reading the arg file itself,
+# gets the tool's hand-overs.
+cp "$PROBE" "$T/finch"
+SOLOEXEC_PROBE_OWN=1 tool "$T/finch"
+expect "$rc" 0 "start of a program with its own handler"
+wait_until 5 test -s /tmp/finch.pid || fail "no /tmp/finch.pid"
+finch=$(cat /tmp/finch.pid)
+n=$(lines call)
+for w in x y; do
+  tool "$T/finch" "$w"
+  expect "$rc" 0 "hand-over [$w] to a program with its own handler"
+  expect_text "$T/err" ""
+  n=$((n + 1))
+  wait_lines call $n
+  expect "$(last call)" "call pid=$finch argc=2 usr1=free depth=1 [$T/finch] [$w]" "own handler got [$w]"
+done
+tool --rerun "$T/finch" --quit
+wait_until 5 test ! -e "/proc/$finch/exe" || fail "finch did not quit"
+
+# A started script and the programs it runs have the tool's own signal
+# mask: here none blocked.
+printf '#!/bin/sh\ngrep SigBlk /proc/self/status >"$1"\n' >"$T/kid"
+chmod 755 "$T/kid"
+expect "$(grep SigBlk /proc/self/status)" "SigBlk:	0000000000000000" "the driver blocks nothing"
+tool "$T/kid" "$T/kid.mask"
+expect "$rc" 0 "start of a script"
+wait_until 5 test -s "$T/kid.mask" || fail "the script's child wrote nothing"
+expect "$(cat "$T/kid.mask")" "SigBlk:	0000000000000000" "a started script's child blocks nothing"
 finish
