@@ -26,18 +26,22 @@ private_ns_tmp "$@"
 private_ns_overlay /usr/bin
 touch /usr/bin/zuwm && mount --bind "$standin/zuwm" /usr/bin/zuwm || exit 1
 
-# Programs: two hand-over probes and small scripts that log their starts.
+# Programs: three hand-over probes (own_probe with a SIGUSR1 handler of its
+# own) and small scripts that log their starts and the signal mask of a
+# program they run.
 mkdir -p /tmp/bin /tmp/home/.wmx/Games
 cp "$probe" /tmp/bin/solo_probe
 cp "$probe" /tmp/bin/other_probe
+cp "$probe" /tmp/bin/own_probe
 mark() {
-  printf '#!/bin/sh\necho "%s $*" >>/tmp/launch.log\n' "$2" >"$1"
+  printf '#!/bin/sh\necho "%s $*" >>/tmp/launch.log\ngrep SigBlk /proc/self/status >>/tmp/masks.log\n' "$2" >"$1"
   chmod 755 "$1"
 }
 for p in startup-a startup-b startup-c; do mark /tmp/bin/$p $p; done
 w=/tmp/home/.wmx
 ln -s /tmp/bin/solo_probe $w/.to-do
 ln -s /tmp/bin/other_probe $w/.contacts
+ln -s /tmp/bin/own_probe $w/.schedule
 mark $w/Games/Chess Chess
 mark $w/Games/cards cards
 mark $w/calc calc
@@ -51,7 +55,7 @@ printf 'not a program\n' >$w/readme
   echo "/tmp/bin/startup-a $(printf 'x%.0s' $(seq 140)) /tmp/bin/startup-c"
 } >$w/.startup
 
-export HOME=/tmp/home SOLO_PROBE_LOG=/tmp/probe.log ZUWM_STANDIN_LOG=/tmp/zuwm.log
+export HOME=/tmp/home SOLO_PROBE_LOG=/tmp/probe.log ZUWM_STANDIN_LOG=/tmp/zuwm.log SOLO_PROBE_OWN=own_probe
 bash "$standin/zuwm" --device-screen
 xset b 50 400 100
 cd /tmp/home
@@ -59,7 +63,7 @@ cd /tmp/home
 zpid=$!
 cleanup() {
   kill $zpid 2>/dev/null
-  for f in /tmp/solo_probe.pid /tmp/other_probe.pid; do
+  for f in /tmp/solo_probe.pid /tmp/other_probe.pid /tmp/own_probe.pid; do
     [ -s $f ] && kill "$(cat $f)" 2>/dev/null
   done
   [ -s /tmp/zuwm.log ] && kill "$(cut -d' ' -f1 /tmp/zuwm.log)" 2>/dev/null
@@ -77,8 +81,9 @@ eval "$(xdotool getwindowgeometry --shell "$bar")"
 bar_y=$Y
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,215,160,25" ] && ok "bar at 0,215 160x25" || fail "bar geometry $X,$Y,$WIDTH,$HEIGHT"
 tap() { xdotool mousemove "$1" $((bar_y + 12)) click 1; }
-# Buttons are 24 wide from x -10: "Zu" -10..13, "Co" 14..37, "To" 38..61.
-ZU=4 CO=26 TO=50
+# Buttons are 24 wide from x -10: "Zu" -10..13, "Co" 14..37, "To" 38..61,
+# "Pl" 62..85.
+ZU=4 CO=26 TO=50 PL=74
 
 # --- window manager and start-up list
 wait_until 5 'grep -q . /tmp/zuwm.log'
@@ -198,6 +203,23 @@ wait_until 20 "test \"\$(grep -cx 'Terminal ' /tmp/launch.log)\" = 2" && ok "Ter
   || fail "Terminal: $(cat /tmp/launch.log)"
 [ ! -e /tmp/Terminal.pid ] || fail "Terminal went through the single-instance library"
 grep -q 'soloexec:' /tmp/zusm.err && fail "library messages: $(grep soloexec: /tmp/zusm.err)"
+# What the launched programs ran had zusm's own signal mask: none blocked.
+[ "$(sort -u /tmp/masks.log)" = "$(printf 'SigBlk:\t0000000000000000')" ] && ok "launched programs' children block nothing" \
+  || fail "masks: $(sort /tmp/masks.log | uniq -c)"
+
+# --- a program that takes SIGUSR1 with a handler of its own: the second
+# tap reaches it as well
+own_calls() { grep -c "^$1 " /tmp/probe.log; }
+tap $PL
+wait_until 5 'test -s /tmp/own_probe.pid' || fail "no /tmp/own_probe.pid"
+own=$(cat /tmp/own_probe.pid)
+wait_until 5 'test "$(own_calls $own)" = 1' || fail "own_probe did not start: $(cat /tmp/probe.log)"
+tap $PL
+wait_until 5 'test "$(own_calls $own)" = 2' && kill -0 "$own" \
+  && [ "$(grep "^$own " /tmp/probe.log | tail -n 1)" = "$own argc=1 /tmp/home/.wmx/.schedule" ] \
+  && ok "second Pl tap handed over to a program with its own handler" \
+  || fail "own_probe after the second tap: $(cat /tmp/probe.log)"
+[ "$(windows_named '\.schedule')" = 1 ] || fail "$(windows_named '\.schedule') .schedule windows"
 
 # The close request does reach clients: the probe's window closes and it ends.
 "$wm_delete" "$(xdotool search --name '^\.contacts$' | head -1)"

@@ -1,17 +1,24 @@
 /* solo_probe - a test program that takes hand-overs the way the organiser's
  * applications do: every argument callback is logged to $SOLO_PROBE_LOG as
  * "<pid> argc=<n> <argv...>", and the first one shows a window named after
- * the program. */
+ * the program.
+ *
+ * When its program name equals $SOLO_PROBE_OWN it takes them as a program
+ * without the library may: a SIGUSR1 handler of its own wakes the loop,
+ * which reads /tmp/<name>.arg itself. */
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
+#include <fcntl.h>
 #include <soloexec.h>
 #include <unistd.h>
 
 static Fl_Window *window;
+static int wake[2];
+static const char *own_name;
 
 static int on_arguments(int argc, char **argv, void *) {
     if (const char *log = getenv("SOLO_PROBE_LOG")) {
@@ -36,8 +43,49 @@ static void on_handover(int, void *) {
     soloexec_dispatch();
 }
 
+static void on_usr1(int) {
+    char byte = 0;
+    ssize_t n = write(wake[1], &byte, 1);
+    (void)n;
+}
+
+static void on_own_handover(int fd, void *) {
+    char drain[16];
+    while (read(fd, drain, sizeof drain) > 0) {
+    }
+    char path[300], block[4097];
+    snprintf(path, sizeof path, "/tmp/%s.arg", own_name);
+    int arg = open(path, O_RDONLY | O_CLOEXEC);
+    if (arg < 0) return;
+    ssize_t n = read(arg, block, sizeof block - 1);
+    close(arg);
+    if (n <= 0) return;
+    block[n] = '\0';
+    char *words[100];
+    int argc = 0;
+    for (char *w = block; *w && w < block + n && argc < 99; w += strlen(w) + 1) words[argc++] = w;
+    words[argc] = nullptr;
+    on_arguments(argc, words, nullptr);
+}
+
 int main(int argc, char **argv) {
     signal(SIGCHLD, SIG_IGN);
+    const char *name = strrchr(argv[0], '/');
+    name = name ? name + 1 : argv[0];
+    const char *own = getenv("SOLO_PROBE_OWN");
+    if (own && !strcmp(own, name)) {
+        own_name = name;
+        if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) < 0) return 1;
+        struct sigaction sa;
+        memset(&sa, 0, sizeof sa);
+        sa.sa_handler = on_usr1;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGUSR1, &sa, nullptr);
+        Fl::add_fd(wake[0], FL_READ, on_own_handover);
+        on_arguments(argc, argv, nullptr);
+        return Fl::run();
+    }
     if (soloexec_callback(argc, argv, on_arguments, nullptr) != 0) return 1;
     Fl::add_fd(soloexec_fd(), FL_READ, on_handover);
     return Fl::run();
