@@ -141,7 +141,7 @@ int run_waited(const char *command) {
 }
 
 bool run_failed(const LanOutput *r) {
-    return r->status != 0 || r->err_len > 0;
+    return r->status != 0;
 }
 
 void failure_text(const LanOutput *r, char *text, size_t size) {

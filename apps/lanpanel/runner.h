@@ -35,8 +35,7 @@ int run_waited(const char *command);
 // size - 1 characters in text. For the one-line outputs of the panel.
 void failure_text(const LanOutput *r, char *text, size_t size);
 
-// True when the run failed: it could not start, ended with a non-zero
-// status or by a signal, or wrote anything to its standard error (the
-// commands of the start script print nothing when they succeed, and a
-// script's status is only that of its last command).
+// True when the run failed: it could not start, or ended with a non-zero
+// status or by a signal. What it wrote to standard error does not count (a
+// command may warn and still succeed).
 bool run_failed(const LanOutput *r);

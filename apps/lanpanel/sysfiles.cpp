@@ -22,12 +22,17 @@ std::string ethnet_script_text(const LanSettings *rec, int down) {
     // "ifconfig eth0 ADDR MASK" would make the mask a second address; the
     // mask needs its keyword. Missing values are left out rather than
     // handing ifconfig an empty word.
-    s += "/sbin/ifconfig eth0";
-    if (rec->ip[0]) s += std::string(" ") + rec->ip;
-    if (rec->netmask[0]) s += std::string(" netmask ") + rec->netmask;
-    s += " up\n";
-    if (rec->gateway[0]) s += std::string("/sbin/route add default gw ") + rec->gateway + "\n";
-    return s;
+    std::string ifconfig = "/sbin/ifconfig eth0";
+    if (rec->ip[0]) ifconfig += std::string(" ") + rec->ip;
+    if (rec->netmask[0]) ifconfig += std::string(" netmask ") + rec->netmask;
+    ifconfig += " up\n";
+    if (!rec->gateway[0]) return s + ifconfig;
+    // A script's status is that of its last command, so it stops at the
+    // first one that fails. The route is taken away first: a second Up
+    // with the route still in place would fail on "File exists".
+    std::string gw = rec->gateway;
+    return s + "set -e\n" + ifconfig + "/sbin/route del default gw " + gw +
+           " 2>/dev/null || true\n/sbin/route add default gw " + gw + "\n";
 }
 
 std::string resolv_conf_text(const LanSettings *rec) {

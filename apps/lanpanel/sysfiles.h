@@ -13,8 +13,8 @@ extern const char LAN_RESOLV_PATH[];  // "/etc/resolv.conf"
 extern const char LAN_BOOT_HOOK[];    // "\nexec /etc/rc.d/rc.ethnet\n"
 
 // Text of the start script: down = 0 brings eth0 up with the record's address
-// and netmask and, when a gateway is set, adds the default route; down = 1
-// takes eth0 down.
+// and netmask and, when a gateway is set, (re)places the default route,
+// stopping at the first command that fails; down = 1 takes eth0 down.
 std::string ethnet_script_text(const LanSettings *rec, int down);
 
 // Text of the resolver file: a line for each name server that is set.

@@ -202,9 +202,9 @@ TEST(Ethnet, UpGivesAddressMaskAndRoute) {
     LanSettings rec = up_record();
     ASSERT_EQ(write_ethnet_script(&rec, 0), 0);
     EXPECT_EQ(slurp(LAN_ETHNET_PATH),
-              "#!/bin/sh\n/sbin/ifconfig eth0 198.51.100.1 netmask 255.255.255.0 up\n"
-              "/sbin/route add default gw " +
-                  peer() + "\n");
+              "#!/bin/sh\nset -e\n/sbin/ifconfig eth0 198.51.100.1 netmask 255.255.255.0 up\n"
+              "/sbin/route del default gw " +
+                  peer() + " 2>/dev/null || true\n/sbin/route add default gw " + peer() + "\n");
     struct stat st;
     ASSERT_EQ(stat(LAN_ETHNET_PATH, &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0755u);
@@ -220,6 +220,18 @@ TEST(Ethnet, UpGivesAddressMaskAndRoute) {
     EXPECT_NE(sh("ip route show default").find("via " + peer()), std::string::npos);
     EXPECT_STREQ(query_link_state(&rec), "is UP");
     EXPECT_STREQ(rec.state, "is UP");
+}
+
+// Up again while up, the route still in place: no failure, the link state.
+TEST(Ethnet, UpAgainWhileUp) {
+    LanSettings rec = up_record();
+    ASSERT_EQ(write_ethnet_script(&rec, 0), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(write_ethnet_script(&rec, 0), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(rec.state, "") << err;
+    EXPECT_STREQ(query_link_state(&rec), "is UP");
+    EXPECT_NE(sh("ip route show default").find("via " + peer()), std::string::npos);
 }
 
 TEST(Ethnet, DownAndUpAgain) {

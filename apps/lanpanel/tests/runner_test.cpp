@@ -143,11 +143,12 @@ TEST(Runner, FailureTexts) {
         {"echo fine", false, nullptr},
         {"exit 3", true, "failed: exit status 3"},
         {"kill -9 $$", true, "failed: signal 9"},
-        {"echo '198.51.100.300: Unknown host' >&2; echo more >&2", true,
+        {"echo '198.51.100.300: Unknown host' >&2; echo more >&2; exit 1", true,
          "failed: 198.51.100.300: Unknown host"},
-        // a warning on standard error counts although the status is 0
-        {"echo 'SIOCADDRT: File exists' >&2; true", true, "failed: SIOCADDRT: File exists"},
-        {"echo 'a very long complaint that does not fit the state text at all' >&2", true,
+        // a warning on standard error with status 0 is no failure
+        {"echo 'warning: something' >&2; true", false, nullptr},
+        {"echo 'SIOCADDRT: File exists' >&2; exit 7", true, "failed: SIOCADDRT: File exists"},
+        {"echo 'a very long complaint that does not fit the state text at all' >&2; exit 1", true,
          "failed: a very long complaint that does"},
     };
     for (auto &c : cases) {

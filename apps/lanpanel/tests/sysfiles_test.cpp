@@ -18,7 +18,8 @@ TEST(EthnetScript, Forms) {
         {"10.0.0.2", "255.255.255.0", "", 0,
          "#!/bin/sh\n/sbin/ifconfig eth0 10.0.0.2 netmask 255.255.255.0 up\n"},
         {"10.0.0.2", "255.255.255.0", "10.0.0.1", 0,
-         "#!/bin/sh\n/sbin/ifconfig eth0 10.0.0.2 netmask 255.255.255.0 up\n"
+         "#!/bin/sh\nset -e\n/sbin/ifconfig eth0 10.0.0.2 netmask 255.255.255.0 up\n"
+         "/sbin/route del default gw 10.0.0.1 2>/dev/null || true\n"
          "/sbin/route add default gw 10.0.0.1\n"},
         {"10.0.0.2", "", "", 0, "#!/bin/sh\n/sbin/ifconfig eth0 10.0.0.2 up\n"},
         {"", "", "", 0, "#!/bin/sh\n/sbin/ifconfig eth0 up\n"},
