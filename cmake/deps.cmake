@@ -6,7 +6,8 @@
 #   org::db1    Berkeley DB 1.85 from Debian's libdb1-compat; only the
 #               runtime library is packaged, its interface is our db1.h
 #   org::obex   OpenOBEX 1.7 (pkg-config openobex)
-# A target is made the first time a component asks for it.
+# A target is made the first time a component asks for it. X11::X11 is
+# made global, so every folder can name it (organiser_fuzz links it by hand).
 include_guard(GLOBAL)
 
 function(organiser_need name)
@@ -17,6 +18,7 @@ function(organiser_need name)
     find_library(ORG_FLTK_LIBRARY fltk REQUIRED)
     find_path(ORG_FLTK_INCLUDE FL/Fl.H REQUIRED)
     find_package(X11 REQUIRED)
+    set_target_properties(X11::X11 PROPERTIES IMPORTED_GLOBAL TRUE)
     add_library(org::fltk UNKNOWN IMPORTED GLOBAL)
     set_target_properties(org::fltk PROPERTIES
       IMPORTED_LOCATION ${ORG_FLTK_LIBRARY}
@@ -24,6 +26,7 @@ function(organiser_need name)
       INTERFACE_LINK_LIBRARIES X11::X11)
   elseif(name STREQUAL "x11")
     find_package(X11 REQUIRED)
+    set_target_properties(X11::X11 PROPERTIES IMPORTED_GLOBAL TRUE)
     add_library(org::x11 INTERFACE IMPORTED GLOBAL)
     set_target_properties(org::x11 PROPERTIES INTERFACE_LINK_LIBRARIES X11::X11)
   elseif(name STREQUAL "db1")
