@@ -25,7 +25,7 @@ FILE *msg_stream(FILE *out) {
     return old;
 }
 
-void msg_verror(int err, const char *fmt, va_list ap) {
+static void emit(bool named, int err, const char *fmt, va_list ap) {
     // Formatted whole, however long: a message that quotes its input (an
     // unknown command shown byte by byte) must not lose its end.
     std::string buf(256, '\0');
@@ -43,13 +43,35 @@ void msg_verror(int err, const char *fmt, va_list ap) {
     // One fprintf, so that two processes sharing a terminal do not mix
     // halves of their lines.
     std::string line;
-    if (msg_prog) line = std::string(msg_prog) + ": ";
+    if (named && msg_prog) line = std::string(msg_prog) + ": ";
     line += text;
     if (err) line += std::string(": ") + strerror(err);
     FILE *out = msg_out ? msg_out : stderr;
     fprintf(out, "%s\n", line.c_str());
     fflush(out);
     if (msg_to_syslog) syslog(LOG_ERR, err ? "%s: %s" : "%s%s", text, err ? strerror(err) : "");
+}
+
+void msg_verror(int err, const char *fmt, va_list ap) {
+    emit(true, err, fmt, ap);
+}
+
+void msg_plain(const char *fmt, ...) {
+    int e = errno;
+    va_list ap;
+    va_start(ap, fmt);
+    emit(false, 0, fmt, ap);
+    va_end(ap);
+    errno = e;
+}
+
+void msg_plain_perror(const char *fmt, ...) {
+    int e = errno;
+    va_list ap;
+    va_start(ap, fmt);
+    emit(false, e, fmt, ap);
+    va_end(ap);
+    errno = e;
 }
 
 void msg_error(const char *fmt, ...) {

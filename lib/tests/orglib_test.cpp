@@ -101,12 +101,16 @@ TEST(Msg, Formats) {
     msg_perror("open %s", "/x");
     EXPECT_EQ(errno, ENOENT);
     msg_errno(EACCES, "save");
+    msg_plain("\nbare %s\n", "/y");
+    errno = EPIPE;
+    msg_plain_perror("pipe");
+    EXPECT_EQ(errno, EPIPE);
     msg_name(nullptr);
     msg_error("no name");
     msg_stream(old == stderr ? nullptr : old);
     EXPECT_EQ(c.text(), "prog: plain 1\nprog: with newline\n"
                         "prog: open /x: No such file or directory\n"
-                        "prog: save: Permission denied\nno name\n");
+                        "prog: save: Permission denied\n\nbare /y\npipe: Broken pipe\nno name\n");
 }
 
 TEST(Msg, LongTextWhole) {

@@ -33,6 +33,12 @@ void msg_perror(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // As msg_perror() with an explicit error number.
 void msg_errno(int err, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
+// "text\n" and "text: <strerror(errno)>\n" without the name in front: the
+// plain texts of a program that names its other messages. errno is left
+// as it was.
+void msg_plain(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void msg_plain_perror(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // syslog() at priority prio once msg_syslog() was called; nothing before.
 void msg_log(int prio, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
