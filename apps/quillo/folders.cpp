@@ -11,20 +11,21 @@
 #include <unistd.h>
 
 #include <orglib/files.h>
+#include <orglib/msg.h>
+#include <orglib/paths.h>
 
 #include "lines.h"
 
 std::string folder_path(const char *name) {
-    const char *home = getenv("HOME");
-    return std::string(home ? home : "") + "/quillo/" + name;
+    return home_path((std::string("quillo/") + name).c_str());
 }
 
 std::string index_path(const char *name) {
     return folder_path(name) + ".index";
 }
 
-static void error_opening(const std::string &path) {
-    fprintf(stderr, "\nError opening %s\n", path.c_str());
+void error_opening(const std::string &path) {
+    msg_plain("\nError opening %s\n", path.c_str());
 }
 
 static bool header_key(const LineReader &r) {

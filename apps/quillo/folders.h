@@ -14,9 +14,13 @@
 
 #include "config.h"
 
-// HOME + "/quillo/" + name, and the same + ".index".
+// The home folder (home_path, as for the settings) + "/quillo/" + name,
+// and the same + ".index".
 std::string folder_path(const char *name);
 std::string index_path(const char *name);
+
+// "\nError opening <path>\n" on standard error.
+void error_opening(const std::string &path);
 
 // Rebuilds the index of folder name. Returns 0 when written; 1 when the
 // folder cannot be read (the old index stays); -1 when the index cannot be

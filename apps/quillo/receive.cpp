@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <orglib/files.h>
+#include <orglib/msg.h>
 #include <orglib/paths.h>
 
 #include "folders.h"
@@ -75,7 +76,7 @@ int write_fetchmailrc(const MailConfig &config, std::string *error) {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 || write_all(fd, text.data(), text.size()) < 0 || close(fd) < 0) {
         if (fd >= 0) unlink(path.c_str());
-        fprintf(stderr, "\nError opening %s\n", path.c_str());
+        error_opening(path);
         *error = "Error opening " + path;
         return -2;
     }
@@ -89,11 +90,11 @@ int run_fetchmail_child(FetchOutput *output) {
     output->err.clear();
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) < 0) {
-        perror("fetchmail pipe error");
+        msg_plain_perror("fetchmail pipe error");
         return -1;
     }
     if (pipe2(err, O_CLOEXEC) < 0) {
-        perror("fetchmail pipe error");
+        msg_plain_perror("fetchmail pipe error");
         close(out[0]);
         close(out[1]);
         return -1;
@@ -102,7 +103,7 @@ int run_fetchmail_child(FetchOutput *output) {
     fflush(stderr);
     pid_t pid = fork();
     if (pid < 0) {
-        perror("Fork");
+        msg_plain_perror("Fork");
         for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
         return -2;
     }
@@ -211,7 +212,7 @@ int import_bsmtp() {
     // A message cut off without its end line is kept, and closed.
     if (state == DATA) text += '\n';
     if (append_to_folder("Inbox", text) < 0) {
-        fprintf(stderr, "\nError opening %s\n", folder_path("Inbox").c_str());
+        error_opening(folder_path("Inbox"));
         return -1;
     }
     unlink(path.c_str());

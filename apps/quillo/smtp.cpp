@@ -250,7 +250,7 @@ int send_outbox(std::string *error, void (*moved)(void *), void *data, const Smt
         OutboxMessage m;
         int r = first_outbox_message(path.c_str(), &m);
         if (r < 0) {
-            fprintf(stderr, "\nError opening %s\n", path.c_str());
+            error_opening(path);
             break;
         }
         if (r == 0) {

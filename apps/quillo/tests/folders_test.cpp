@@ -1,6 +1,8 @@
 // Folders: the index, the list, the reader, Outbox appends, moves, Trash.
 #include <unistd.h>
 
+#include <orglib/paths.h>
+
 #include "folders.h"
 #include "quillo_test.h"
 #include "smtp.h"
@@ -29,6 +31,14 @@ struct IndexCase {
     const char *folder;
     const char *index;
 };
+
+// Folders and settings live in the same home, also without HOME.
+TEST_F(FoldersTest, OneHomeWithoutHomeVariable) {
+    unsetenv("HOME");
+    ASSERT_NE(home_dir(), "");
+    EXPECT_EQ(folder_path("Inbox"), home_dir() + "/quillo/Inbox");
+    EXPECT_EQ(config_path(), home_dir() + "/.quillo");
+}
 
 TEST_F(FoldersTest, IndexRecords) {
     const IndexCase cases[] = {
