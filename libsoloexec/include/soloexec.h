@@ -78,7 +78,9 @@ int rerun(char **argv);
  * SIGUSR1 (a hand-over held by a blocked mask is then queued) and calls
  * callback(argc, argv, data) once, before returning.  The program name is
  * taken from argv[0] as the launchers take it, so argv[0] must be the path
- * the program was started with.  callback may be NULL.
+ * the program was started with; a name without '/' that is not in the
+ * current folder (found through PATH) is the program name itself.
+ * callback may be NULL.
  * Returns 0; -1 when argv[0] cannot be examined or the queue's pipe cannot
  * be made (then no callback runs and no handler is installed). */
 int soloexec_callback(int argc, char **argv, soloexec_arg_callback callback, void *data);

@@ -103,6 +103,13 @@ int own_name(const char *path, char *name, size_t size) {
     const char *named = path;
 
     if (lstat(path, &st) < 0) {
+        /* A name without '/' that is not in the current folder was found
+         * through PATH (a shell's "network &"): it names the program
+         * itself, as a launcher names such a path. */
+        if (errno == ENOENT && !strchr(path, '/') && *path) {
+            copy_name(name, size, path);
+            return 0;
+        }
         say("soloexec: soloexec_callback lstat %s: %s\n", path, strerror(errno));
         return -1;
     }

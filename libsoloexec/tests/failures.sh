@@ -55,5 +55,15 @@ expect_text "$T/reg.err" "soloexec: soloexec_callback lstat $T/gone: No such fil
 "
 expect "$(lines call)" 1 "a failed registration called the callback"
 
+# A program started by name through PATH, as a shell starts it from another
+# folder: it registers under that name and gets its own arguments.
+mkdir "$T/bin"
+cp "$PROBE" "$T/bin/robin"
+(cd / && PATH=$T/bin:$PATH SOLOEXEC_PROBE_TIMEOUT=1 robin x 2>"$T/reg.err")
+expect "$?" 3 "a program found through PATH registered and ran its loop"
+expect_text "$T/reg.err" ""
+expect "$(last call | sed 's/pid=[0-9]* //')" "call argc=2 usr1=free depth=1 [robin] [x]" \
+  "a program found through PATH gets its own arguments"
+
 kill "$pid"
 finish
