@@ -1,9 +1,12 @@
 #!/bin/bash
 # Starts a whole device session to look at: sets up and builds the project,
-# then runs a 160x240 X display (Xephyr in a window when $DISPLAY is set,
-# else Xvfb), a temporary HOME whose ~/.wmx/ holds the start-up list and
-# launch entries for the programs built so far, the stand-in window manager
-# at /usr/bin/zuwm and the session manager zusm, and saves a screenshot.
+# installs its programs into a prefix of the run's own (<build>/run-prefix,
+# whose bin/ leads the session's PATH, so that programs find each other by
+# name), then runs a 160x240 X display (Xephyr in a window when $DISPLAY is
+# set, else Xvfb), a temporary HOME whose ~/.wmx/ holds the start-up list
+# and launch entries for the programs built so far, the stand-in window
+# manager at /usr/bin/zuwm and the session manager zusm, and saves a
+# screenshot.
 # The session runs in private mount and network namespaces: its /tmp, /etc
 # and /usr/bin changes (pid files, HOME, the zuwm stand-in) vanish with it,
 # and the user's HOME is never used.
@@ -36,6 +39,8 @@ if [ "${1:-}" = --session ]; then
   mount --bind "$build/session/zuwm-standin/zuwm" /usr/bin/zuwm
 
   export HOME=/tmp/home ZUWM_STANDIN_LOG=/tmp/zuwm-standin.log
+  prefix=$build/run-prefix
+  export PATH=$prefix/bin:$PATH
   wmx=$HOME/.wmx
   mkdir -p "$wmx"
   # The mail client's folders: it never makes the folder itself.
@@ -43,12 +48,13 @@ if [ "${1:-}" = --session ]; then
   : >"$wmx/.startup"
   # build output               bar entry   menu entry
   while read -r program entry menu; do
-    [ -x "$build/$program" ] || continue
+    installed=$prefix/bin/$(basename "$program")
+    [ -x "$build/$program" ] && [ -x "$installed" ] || continue
     if [ "$entry" != - ]; then
-      ln -s "$build/$program" "$wmx/$entry"
+      ln -s "$installed" "$wmx/$entry"
     fi
     mkdir -p "$(dirname "$wmx/${menu//_/ }")"
-    ln -s "$build/$program" "$wmx/${menu//_/ }"
+    ln -s "$installed" "$wmx/${menu//_/ }"
   done <<'TABLE'
 apps/todolist/todolist       .to-do      Apps/To_Do
 apps/network/network         -           Apps/Network
@@ -62,7 +68,7 @@ TABLE
   # a few sample items imported from the file kept beside this script.
   if [ -e "$wmx/.to-do" ]; then
     echo "$wmx/.to-do" >>"$wmx/.startup"
-    "$build/apps/todolist/todolist" --import "$top/scripts/todo-sample.vcs" ||
+    todolist --import "$top/scripts/todo-sample.vcs" ||
       echo "run: the sample to-do items could not be imported" >&2
   fi
   echo "run: ~/.wmx of the session:" >&2
@@ -87,6 +93,12 @@ fi
 if [ ! -x "$build/session/zusm/zusm" ]; then
   echo "run: $build/session/zusm/zusm was not built" >&2
   exit 1
+fi
+if installed=$("$top/scripts/install-programs.sh" "$build" "$build/run-prefix"); then
+  echo "run: installed in $build/run-prefix:"
+  printf '%s\n' "$installed" | sed 's/^/run:   /'
+else
+  echo "run: installing into $build/run-prefix failed; the session lacks programs" >&2
 fi
 shot=${ORGANISER_SHOT:-$build/session-screenshot.png}
 

@@ -2,7 +2,10 @@
 # A whole session under Xvfb, driven with xdotool: the window manager and
 # start-up list, bar taps that launch once and then hand over, the bell,
 # Escape and close requests, and the launch menu.
-# Usage: session_e2e.sh ZUSM SOLO_PROBE WM_DELETE STANDIN_DIR  (on $DISPLAY)
+# Usage: session_e2e.sh ZUSM SOLO_PROBE WM_DELETE STANDIN_DIR BUILD [PROGRAM...]
+#   (on $DISPLAY)  The build's programs are installed into a prefix of the
+#   session's own, first on PATH, as scripts/run.sh does; the PROGRAMs (those
+#   the build has) must be found there by name.
 # Runs itself again inside a private mount namespace: /tmp is a tmpfs of its
 # own (pid files, HOME) and /usr/bin/zuwm is bound to the stand-in there.
 set -u
@@ -18,23 +21,28 @@ private_ns_own_xvfb || {
 }
 private_ns_enter -m -- "$@"
 shift
-zusm=$1 probe=$2 wm_delete=$3 standin=$4
+zusm=$1 probe=$2 wm_delete=$3 standin=$4 build=$5
+programs=()
+for p in "${@:6}"; do [ -n "$p" ] && programs+=("$p"); done
 
 # Private /tmp that still holds the X server's socket; the stand-in at
 # /usr/bin/zuwm through an overlay that lives and dies with this namespace.
 private_ns_tmp "$@"
 private_ns_overlay /usr/bin
 touch /usr/bin/zuwm && mount --bind "$standin/zuwm" /usr/bin/zuwm || exit 1
+"$(dirname "$0")/../../../scripts/install-programs.sh" "$build" /tmp/prefix >/tmp/installed.log ||
+  fatal "the build's programs could not be installed"
+export PATH=/tmp/prefix/bin:$PATH
 
 # Programs: three hand-over probes (own_probe with a SIGUSR1 handler of its
-# own) and small scripts that log their starts and the signal mask of a
-# program they run.
+# own) and small scripts that log their starts, the signal mask of a
+# program they run and where the system's programs are found by name.
 mkdir -p /tmp/bin /tmp/home/.wmx/Games
 cp "$probe" /tmp/bin/solo_probe
 cp "$probe" /tmp/bin/other_probe
 cp "$probe" /tmp/bin/own_probe
 mark() {
-  printf '#!/bin/sh\necho "%s $*" >>/tmp/launch.log\ngrep SigBlk /proc/self/status >>/tmp/masks.log\n' "$2" >"$1"
+  printf '#!/bin/sh\necho "%s $*" >>/tmp/launch.log\ngrep SigBlk /proc/self/status >>/tmp/masks.log\nfor p in %s; do command -v \"$p\"; done >/tmp/found.log\n' "$2" "${programs[*]:-true}" >"$1"
   chmod 755 "$1"
 }
 for p in startup-a startup-b startup-c; do mark /tmp/bin/$p $p; done
@@ -94,6 +102,10 @@ wait_until 5 'test "$(wc -l </tmp/launch.log)" -ge 2'
 grep -qx 'zusm: soloexec /tmp/bin/startup-a first' /tmp/zusm.err && grep -qx 'zusm: soloexec /tmp/bin/startup-b ' /tmp/zusm.err \
   && ok "start-up lines logged" || fail "start-up log: $(cat /tmp/zusm.err)"
 grep -qx 'zusm: .startup line too long, skipped' /tmp/zusm.err && ok "long start-up line skipped" || fail "no long-line report"
+for p in "${programs[@]}"; do
+  grep -qx "/tmp/prefix/bin/$p" /tmp/found.log && ok "a start-up program finds $p" \
+    || fail "$p not found by name in the session: $(cat /tmp/found.log) (installed: $(cat /tmp/installed.log))"
+done
 
 # The stand-in gives the device's work area back once evilwm is up.
 wait_until 10 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "evilwm not up"
