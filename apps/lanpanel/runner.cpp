@@ -3,13 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <orglib/files.h>
+#include <orglib/run.h>
 
 // A launcher that ignores SIGCHLD (the session manager does) leaves it
 // ignored here too, and then the kernel reaps our commands before their
@@ -45,80 +43,22 @@ static void exec_shell(const char *command) {
     _exit(1);
 }
 
-// Makes fd the child's descriptor target. The pipes are close-on-exec, and
-// dup2 onto itself would keep that flag, so that case clears it instead.
-static void move_fd(int fd, int target) {
-    if (fd == target)
-        fcntl(fd, F_SETFD, 0);
-    else
-        dup2(fd, target);
-}
-
-// Appends what was read to a kept text until it holds size - 1 bytes.
-static void keep(char *text, size_t size, size_t *len, const char *buf, size_t n) {
-    size_t room = size - 1 - *len;
-    if (n > room) n = room;
-    memcpy(text + *len, buf, n);
-    *len += n;
-}
-
 int run_command(const char *command, LanOutput *r) {
     memset(r, 0, sizeof *r);
-    r->status = -1;
     ChildStatusKept keep_status;
-    int o[2], e[2];
-    if (pipe2(o, O_CLOEXEC) < 0) return -1;
-    if (pipe2(e, O_CLOEXEC) < 0) {
-        close(o[0]);
-        close(o[1]);
-        return -1;
-    }
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(o[0]);
-        close(o[1]);
-        close(e[0]);
-        close(e[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        move_fd(o[1], STDOUT_FILENO);
-        move_fd(e[1], STDERR_FILENO);
-        exec_shell(command);
-    }
-    close(o[1]);
-    close(e[1]);
-    // Both pipes are read as data comes, so a child that fills one while
-    // the other is quiet never blocks.
-    pollfd p[2] = {{o[0], POLLIN, 0}, {e[0], POLLIN, 0}};
-    int open_pipes = 2;
-    while (open_pipes > 0) {
-        if (poll(p, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; i++) {
-            if (p[i].fd < 0 || !(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buf[4096];
-            ssize_t n = read(p[i].fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                close(p[i].fd);
-                p[i].fd = -1;
-                open_pipes--;
-                continue;
-            }
-            if (i == 0) {
-                keep(r->out, sizeof r->out, &r->out_len, buf, (size_t)n);
-            } else {
-                keep(r->err, sizeof r->err, &r->err_len, buf, (size_t)n);
-                write_all(STDERR_FILENO, buf, (size_t)n);
-            }
-        }
-    }
-    for (auto &q : p)
-        if (q.fd >= 0) close(q.fd);
-    r->status = wait_child(pid);
+    RunLimits limits;
+    limits.keep_out = sizeof r->out - 1;
+    limits.keep_err = sizeof r->err - 1;
+    // What the command says on standard error still reaches the terminal
+    // or log that ours goes to.
+    limits.pass_err = true;
+    RunResult run;
+    run_shell(command, limits, &run);
+    memcpy(r->out, run.out.data(), run.out.size());
+    r->out_len = run.out.size();
+    memcpy(r->err, run.err.data(), run.err.size());
+    r->err_len = run.err.size();
+    r->status = run.status;
     return r->status;
 }
 

@@ -1,18 +1,16 @@
 // receive.cpp - fetchmail's configuration, the child and the BSMTP import.
 #include "receive.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <pwd.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <orglib/files.h>
 #include <orglib/msg.h>
 #include <orglib/paths.h>
+#include <orglib/run.h>
 
 #include "folders.h"
 #include "lines.h"
@@ -86,67 +84,16 @@ int write_fetchmailrc(const MailConfig &config, std::string *error) {
 enum { KEEP = 8192 };
 
 int run_fetchmail_child(FetchOutput *output) {
-    output->out.clear();
-    output->err.clear();
-    int out[2], err[2];
-    if (pipe2(out, O_CLOEXEC) < 0) {
-        msg_plain_perror("fetchmail pipe error");
-        return -1;
-    }
-    if (pipe2(err, O_CLOEXEC) < 0) {
-        msg_plain_perror("fetchmail pipe error");
-        close(out[0]);
-        close(out[1]);
-        return -1;
-    }
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid < 0) {
-        msg_plain_perror("Fork");
-        for (int fd : {out[0], out[1], err[0], err[1]}) close(fd);
-        return -2;
-    }
-    if (pid == 0) {
-        // dup2 clears close-on-exec on the copies.
-        int null = open("/dev/null", O_RDONLY);
-        if (null >= 0) dup2(null, 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        execl("/bin/sh", "sh", "-c", "fetchmail -t 30", (char *)nullptr);
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    fcntl(out[0], F_SETFL, O_NONBLOCK);
-    fcntl(err[0], F_SETFL, O_NONBLOCK);
-    struct pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    std::string *text[2] = {&output->out, &output->err};
-    int open_ends = 2;
-    char buf[KEEP];
-    while (open_ends > 0) {
-        if (poll(p, 2, 1000) < 0 && errno != EINTR) break;
-        for (int i = 0; i < 2; i++) {
-            if (p[i].fd < 0 || !p[i].revents) continue;
-            ssize_t n = read(p[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                // Only the start is kept, but the pipe is drained to the end
-                // so that fetchmail never blocks on a full pipe.
-                size_t room = KEEP - text[i]->size();
-                text[i]->append(buf, (size_t)n < room ? n : room);
-            } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                close(p[i].fd);
-                p[i].fd = -1;
-                open_ends--;
-            }
-        }
-    }
-    for (int i = 0; i < 2; i++)
-        if (p[i].fd >= 0) close(p[i].fd);
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return 0;
+    RunLimits limits;
+    limits.keep_out = limits.keep_err = KEEP;
+    limits.null_stdin = true;
+    RunResult run;
+    int rc = run_shell("fetchmail -t 30", limits, &run);
+    if (rc == -1) msg_plain_perror("fetchmail pipe error");
+    if (rc == -2) msg_plain_perror("Fork");
+    output->out = run.out;
+    output->err = run.err;
+    return rc;
 }
 
 std::string fetchmail_status(const FetchOutput &output) {

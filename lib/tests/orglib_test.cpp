@@ -1,6 +1,7 @@
 #include <orglib/files.h>
 #include <orglib/msg.h>
 #include <orglib/paths.h>
+#include <orglib/run.h>
 
 #include "test_support.h"
 
@@ -134,4 +135,26 @@ TEST(Paths, Home) {
                 {"/abs/~/x", "/abs/~/x"}, {"$HOME/x", "$HOME/x"},   {"rel", "rel"}};
     for (auto &r : rows) EXPECT_EQ(expand_tilde(r.in), r.out) << r.in;
     setenv("HOME", saved.c_str(), 1);
+}
+
+TEST(Run, LimitsStdinAndStatus) {
+    RunLimits limits;
+    limits.keep_out = 3;
+    limits.keep_err = 5;
+    limits.null_stdin = true;
+    RunResult r;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run_shell("echo abcdef; echo 0123456789 >&2; cat; exit 4", limits, &r), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // not passed on
+    EXPECT_EQ(r.out, "abc");
+    EXPECT_EQ(r.err, "01234");
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 4);
+    // Standard error passed on whole, beyond what is kept.
+    limits.pass_err = true;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run_shell("echo 0123456789 >&2", limits, &r), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "0123456789\n");
+    EXPECT_EQ(r.err, "01234");
+    EXPECT_EQ(r.status, 0);
 }
