@@ -1,12 +1,14 @@
 // Benchmark driver for bench/kifuban.sh.
 // Usage: kifuban_bench make FILE NODES   a synthetic record of NODES nodes,
 //                                        a branch of ten moves every ten
-//        kifuban_bench main FILE [R]     R times (default 1): load FILE and
-//                                        replay its main line (first
-//                                        children), as gnugo's loadsgf does
+//        kifuban_bench main FILE [R [OUT]]  R times (default 1): load FILE
+//                                        and replay its main line (first
+//                                        children), as gnugo's loadsgf does,
+//                                        and with OUT save the record there
 //        kifuban_bench all FILE          load, replay every node, save again
-//        kifuban_bench score DIR         score 1,000 random positions; the
-//                                        first five go to DIR/pos<i>.sgf
+//        kifuban_bench score DIR [N]     score N (default 1,000) random
+//                                        positions; the first five go to
+//                                        DIR/pos<i>.sgf
 // Prints microseconds per node and per position.
 #include <sys/time.h>
 
@@ -165,8 +167,9 @@ static int make_record(const std::string &path, long want) {
     return ok ? 0 : 1;
 }
 
-// rounds times: load path, replay its main line, free the record.
-static int main_line(const std::string &path, int rounds) {
+// rounds times: load path, replay its main line, save it to out unless
+// empty, free the record.
+static int main_line(const std::string &path, int rounds, const std::string &out) {
     GoWindow win;
     Board b(&win, 5, 7);
     double t_load = 0, t_replay = 0;
@@ -190,6 +193,11 @@ static int main_line(const std::string &path, int rounds) {
             if (!r) refused++;
         }
         t_replay += now() - t0;
+        if (!out.empty()) {
+            GameInfo writer(out.c_str());
+            writer.set(19, 0, 6, 1);
+            if (writer.save(root, 1, nullptr, nullptr) != 1) return 1;
+        }
         if (round == rounds - 1)
             printf("main line: %ld moves (%ld refused), load %.3f ms, replay %.3f us/move, "
                    "results %lx\n",
@@ -224,12 +232,11 @@ static int all_nodes(const std::string &path) {
     return 0;
 }
 
-static int score_positions(const std::string &dir) {
+static int score_positions(const std::string &dir, int positions) {
     GoWindow win;
     Board b(&win, 5, 7);
     std::mt19937 rng(54321);
-    // 1,000 random positions, about half the points filled.
-    const int positions = 1000;
+    // Random positions, about half the points filled.
     double t_score = 0;
     long total = 0;
     for (int p = 0; p < positions; p++) {
@@ -265,17 +272,18 @@ static int score_positions(const std::string &dir) {
         total += black - white;
     }
     printf("kifuban score:  %8.1f us/position (%d positions, checksum %ld)\n",
-           t_score / positions * 1e6, positions, total);
+           positions ? t_score / positions * 1e6 : 0.0, positions, total);
     return 0;
 }
 
 int main(int argc, char **argv) {
     if (argc == 4 && !strcmp(argv[1], "make")) return make_record(argv[2], atol(argv[3]));
-    if ((argc == 3 || argc == 4) && !strcmp(argv[1], "main"))
-        return main_line(argv[2], argc == 4 ? atoi(argv[3]) : 1);
+    if (argc >= 3 && argc <= 5 && !strcmp(argv[1], "main"))
+        return main_line(argv[2], argc >= 4 ? atoi(argv[3]) : 1, argc == 5 ? argv[4] : "");
     if (argc == 3 && !strcmp(argv[1], "all")) return all_nodes(argv[2]);
-    if (argc == 3 && !strcmp(argv[1], "score")) return score_positions(argv[2]);
-    fprintf(stderr,
-            "Usage: kifuban_bench make FILE NODES | main FILE [R] | all FILE | score DIR\n");
+    if ((argc == 3 || argc == 4) && !strcmp(argv[1], "score"))
+        return score_positions(argv[2], argc == 4 ? atoi(argv[3]) : 1000);
+    fprintf(stderr, "Usage: kifuban_bench make FILE NODES | main FILE [R [OUT]] | all FILE | "
+                    "score DIR [N]\n");
     return 2;
 }
