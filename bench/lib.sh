@@ -76,7 +76,7 @@ bench_ratio() {
     -v label="${4:-ratio ours / peer}" 'BEGIN {
     split(a, x, " "); split(b, y, " ")
     i = clock == "cpu" ? 3 : 1
-    printf "  %-44s median %.2f, min %.2f%s\n", label, x[i + 1] / y[i + 1],
+    printf "  %-44s median %.3g, min %.3g%s\n", label, x[i + 1] / y[i + 1],
       x[i] / y[i], goal == "" ? "" : "   (goal " goal ")" }'
 }
 

@@ -1,68 +1,108 @@
 #!/bin/bash
 # libcalcard beside Debian's python3-vobject, the same work on both sides:
-# calendars of 1k, 4k, 16k and 100k VTODOs parsed, and parsed and written
-# back into memory; then a card with a 1 MB base64 photo on its own.  Each
-# figure is the best of a few runs in one process, in processor time (the
-# wall clock of a loaded machine also counts waits for a processor); peak
-# memory (maximum resident size) is that process's.  Figures only: nothing
+# calendars of 1k, 10k and 100k VTODOs and address books of 1k, 4k, 10k and
+# 100k vCards read from their file and parsed, and parsed and written back
+# into memory; then a card with a 1 MB base64 photo parsed. Both sides time
+# each run inside their own process in processor time (the wall clock of a
+# loaded machine also counts waits for a processor), the same number of
+# runs each; the peer once with its default value transformation and once
+# with transform=False (no conversion of values to Python types). Peak
+# memory (maximum resident size) is that process's. Figures only: nothing
 # fails on time.
 # Usage: bench/libcalcard.sh [BUILD_DIR]   (default: the repository's build/)
 set -eu
-build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+source "$here/lib.sh"
+bench_init "$build"
+BENCH_CLOCK=cpu
 bench=$build/libcalcard/tests/calcard_bench
 [ -x "$bench" ] || { echo "no $bench: build libcalcard first" >&2; exit 1; }
 dir=$(mktemp -d "${TMPDIR:-/tmp}/calcard-bench.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 
-# The peer: only the system's interpreter sees the Debian module.
+# The peer, timed as calcard_bench times itself: the file's reading and
+# parsing, then the writing. Only the system's interpreter sees the module.
 cat >"$dir/peer.py" <<'PY'
 import resource, sys, time
 import vobject
-path, runs, write = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "write"
-with open(path, newline="") as f:
-    text = f.read()
-best = None
+path, runs, transform, write = sys.argv[1], int(sys.argv[2]), sys.argv[3] == "1", sys.argv[4] == "1"
+parse_ns, write_ns = [], []
 for run in range(runs):
-    t0 = time.process_time()
-    objs = list(vobject.readComponents(text, allowQP=True))
+    t0 = time.process_time_ns()
+    with open(path, newline="") as f:
+        objs = list(vobject.readComponents(f.read(), allowQP=True, transform=transform))
+    t1 = time.process_time_ns()
     if write:
         out = "".join(o.serialize() for o in objs)
-    t = time.process_time() - t0
-    best = t if best is None else min(best, t)
-o = objs[0]
-n = len(o.contents.get("vtodo", [])) if o.name == "VCALENDAR" else len(o.photo.value)
-print("%.3f %d %d" % (best * 1e3, n, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss))
+    t2 = time.process_time_ns()
+    parse_ns.append(t1 - t0)
+    write_ns.append(t2 - t0)
+n = 0
+for o in objs:
+    if o.name == "VCALENDAR":
+        n += len(o.contents.get("vtodo", []))
+    elif "photo" in o.contents:
+        n = -1
+    else:
+        n += 1
+print("parse", *parse_ns)
+print("write", *write_ns)
+print("objects", n, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)
 PY
 
-# side OURS|PEER parse|write FILE RUNS: "<ms> <objects> <KiB>"
+# side ours|peer|raw FILE WRITE: runs one side, leaving its parse and write
+# lines (lib.sh's form) and its counts in $dir/<side>.{parse,write,objects}.
 side() {
-  if [ "$1" = ours ]; then "$bench" "$2" "$3" "$4"; else /usr/bin/python3 "$dir/peer.py" "$3" "$4" "$2"; fi
+  local out
+  case $1 in
+  ours) out=$("$bench" time "$2" "$BENCH_RUNS") ;;
+  peer) out=$(/usr/bin/python3 "$dir/peer.py" "$2" "$BENCH_RUNS" 1 "$3") ;;
+  raw) out=$(/usr/bin/python3 "$dir/peer.py" "$2" "$BENCH_RUNS" 0 "$3") ;;
+  esac
+  for w in parse write; do
+    sed -n "s/^$w //p" <<<"$out" | tr ' ' '\n' | bench_stats >"$dir/$1.$w"
+  done
+  sed -n 's/^objects //p' <<<"$out" >"$dir/$1.objects"
 }
 
-echo "processor time, best of runs; peer = python3-vobject; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-7s %-11s %10s %9s %10s %9s %7s %8s %8s\n' input work "ours ms" "us/obj" \
-  "peer ms" "us/obj" "peer/us" "ours KiB" "peer KiB"
-row() { # LABEL WORK FILE RUNS PEER_RUNS
-  local ms n kib pms pn pkib
-  read -r ms n kib <<<"$(side ours "$2" "$3" "$4")"
-  read -r pms pn pkib <<<"$(side peer "$2" "$3" "$5")"
-  [ "$n" = "$pn" ] || echo "note: ours read $n, the peer $pn"
-  awk -v l="$1" -v w="$2" -v ms="$ms" -v n="$n" -v pms="$pms" -v kib="$kib" -v pkib="$pkib" 'BEGIN {
-    printf "%-7s %-11s %10.2f %9.3f %10.1f %9.2f %6.1fx %8d %8d\n", l, w, ms, ms * 1000 / n,
-      pms, pms * 1000 / n, pms / ms, kib, pkib }'
-}
-for n in 1000 4000 16000 100000; do
-  "$bench" todos $n "$dir/todos-$n.vcs"
-  runs=5 peer_runs=3
-  [ $n -ge 16000 ] && peer_runs=1 && runs=3
-  for work in parse write; do
-    row "${n} VTODO" "$work" "$dir/todos-$n.vcs" $runs $peer_runs
+# rows LABEL N WORK...: the three sides' rows and ratios for each work.
+rows() {
+  local label=$1 n=$2 w
+  shift 2
+  for w in "$@"; do
+    local what=parse
+    [ $w = write ] && what="parse + write"
+    bench_row "$label, $what: libcalcard" "$n" "$(cat "$dir/ours.$w")"
+    bench_row "  peer: vobject" "$n" "$(cat "$dir/peer.$w")"
+    bench_row "  peer: vobject, transform=False" "$n" "$(cat "$dir/raw.$w")"
+    bench_ratio "$(cat "$dir/ours.$w")" "$(cat "$dir/peer.$w")"
+    bench_ratio "$(cat "$dir/ours.$w")" "$(cat "$dir/raw.$w")" "" "ratio ours / peer, transform=False"
   done
+  read -r n1 kib <"$dir/ours.objects"
+  read -r n2 pkib <"$dir/peer.objects"
+  read -r n3 rkib <"$dir/raw.objects"
+  [ "$n1" = "$n2" ] && [ "$n1" = "$n3" ] || [ "$n2" = -1 ] ||
+    echo "  note: ours read $n1 objects, the peer $n2 and $n3"
+  echo "  peak memory (max RSS): ours $kib KiB, peer $pkib KiB, transform=False $rkib KiB"
+}
+
+bench_method "processor time of each run inside its own process (CLOCK_PROCESS_CPUTIME_ID," \
+  "Python's process_time_ns), $BENCH_RUNS runs each side; input: the same file; load average:" \
+  "$(cut -d' ' -f1-3 /proc/loadavg)"
+bench_head object
+for n in 1000 10000 100000; do
+  "$bench" todos $n "$dir/todos-$n.vcs"
+  for s in ours peer raw; do side $s "$dir/todos-$n.vcs" 1; done
+  rows "$n VTODOs" $n parse write
+done
+for n in 1000 4000 10000 100000; do
+  "$bench" cards $n "$dir/cards-$n.vcf"
+  for s in ours peer raw; do side $s "$dir/cards-$n.vcf" 1; done
+  rows "$n vCards" $n parse write
 done
 "$bench" photo "$dir/photo.vcf"
-echo "photo: a card with a 1 MB base64 photo ($(stat -c %s "$dir/photo.vcf") bytes; us/obj is per decoded KiB)"
-read -r ms n kib <<<"$(side ours parse "$dir/photo.vcf" 5)"
-read -r pms pn pkib <<<"$(side peer parse "$dir/photo.vcf" 3)"
-awk -v ms="$ms" -v n="$n" -v pms="$pms" -v kib="$kib" -v pkib="$pkib" 'BEGIN {
-  printf "%-7s %-11s %10.2f %9.3f %10.1f %9.2f %6.1fx %8d %8d\n", "photo", "parse", ms,
-    ms * 1024 / n * 1000 / 1000, pms, pms * 1024 / n, pms / ms, kib, pkib }'
+# vobject cannot write the photo card back, so it is parsed only.
+for s in ours peer raw; do side $s "$dir/photo.vcf" 0; done
+echo "  -- a card with a 1 MB base64 photo ($(stat -c %s "$dir/photo.vcf") bytes), per decoded KiB:"
+rows "photo" 1024 parse

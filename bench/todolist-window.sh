@@ -1,12 +1,15 @@
 #!/bin/bash
-# The to-do main window over data files of 1,000, 10,000 and 50,000 items
-# (every tenth a tombstone): the time from building the window to its first
-# drawn list, and a sort by summary with list wrap on, per item, beside the
-# store's own listing of the same file in the same run. Runs on a private
-# Xvfb of its own.
+# The to-do main window over data files of 10,000, 50,000 and 100,000
+# items (every tenth a tombstone): a process that builds the window, waits
+# for its first drawn list and ends, beside the store's own listing of the
+# same file (todo_bench once), both whole processes from one C timer
+# (bench/benchtime), interleaved, with the default settings. Then, ours
+# alone inside one process, the first drawn list and a sort by summary with
+# list wrap on. Runs on a private Xvfb of its own.
 # Usage: bench/todolist-window.sh [build folder]   (default: the repository's build/)
 set -eu
-top=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 bench=$build/apps/todolist/todo_bench
 window=$build/apps/todolist/todo_window_bench
@@ -16,15 +19,34 @@ for b in "$bench" "$window"; do
     exit 1
   fi
 done
+# One server for every run: its start is no part of the window's.
+if [ "${TODO_WINDOW_BENCH_X:-}" != "$build" ]; then
+  TODO_WINDOW_BENCH_X=$build exec "$top/tests/xvfb-run.sh" bash "$0" "$build"
+fi
+source "$here/lib.sh"
+bench_init "$build"
 home=$(mktemp -d /tmp/todo-window-bench-XXXXXX)
 trap 'rm -rf "$home"' EXIT
 
-for n in 1000 10000 50000; do
+bench_method "whole processes (bench/benchtime: fork, exec, wait; monotonic clock), sides" \
+  "interleaved, $BENCH_RUNS runs each; input: the same data file, default settings; the window" \
+  "from its start to its first drawn list (goal row: 50,000 items)"
+bench_head item
+for n in 10000 50000 100000; do
   rm -f "$home/to-do.dat" "$home/.to-do"
   HOME=$home "$bench" fill "$n"
-  echo "-- $n items"
-  HOME=$home "$top/tests/xvfb-run.sh" "$window"
-  # the store's listing of the same file, settings as the window had them
-  rm -f "$home/.to-do"
-  HOME=$home "$bench" list 2 | grep -E 'sort=(priority|summary) +completed=1 only_due=0 filter=255|read_item'
+  bench_time -v HOME="$home" "$window" first :: -v HOME="$home" "$bench" once
+  goal=""
+  [ $n = 50000 ] && goal="row: 50,000 items"
+  bench_row "todolist window, start to first drawn list" $n "${BT[0]}"
+  bench_row "peer: the store's listing (todo_bench once)" $n "${BT[1]}"
+  bench_ratio "${BT[0]}" "${BT[1]}" "${goal}"
+done
+
+echo "method: ours alone, inside one process (steady clock), one run; per listed item"
+for n in 10000 50000 100000; do
+  rm -f "$home/to-do.dat" "$home/.to-do"
+  HOME=$home "$bench" fill "$n"
+  echo "  -- $n items"
+  HOME=$home "$window" | sed 's/^/  /'
 done

@@ -1,15 +1,19 @@
 // window_bench: times the to-do main window over the data file in $HOME.
 //
-// Usage: window_bench   (on an X display; ~/to-do.dat filled beforehand)
+// Usage: window_bench [first]   (on an X display; ~/to-do.dat filled
+//                               beforehand)
 // Prints, per listed item, the time from building the window to its first
 // drawn list, and of a sort by summary with list wrap on (the settings
-// write, the reload with one text measure per item, the redraw).
+// write, the reload with one text measure per item, the redraw). With
+// "first" it only builds the window with the settings it finds, waits for
+// the first drawn list and ends: a start to be timed from outside.
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/x.H>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "settings.h"
 #include "task_browser.h"
@@ -28,8 +32,13 @@ static void drawn(Fl_Window *w) {
     XSync(fl_display, False);
 }
 
-int main() {
+int main(int argc, char **argv) {
     fl_open_display();
+    if (argc == 2 && !strcmp(argv[1], "first")) {
+        TodoApp *app = new TodoApp;
+        drawn(app->window);
+        return app->list->task_rows().empty() ? 1 : 0;
+    }
     todo_settings_set("list_wrap", "0");
     todo_settings_set("sort", "priority");
     double t0 = now_us();
