@@ -65,7 +65,7 @@ bench_row() {
   awk -v l="$1" -v n="$2" -v line="$3" -v clock="$BENCH_CLOCK" 'BEGIN {
     split(line, f, " ")
     lo = clock == "cpu" ? f[3] : f[1]; md = clock == "cpu" ? f[4] : f[2]
-    printf "  %-44s %9d %11.3f %11.3f %14.4f %14.4f\n", l, n, lo / 1e6, md / 1e6,
+    printf "  %-44s %9s %11.3f %11.3f %14.4f %14.4f\n", l, n, lo / 1e6, md / 1e6,
       lo / 1e3 / n, md / 1e3 / n }'
 }
 
@@ -90,9 +90,9 @@ bench_beyond() {
     i = clock == "cpu" ? 3 : 1
     d = x[i] - y[i]; spread = y[i + 1] - y[i]
     if (d <= spread)
-      printf "  %-44s %9d %11s %11s %14s %14s\n", l, n, "", "", "< noise", ""
+      printf "  %-44s %9s %11s %11s %14s %14s\n", l, n, "", "", "< noise", ""
     else
-      printf "  %-44s %9d %11.3f %11s %14.4f %14s\n", l, n, d / 1e6, "", d / 1e3 / n, "" }'
+      printf "  %-44s %9s %11.3f %11s %14.4f %14s\n", l, n, d / 1e6, "", d / 1e3 / n, "" }'
 }
 
 # bench_ms LINE: the median in milliseconds (for notes in the text).
