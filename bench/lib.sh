@@ -56,7 +56,7 @@ bench_stats() {
   sort -n | awk '{ v[NR] = $1 } END {
     if (NR == 0) exit 1
     m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%d %d %d %d 0\n", v[1], m, v[1], m }'
+    printf "%.0f %.0f %.0f %.0f 0\n", v[1], m, v[1], m }'
 }
 
 # bench_row LABEL ITEMS LINE: one side's minimum and median, in all and per
