@@ -3,8 +3,8 @@
 //
 // Usage: stashbox PATH
 #include <FL/Fl.H>
-#include <FL/fl_ask.H>
 
+#include <orglib/fl_dialog.h>
 #include <orglib/fl_text.h>
 #include <orglib/msg.h>
 
@@ -14,16 +14,6 @@
 
 #include "stash.h"
 
-// FLTK reads "@x" in a label as a symbol; "@@" draws one '@'.
-static std::string literal_label(const std::string &text) {
-    std::string out;
-    for (char c : latin1_to_utf8(text)) {
-        out += c;
-        if (c == '@') out += '@';
-    }
-    return out;
-}
-
 int main(int argc, char **argv) {
     msg_name("stashbox");
     if (argc != 2) {
@@ -32,16 +22,16 @@ int main(int argc, char **argv) {
     }
     const char *path = argv[1];
     std::string name = stash_base_name(path);
-    std::string prompt = literal_label(stash_prompt(name));
+    std::string prompt = latin1_to_utf8(stash_prompt(name));
     std::string proposal = stash_proposal(name);
-    const char *answer = fl_input("%s", proposal.c_str(), prompt.c_str());
+    const char *answer = dialog_input(prompt.c_str(), proposal.c_str());
     int rc = 0;
     if (answer) {
         std::string dest = answer, why;
         if (stash_copy(path, dest.c_str(), &why) < 0) {
             // the received file stays, so nothing is lost
             msg_error("%s", why.c_str());
-            fl_alert("%s", literal_label(why).c_str());
+            dialog_alert(latin1_to_utf8(why).c_str());
             rc = 1;
         }
     } else if (unlink(path) < 0) {
