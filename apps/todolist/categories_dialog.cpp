@@ -6,9 +6,9 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Pack.H>
-#include <FL/fl_ask.H>
 #include <harbel/list_browser.h>
 #include <harbel/pager.h>
+#include <orglib/fl_dialog.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
 #include <zivu/window.h>
@@ -94,7 +94,7 @@ static void cb_row(Fl_Widget *, void *data) {
     if (!pick) return;
     if (pick == &menu[0]) {
         std::string shown = latin1_to_utf8(line_name(d, line));
-        const char *name = fl_input("%s", shown.c_str(), _("Category rename:"));
+        const char *name = dialog_input(_("Category rename:"), shown.c_str());
         categories_rename(d, line, name);
     } else {
         categories_delete(d, line);
@@ -102,7 +102,8 @@ static void cb_row(Fl_Widget *, void *data) {
 }
 
 static void cb_new(Fl_Widget *, void *data) {
-    categories_new(static_cast<Categories_Dialog *>(data), fl_input("%s", 0, _("New category:")));
+    categories_new(static_cast<Categories_Dialog *>(data),
+                   dialog_input(_("New category:"), nullptr));
 }
 
 static void cb_done(Fl_Widget *, void *data) {

@@ -4,7 +4,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Pack.H>
-#include <FL/fl_ask.H>
+#include <orglib/fl_dialog.h>
 #include <zivu/window.h>
 
 #include "alert.h"
@@ -17,15 +17,15 @@ std::string fill_text(const char *format, const std::string &arg) {
 }
 
 bool ask_yes(const std::string &text) {
-    return fl_choice("%s", fl_no, fl_yes, 0, text.c_str()) == 1;
+    return dialog_ask(text.c_str()) == 1;
 }
 
 void show_message(const std::string &text) {
-    fl_message("%s", text.c_str());
+    dialog_message(text.c_str());
 }
 
 static void alert_dialog(const char *text) {
-    fl_alert("%s", text);
+    dialog_alert(text);
 }
 
 void install_alert_dialog() {

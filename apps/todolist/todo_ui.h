@@ -21,7 +21,7 @@ bool ask_yes(const std::string &text);
 // A message dialog showing text literally.
 void show_message(const std::string &text);
 
-// Sends the store's alerts to fl_alert from now on.
+// Sends the store's alerts to the device's alert dialog from now on.
 void install_alert_dialog();
 
 // The bottom bar of a to-do window: a Zivu bar 160x16 (setting 0) holding a

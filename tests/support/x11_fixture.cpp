@@ -110,9 +110,11 @@ bool Dialog_Seen::inside(int screen_w, int screen_h) const {
 namespace {
 
 struct Dialog_Probe {
-    Dialog_Answer answer;
-    Dialog_Seen *seen;
-    int tries;
+    std::vector<Dialog_Answer> answers;
+    std::vector<Dialog_Seen *> seen;
+    size_t next = 0;
+    int tries = 0;
+    Window last = 0; // the dialog answered last
 };
 
 // The screen rectangle of widget w of window xid, through the X server.
@@ -146,10 +148,12 @@ bool click_at(const Screen_Rect &r) {
 
 void probe_dialog(void *data) {
     Dialog_Probe *p = static_cast<Dialog_Probe *>(data);
-    Dialog_Seen *seen = p->seen;
-    Fl_Window *win = Fl::modal();
+    Dialog_Seen *seen = p->seen[p->next];
+    const Dialog_Answer &answer = p->answers[p->next];
+    // a pop-up menu that is still up is modal too, and holds the grab
+    Fl_Window *win = Fl::grab() ? nullptr : Fl::modal();
     XWindowAttributes a;
-    if (!win || !win->shown() || !fl_xid(win) ||
+    if (!win || !win->shown() || !fl_xid(win) || fl_xid(win) == p->last ||
         !XGetWindowAttributes(fl_display, fl_xid(win), &a) || a.map_state != IsViewable) {
         if (++p->tries < 100) {
             Fl::repeat_timeout(0.05, probe_dialog, data);
@@ -160,6 +164,8 @@ void probe_dialog(void *data) {
         return;
     }
     Window xid = fl_xid(win), child;
+    p->last = xid;
+    p->tries = 0;
     seen->shown = true;
     XTranslateCoordinates(fl_display, xid, RootWindow(fl_display, fl_screen), 0, 0, &seen->window.x,
                           &seen->window.y, &child);
@@ -172,7 +178,7 @@ void probe_dialog(void *data) {
         if (Fl_Button *b = dynamic_cast<Fl_Button *>(w)) {
             seen->buttons.push_back(screen_rect(xid, b));
             seen->button_labels.push_back(b->label() ? b->label() : "");
-            if (p->answer.click && b->label() && !strcmp(b->label(), p->answer.click)) target = b;
+            if (answer.click && b->label() && !strcmp(b->label(), answer.click)) target = b;
         } else if (Fl_Input_ *in = dynamic_cast<Fl_Input_ *>(w)) {
             input = in;
             seen->has_input = true;
@@ -182,36 +188,54 @@ void probe_dialog(void *data) {
             seen->text += w->label();
         }
     }
-    if (p->answer.typed) {
+    if (answer.typed) {
         if (!input) {
             seen->fault = "no input to type into";
         } else {
             click_at(seen->input);
             XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
             run_xdotool("key --clearmodifiers ctrl+a");
-            run_xdotool(std::string("type --delay 0 '") + p->answer.typed + "'");
+            run_xdotool(std::string("type --delay 0 '") + answer.typed + "'");
         }
     }
     bool done = false;
-    if (p->answer.click) {
+    if (answer.click) {
         if (!target)
-            seen->fault = std::string("no button ") + p->answer.click;
+            seen->fault = std::string("no button ") + answer.click;
         else
             done = click_at(screen_rect(xid, target));
-    } else if (p->answer.key) {
+    } else if (answer.key) {
         XSetInputFocus(fl_display, xid, RevertToParent, CurrentTime);
-        done = run_xdotool(std::string("key ") + p->answer.key);
+        done = run_xdotool(std::string("key ") + answer.key);
     }
     if (!done) {
         if (seen->fault.empty()) seen->fault = "xdotool failed";
         win->do_callback();
     }
-    delete p;
+    if (++p->next < p->answers.size())
+        Fl::add_timeout(0.05, probe_dialog, p);
+    else
+        delete p;
+}
+
+void start_probe(const std::vector<Dialog_Answer> &answers, std::vector<Dialog_Seen *> seen) {
+    if (answers.empty()) return;
+    Dialog_Probe *p = new Dialog_Probe;
+    p->answers = answers;
+    p->seen = seen;
+    Fl::add_timeout(0.05, probe_dialog, p);
 }
 
 } // namespace
 
+void answer_dialogs(const std::vector<Dialog_Answer> &answers, std::vector<Dialog_Seen> *seen) {
+    seen->assign(answers.size(), Dialog_Seen());
+    std::vector<Dialog_Seen *> to;
+    for (Dialog_Seen &s : *seen) to.push_back(&s);
+    start_probe(answers, to);
+}
+
 void answer_dialog(const Dialog_Answer &answer, Dialog_Seen *seen) {
     *seen = Dialog_Seen();
-    Fl::add_timeout(0.05, probe_dialog, new Dialog_Probe{answer, seen, 0});
+    start_probe({answer}, {seen});
 }

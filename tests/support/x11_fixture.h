@@ -75,3 +75,6 @@ struct Dialog_Answer {
 // the code that opens the dialog; that call returns once it is answered.
 // A dialog it cannot answer (no such button) is closed as Escape would.
 void answer_dialog(const Dialog_Answer &answer, Dialog_Seen *seen);
+// The same for dialogs that open one after the other (a message after an
+// input): answers[i] answers the i-th, seen gets one entry each.
+void answer_dialogs(const std::vector<Dialog_Answer> &answers, std::vector<Dialog_Seen> *seen);

@@ -9,6 +9,7 @@
 #include <FL/Fl_Multiline_Input.H>
 #include <harbel/beam.h>
 #include <harbel/list_browser.h>
+#include <orglib/device.h>
 #include <zivu/zivu.h>
 
 #include <cstring>
@@ -557,4 +558,92 @@ TEST_F(Windows, ReloadChecksTheSelectionAgainstTheRows) {
     EXPECT_EQ(app->list->selected_row(), 1);
     app->refresh("424242");
     EXPECT_EQ(app->list->selected_row(), 0) << "a key that is not listed clears it";
+}
+
+// Every question, input and message of the to-do windows opens inside the
+// work area as the X server has it, and a click on its buttons answers it.
+TEST_F(Windows, DialogsInsideTheWorkAreaAnsweredByClicks) {
+    open_app();
+    Categories_Dialog *d = open_categories_dialog();
+    shown(d->window);
+    int32_t done_one = 0;
+    auto purge = [&] { app->menu_button->picked(&app->menu_button->menu()[MENU_PURGE]); };
+    auto new_category = [&] { send_click(d->window, bar_x(1), BAR_Y); };
+    // the line's pop-up, then its first or second entry
+    auto line_menu = [&](const char *keys) {
+        menu_keys(keys);
+        send_click(d->window, 40, 5);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> before;
+        std::vector<Dialog_Answer> answers;
+        std::function<void()> open;
+        std::function<bool()> holds;
+    } cases[] = {
+        {"purge, No",
+         [&] { done_one = stored(make(0, 3, 0, time(nullptr), "done")); },
+         {{"No", nullptr, nullptr}},
+         purge,
+         [&] { return (flags_of(done_one) & RECORD_DELETED) == 0; }},
+        {"purge, Yes",
+         [] {},
+         {{"Yes", nullptr, nullptr}},
+         purge,
+         [&] { return (flags_of(done_one) & RECORD_DELETED) != 0; }},
+        {"new category, OK",
+         [] {},
+         {{"OK", nullptr, "Home"}},
+         new_category,
+         [] { return category_name(1) == "Home"; }},
+        {"new category, Cancel",
+         [] {},
+         {{"Cancel", nullptr, "Away"}},
+         new_category,
+         [] { return list_categories().size() == 1; }},
+        {"name in use, its message closed",
+         [] {},
+         {{"OK", nullptr, "Others"}, {"Close", nullptr, nullptr}},
+         new_category,
+         [] { return list_categories().size() == 1; }},
+        {"rename, OK",
+         [] {},
+         {{"OK", nullptr, "Office"}},
+         [&] { line_menu("Down Return"); },
+         [] { return category_name(1) == "Office"; }},
+        {"delete with an item, No",
+         [&] { stored(make(1, 3, 0, 0, "Office work")); },
+         {{"No", nullptr, nullptr}},
+         [&] { line_menu("Down Down Return"); },
+         [] { return list_categories().size() == 1; }},
+        {"delete with an item, Yes",
+         [] {},
+         {{"Yes", nullptr, nullptr}},
+         [&] { line_menu("Down Down Return"); },
+         [] { return list_categories().empty(); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        std::vector<Dialog_Seen> seen;
+        answer_dialogs(c.answers, &seen);
+        c.open();
+        ASSERT_TRUE(pump_until(
+            [&] {
+                for (const Dialog_Seen &one : seen)
+                    if (!one.shown && one.fault.empty()) return false;
+                return steps.empty() && !Fl::modal();
+            },
+            8));
+        EXPECT_TRUE(c.holds());
+        for (const Dialog_Seen &one : seen) {
+            EXPECT_TRUE(one.fault.empty()) << one.fault;
+            EXPECT_TRUE(one.inside(DEVICE_SCREEN_W, DEVICE_WORK_H))
+                << one.window.x << "," << one.window.y << " " << one.window.w << "x"
+                << one.window.h;
+        }
+        if (c.answers.size() == 2) EXPECT_EQ(seen[1].text, "Name already in use!");
+    }
+    ASSERT_TRUE(
+        click(d->window, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Categories"); }));
 }
