@@ -103,6 +103,91 @@ static std::string reply_text(const char *line) {
     return text;
 }
 
+static bool code_is(const std::string &reply, const char *code) {
+    return reply.compare(0, 3, code) == 0;
+}
+
+SmtpAction smtp_step(SmtpExchange *x, const std::string &reply) {
+    SmtpAction a;
+    // An error reply ends the exchange politely; its text is what the user
+    // is shown.
+    auto refuse = [&] {
+        x->kept = reply_text(reply.c_str());
+        a.send = "QUIT\r\n";
+        a.trace = "SENDQUIT\r\n";
+        x->state = SMTP_QUIT;
+    };
+    switch (x->state) {
+    case SMTP_GREETING:
+        if (reply[0] != '2') {
+            refuse();
+            break;
+        }
+        a.send = "HELO " + x->domain + "\r\n";
+        a.trace = "SEND" + a.send;
+        x->state = SMTP_HELO;
+        break;
+    case SMTP_HELO:
+        if (code_is(reply, "220")) break; // a further greeting line
+        if (!code_is(reply, "250")) {
+            refuse();
+            break;
+        }
+        a.send = "MAIL FROM:<" + x->from + ">\r\n";
+        a.trace = "SEND" + a.send;
+        x->state = SMTP_MAIL;
+        break;
+    case SMTP_MAIL:
+        if (!code_is(reply, "250") && !code_is(reply, "251")) {
+            refuse();
+            break;
+        }
+        // The copy recipient first, then the recipient.
+        if (x->has_cc) {
+            a.send = "RCPT TO:<" + x->copy + ">\r\n";
+            a.trace = "SENDcc" + a.send;
+            x->has_cc = false;
+        } else {
+            a.send = "RCPT TO:<" + x->rcpt + ">\r\n";
+            a.trace = "SEND" + a.send;
+            x->state = SMTP_RCPT;
+        }
+        break;
+    case SMTP_RCPT:
+        if (!code_is(reply, "250") && !code_is(reply, "251")) {
+            refuse();
+            break;
+        }
+        a.send = "DATA\r\n";
+        a.trace = "SENDDATA\r\n";
+        x->state = SMTP_DATA;
+        break;
+    case SMTP_DATA:
+        if (!code_is(reply, "354")) {
+            refuse();
+            break;
+        }
+        a.send = dot_stuffed(x->headers + "\r\n" + x->body) + ".\r\n";
+        // Each text as far as a C string goes.
+        a.trace = std::string("ENVEL") + x->headers.c_str() + "ENDENVEL" + "MSG" + x->body.c_str() +
+                  "ENDMSG" + "SEND\r\n.\r\n";
+        x->state = SMTP_SENT;
+        break;
+    case SMTP_SENT:
+        if (!code_is(reply, "250")) {
+            refuse();
+            break;
+        }
+        x->delivered = true;
+        a.send = "QUIT\r\n";
+        a.trace = "SENDQUIT\r\n";
+        x->state = SMTP_QUIT;
+        break;
+    case SMTP_QUIT: a.close = true; break;
+    }
+    return a;
+}
+
 int smtp_deliver(const std::string &to, const std::string &cc, const std::string &headers,
                  const std::string &body, bool has_cc, std::string *error,
                  const SmtpOptions &options) {
@@ -114,17 +199,19 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
     conn.connect_to(config.get(CFG_SMTPSERVER).c_str(), options.port);
     std::string host = conn.host;
 
-    std::string domain = "localhost";
+    SmtpExchange x;
+    x.domain = "localhost";
     size_t at = config.get(CFG_MAIL_USER).find('@');
     if (at != std::string::npos && at + 1 < config.get(CFG_MAIL_USER).size())
-        domain = config.get(CFG_MAIL_USER).substr(at + 1, 127);
-    fputs(domain.c_str(), stdout);
-    std::string from = smtp_address(config.get(CFG_EMAIL));
-    std::string rcpt = smtp_address(to), copy = smtp_address(cc);
+        x.domain = config.get(CFG_MAIL_USER).substr(at + 1, 127);
+    fputs(x.domain.c_str(), stdout);
+    x.from = smtp_address(config.get(CFG_EMAIL));
+    x.rcpt = smtp_address(to);
+    x.copy = smtp_address(cc);
+    x.headers = headers;
+    x.body = body;
+    x.has_cc = has_cc;
 
-    int state = 1;
-    bool delivered = false;
-    std::string kept;
     char line[255];
     // Each reply has max_timeouts waits of timeout seconds to arrive whole,
     // however it trickles: bytes and continuation lines that come within
@@ -133,21 +220,13 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
     const long long budget = (long long)options.timeout * options.max_timeouts * 1000;
     long long since = now_ms();
     int sent = conn.sent_total;
-    // An error reply ends the exchange politely; its text is what the user
-    // is shown.
-    auto refuse = [&](const char *reply) {
-        kept = reply_text(reply);
-        conn.send_text("QUIT\r\n", 1);
-        printf("SENDQUIT\r\n");
-        state = 7;
-    };
     for (;;) {
         long long left = budget - (now_ms() - since);
         int wait = left <= 0 ? 0 : (int)((left + 999) / 1000);
         if (wait > options.timeout) wait = options.timeout;
         int r = conn.read_line(line, sizeof line, wait, 0, 0);
         if (r < 0) break;
-        printf("[smtp] state=%02x\n", state);
+        printf("[smtp] state=%02x\n", x.state);
         if (conn.sent_total != sent) {
             sent = conn.sent_total;
             since = now_ms();
@@ -156,7 +235,7 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
         // A line "ddd-text" continues a reply; its last line decides.
         if (r != AS_LINE || (strlen(line) >= 4 && line[3] == '-')) {
             // After QUIT nothing more is needed from the server.
-            if (state == 7 && r != AS_LINE) break;
+            if (x.state == SMTP_QUIT && r != AS_LINE) break;
             if (now_ms() - since >= budget) {
                 *error = "Connection to " + host + " timed out";
                 fflush(stdout);
@@ -165,80 +244,14 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
             continue;
         }
         since = now_ms();
-        bool ok = line[0] == '2';
-        switch (state) {
-        case 1:
-            if (!ok) {
-                refuse(line);
-                break;
-            }
-            conn.send_format(1, "HELO %s\r\n", domain.c_str());
-            printf("SENDHELO %s\r\n", domain.c_str());
-            state = 2;
-            break;
-        case 2:
-            if (strncmp(line, "220", 3) == 0) break;
-            if (strncmp(line, "250", 3) != 0) {
-                refuse(line);
-                break;
-            }
-            conn.send_format(1, "MAIL FROM:<%s>\r\n", from.c_str());
-            printf("SENDMAIL FROM:<%s>\r\n", from.c_str());
-            state = 3;
-            break;
-        case 3:
-            if (strncmp(line, "250", 3) != 0 && strncmp(line, "251", 3) != 0) {
-                refuse(line);
-                break;
-            }
-            if (has_cc) {
-                conn.send_format(1, "RCPT TO:<%s>\r\n", copy.c_str());
-                printf("SENDccRCPT TO:<%s>\r\n", copy.c_str());
-                has_cc = false;
-            } else {
-                conn.send_format(1, "RCPT TO:<%s>\r\n", rcpt.c_str());
-                printf("SENDRCPT TO:<%s>\r\n", rcpt.c_str());
-                state = 4;
-            }
-            break;
-        case 4:
-            if (strncmp(line, "250", 3) != 0 && strncmp(line, "251", 3) != 0) {
-                refuse(line);
-                break;
-            }
-            conn.send_text("DATA\r\n", 1);
-            printf("SENDDATA\r\n");
-            state = 5;
-            break;
-        case 5: {
-            if (strncmp(line, "354", 3) != 0) {
-                refuse(line);
-                break;
-            }
-            std::string data = dot_stuffed(headers + "\r\n" + body) + ".\r\n";
-            conn.send_text(data.c_str(), 1);
-            printf("ENVEL%sENDENVEL", headers.c_str());
-            printf("MSG%sENDMSG", body.c_str());
-            printf("SEND\r\n.\r\n");
-            state = 6;
-            break;
-        }
-        case 6:
-            if (strncmp(line, "250", 3) == 0) {
-                delivered = true;
-                conn.send_text("QUIT\r\n", 1);
-                printf("SENDQUIT\r\n");
-                state = 7;
-            } else {
-                refuse(line);
-            }
-            break;
-        default: conn.close_socket(); break;
-        }
+        SmtpAction a = smtp_step(&x, line);
+        if (!a.send.empty()) conn.send_text(a.send.c_str(), 1);
+        fwrite(a.trace.data(), 1, a.trace.size(), stdout);
+        if (a.close) conn.close_socket();
     }
     fflush(stdout);
-    if (delivered) return 0;
-    *error = kept.empty() ? "Unspecified connection error to " + host + "\n" : kept;
+    if (x.delivered) return 0;
+    *error = x.kept.empty() ? "Unspecified connection error to " + host + "\n" : x.kept;
     return -1;
 }
 

@@ -28,6 +28,40 @@ struct SmtpOptions {
     int max_timeouts = 4; // a reply must be whole within this many waits
 };
 
+// The states of one SMTP exchange, each named after what it waits for a
+// reply to; the numbers are those of the trace.
+enum SmtpState {
+    SMTP_GREETING = 1, // the greeting; HELO follows
+    SMTP_HELO = 2,     // HELO; MAIL FROM follows
+    SMTP_MAIL = 3,     // MAIL FROM (or the copy's RCPT TO); RCPT TO follows
+    SMTP_RCPT = 4,     // RCPT TO; DATA follows
+    SMTP_DATA = 5,     // DATA; the message follows
+    SMTP_SENT = 6,     // the message; QUIT follows
+    SMTP_QUIT = 7,     // QUIT, or an error reply; the connection closes
+};
+
+// What one exchange sends and where it stands.
+struct SmtpExchange {
+    std::string domain, from, rcpt, copy; // HELO, MAIL FROM, RCPT TO
+    std::string headers, body;            // lines ended by CR LF
+    bool has_cc = false;                  // a copy recipient is still to go
+    SmtpState state = SMTP_GREETING;
+    bool delivered = false; // the message was accepted
+    std::string kept;       // the text of an error reply
+};
+
+// What to do after a reply.
+struct SmtpAction {
+    std::string send;   // to send now (empty: nothing)
+    std::string trace;  // its echo on standard output
+    bool close = false; // close the connection
+};
+
+// Takes one final reply line (continuation lines are not handed in) in the
+// exchange's state and moves it on: what goes out next, or QUIT with the
+// reply's text kept when it is an error. No socket is involved.
+SmtpAction smtp_step(SmtpExchange *x, const std::string &reply);
+
 // One SMTP exchange with the server of ~/.quillo (smtpserver), HELO with
 // the domain of mail_user, the sender email. Returns 0 only when the server
 // answered the data with 250; otherwise -1 with *error the server's text
