@@ -2,24 +2,23 @@
  * command line; with --rerun only hand it over. */
 #include "soloexec.h"
 
-#include <errno.h>
-#include <stdio.h>
-#include <string.h>
+#include <orglib/msg.h>
+
 #include <strings.h>
 #include <sys/stat.h>
 
-static const char usage[] = "Usage: soloexec [--rerun] COMMAND [ARG]...\n";
-
-/* The one line the tool writes: the reason errno holds from the failed step
- * (the library's own messages have come before it). */
+/* The one line the tool writes: "soloexec: COMMAND: " and the reason errno
+ * holds from the failed step (the library's own messages have come before
+ * it). */
 static int report(const char *command) {
-    fprintf(stderr, "%s: %s: %s\n", "soloexec", command, strerror(errno));
+    msg_perror("%s", command);
     return 1;
 }
 
 int main(int argc, char **argv) {
     struct stat st;
 
+    msg_name("soloexec");
     if (argc >= 3 && strcasecmp(argv[1], "--rerun") == 0) {
         char **command = argv + 2;
         if (stat(command[0], &st) < 0) return report(command[0]);
@@ -28,7 +27,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (argc < 2) {
-        fputs(usage, stderr);
+        msg_plain("Usage: soloexec [--rerun] COMMAND [ARG]...");
         return 1;
     }
     char **command = argv + 1;
