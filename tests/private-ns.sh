@@ -297,6 +297,16 @@ private_ns_own_xvfb() {
   return 1
 }
 
+# private_ns_require_own_xvfb: ends the driver with status 1, saying why,
+# unless private_ns_own_xvfb passes: the one refusal of every driver that
+# moves the pointer or types keys.
+private_ns_require_own_xvfb() {
+  private_ns_own_xvfb || {
+    echo "refusing to run on a display that is not our own Xvfb (DISPLAY=${DISPLAY:-})" >&2
+    exit 1
+  }
+}
+
 # private_ns_here: ends the driver with status 1 unless private_ns_require
 # passed in this very shell and namespace.
 private_ns_here() {

@@ -41,6 +41,11 @@ if [ "${1:-}" != --inside ]; then
   at_exit "kill \$(cat '$work/xpid' 2>/dev/null) 2>/dev/null; wait $! 2>/dev/null"
   read -r -t 20 num <"$work/fifo" || fatal "foreign Xvfb did not start"
   check "foreign Xvfb refused" eval "! DISPLAY=:$num private_ns_own_xvfb"
+  DISPLAY=:$num bash -c 'source "$1"; private_ns_require_own_xvfb; echo went on' - \
+    "$here/private-ns.sh" >"$work/out" 2>&1
+  expect "$?" 1 "a driver on a foreign Xvfb ends"
+  expect "$(cat "$work/out")" "refusing to run on a display that is not our own Xvfb (DISPLAY=:$num)" \
+    "a driver on a foreign Xvfb says why"
 
   # The namespace part; its checks come back as lines on standard output.
   private_ns_record_outer

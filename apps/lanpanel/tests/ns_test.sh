@@ -38,7 +38,7 @@ if [ "${1:-}" = panel-x ]; then
   shift
   below_private_ns && [ "$(findmnt -n -o FSTYPE /etc)" = overlay ] &&
     ip -d -o link show eth0 | grep -q ' veth ' || fatal "not in the test namespace"
-  private_ns_own_xvfb || fatal "not on the test's own Xvfb (DISPLAY=${DISPLAY:-})"
+  private_ns_require_own_xvfb
   work=$1
   shift
   . "$here/panel_drive.sh"

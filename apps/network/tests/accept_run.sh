@@ -10,7 +10,7 @@ source "$here/../../../tests/checks.sh" || exit 1
 # was started in, the stand-in bound over pppd, and this run's own Xvfb.
 [ -n "${PRIVATE_NS_OUTER_MNT:-}" ] && [ "$(readlink /proc/self/ns/mnt)" != "$PRIVATE_NS_OUTER_MNT" ] &&
   mountpoint -q /usr/sbin/pppd || private_ns_refuse "start it through accept.sh"
-private_ns_own_xvfb || private_ns_refuse "not our own Xvfb (DISPLAY=${DISPLAY:-})"
+private_ns_require_own_xvfb
 network=$1 solo=$2 probe=$3 partner=$4
 temp_home
 export SOLOEXEC_PROBE_LOG=/tmp/probe.log SOLOEXEC_PROBE_TIMEOUT=300

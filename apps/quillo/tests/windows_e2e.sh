@@ -28,10 +28,7 @@ shift
 # Driving: still inside the namespaces made above, on their own Xvfb.
 [ -n "${PRIVATE_NS_OUTER_MNT:-}" ] && [ "$(readlink /proc/self/ns/mnt)" != "$PRIVATE_NS_OUTER_MNT" ] &&
   [ "$(ip -o link show | awk -F': ' '{print $2}')" = lo ] || private_ns_refuse "not in the test's namespaces"
-private_ns_own_xvfb || {
-  echo "refusing to run on a display that is not our own Xvfb (DISPLAY=${DISPLAY:-})" >&2
-  exit 1
-}
+private_ns_require_own_xvfb
 quillo=$1
 source "$here/../../../tests/checks.sh" || exit 1
 source "$here/peers.sh" || exit 1

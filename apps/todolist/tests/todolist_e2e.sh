@@ -11,10 +11,7 @@ set -u
 here=$(dirname "$0")
 source "$here/../../../tests/private-ns.sh" || exit 1
 source "$here/../../../tests/checks.sh" || exit 1
-private_ns_own_xvfb || {
-  echo "refusing to run on a display that is not our own Xvfb (DISPLAY=${DISPLAY:-})" >&2
-  exit 1
-}
+private_ns_require_own_xvfb
 private_ns_enter -m -- "$@"
 shift
 todolist=$1 soloexec=$2 sample=$3

@@ -10,10 +10,7 @@ source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
 source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
 source "$(dirname "$0")/../../../tests/support/dialog.sh" || exit 1
 # it types keys: only into the Xvfb that tests/xvfb-run.sh started for it
-private_ns_own_xvfb || {
-  echo "refusing to type keys into a display this test did not start" >&2
-  exit 1
-}
+private_ns_require_own_xvfb
 work_dir
 dir=$work
 export HOME=$dir/home

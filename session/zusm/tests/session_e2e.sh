@@ -15,10 +15,7 @@ source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
 # xdotool: only in a private mount namespace, and only on an Xvfb started by
 # whatever started this script (tests/xvfb-run.sh), never on a user's own
 # display.
-private_ns_own_xvfb || {
-  echo "refusing to run on a display that is not our own Xvfb (DISPLAY=${DISPLAY:-})" >&2
-  exit 1
-}
+private_ns_require_own_xvfb
 private_ns_enter -m -- "$@"
 shift
 zusm=$1 probe=$2 wm_delete=$3 standin=$4 build=$5
