@@ -5,7 +5,8 @@
 //   TEST_F(StoreTest, SavesInHome) { ... home + "/.to-do" ... }
 //
 // TempDirTest   dir: a fresh folder in /tmp, removed
-//               with everything in it after the test.
+//               with everything in it after the test; put_file() and
+//               get_file() write and read a file in it whole.
 // TempHomeTest  the same folder, also exported as HOME (home == dir); the
 //               HOME of before, or its absence, comes back afterwards.
 // Capture       a FILE * whose text the test reads back.
@@ -14,8 +15,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class TempDirTest : public ::testing::Test {
   protected:
@@ -30,6 +34,32 @@ class TempDirTest : public ::testing::Test {
         if (dir.empty()) return;
         std::string cmd = "rm -rf '" + dir + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
+    }
+    // Makes dir/rel hold exactly text, with the given mode; the test fails
+    // when it cannot (its folder must exist).
+    void put_file(const std::string &rel, const std::string &text, mode_t mode = 0600) {
+        std::string path = dir + "/" + rel;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+        ASSERT_GE(fd, 0) << path;
+        bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
+        bool moded = fchmod(fd, mode) == 0;
+        close(fd);
+        ASSERT_TRUE(written && moded) << path;
+    }
+    // The whole content of dir/rel; "" and a failure when it cannot be read.
+    std::string get_file(const std::string &rel) {
+        std::string path = dir + "/" + rel, text;
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            ADD_FAILURE() << "cannot open " << path;
+            return text;
+        }
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, (size_t)n);
+        if (n < 0) ADD_FAILURE() << "cannot read " << path;
+        close(fd);
+        return text;
     }
 };
 

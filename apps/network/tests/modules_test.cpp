@@ -44,14 +44,8 @@ TEST(ModuleLine, Table) {
 class ModuleFile : public TempDirTest {
   protected:
     std::string path() { return dir + "/.vlb_modules"; }
-    void put(const std::string &text) {
-        ASSERT_EQ(replace_file(path().c_str(), text.data(), text.size(), 0644, 0), 0);
-    }
-    std::string got() {
-        std::string s;
-        EXPECT_EQ(read_file(path().c_str(), s), 0);
-        return s;
-    }
+    void put(const std::string &text) { put_file(".vlb_modules", text, 0644); }
+    std::string got() { return get_file(".vlb_modules"); }
 };
 
 const char *const LIST = "x:Address Book:0:1\n"

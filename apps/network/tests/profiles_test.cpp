@@ -4,25 +4,12 @@
 
 #include "test_support.h"
 
-#include <orglib/files.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-class Home : public TempHomeTest {
-  protected:
-    void put(const std::string &rel, const std::string &text) {
-        std::string p = dir + "/" + rel;
-        ASSERT_EQ(replace_file(p.c_str(), text.data(), text.size(), 0600, 0), 0);
-    }
-    std::string get(const std::string &rel) {
-        std::string s;
-        read_file((dir + "/" + rel).c_str(), s);
-        return s;
-    }
-};
+class Home : public TempHomeTest {};
 
 TEST_F(Home, NoFolderNoProfiles) {
     std::vector<std::string> names = {"stale"};
@@ -30,16 +17,16 @@ TEST_F(Home, NoFolderNoProfiles) {
     EXPECT_EQ(list_profiles(names, chosen), -1);
     EXPECT_TRUE(names.empty());
     EXPECT_EQ(chosen, -1);
-    put(".network", "a file, not a folder");
+    put_file(".network", "a file, not a folder");
     EXPECT_EQ(list_profiles(names, chosen), -1);
 }
 
 TEST_F(Home, SortedAndTheLastDefaultWins) {
     mkdir((dir + "/.network").c_str(), 0700);
-    put(".network/b", "vl_default=1\n");
-    put(".network/a", "vl_default=1\ndevice_type=SERIAL_MODEM\n");
-    put(".network/c", "vl_default=1\n");
-    put(".network/.hidden", "vl_default=0\n");
+    put_file(".network/b", "vl_default=1\n");
+    put_file(".network/a", "vl_default=1\ndevice_type=SERIAL_MODEM\n");
+    put_file(".network/c", "vl_default=1\n");
+    put_file(".network/.hidden", "vl_default=0\n");
     mkdir((dir + "/.network/dir").c_str(), 0700); // does not load
     std::vector<std::string> names;
     int chosen;
@@ -47,12 +34,12 @@ TEST_F(Home, SortedAndTheLastDefaultWins) {
     EXPECT_EQ(names, (std::vector<std::string>{".hidden", "a", "b", "c"}));
     EXPECT_EQ(chosen, 3);
     ASSERT_EQ(choose_profile(names, 1), 0);
-    EXPECT_EQ(get(".network/a"), "device_type=SERIAL_MODEM\nvl_default=1\n");
-    EXPECT_EQ(get(".network/b"), "vl_default=0\n");
-    EXPECT_EQ(get(".network/c"), "vl_default=0\n");
+    EXPECT_EQ(get_file(".network/a"), "device_type=SERIAL_MODEM\nvl_default=1\n");
+    EXPECT_EQ(get_file(".network/b"), "vl_default=0\n");
+    EXPECT_EQ(get_file(".network/c"), "vl_default=0\n");
     ASSERT_EQ(list_profiles(names, chosen), 0);
     EXPECT_EQ(chosen, 1);
-    put(".network/a", "vl_default=0\n");
+    put_file(".network/a", "vl_default=0\n");
     ASSERT_EQ(list_profiles(names, chosen), 0);
     EXPECT_EQ(chosen, -1);
 }
@@ -60,22 +47,22 @@ TEST_F(Home, SortedAndTheLastDefaultWins) {
 TEST_F(Home, SavedActionKeepsTheRegistration) {
     EXPECT_EQ(saved_action(), 0);
     ASSERT_EQ(save_action(3), 0);
-    EXPECT_EQ(get(".vlb_info"), "action_saved=3\n");
-    put(".vlb_info", "id=7\ndesktop_home=/home/a\naction_saved=1\n");
+    EXPECT_EQ(get_file(".vlb_info"), "action_saved=3\n");
+    put_file(".vlb_info", "id=7\ndesktop_home=/home/a\naction_saved=1\n");
     EXPECT_EQ(saved_action(), 1);
     ASSERT_EQ(save_action(2), 0);
-    EXPECT_EQ(get(".vlb_info"), "action_saved=2\ndesktop_home=/home/a\nid=7\n");
-    put(".vlb_info", "action_saved=9\n");
+    EXPECT_EQ(get_file(".vlb_info"), "action_saved=2\ndesktop_home=/home/a\nid=7\n");
+    put_file(".vlb_info", "action_saved=9\n");
     EXPECT_EQ(saved_action(), 0);
 }
 
 TEST_F(Home, UnreadableInfoIsNotWiped) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-    put(".vlb_info", "id=7\n");
+    put_file(".vlb_info", "id=7\n");
     chmod((dir + "/.vlb_info").c_str(), 0);
     EXPECT_EQ(save_action(1), -1);
     chmod((dir + "/.vlb_info").c_str(), 0600);
-    EXPECT_EQ(get(".vlb_info"), "id=7\n");
+    EXPECT_EQ(get_file(".vlb_info"), "id=7\n");
 }
 
 TEST_F(Home, InfoThatIsAFolderIsNotReplaced) {

@@ -10,7 +10,6 @@
 #include "test_support.h"
 #include "x11_fixture.h"
 
-#include <orglib/files.h>
 #include <harbel/list_browser.h>
 #include <zivu/window.h>
 
@@ -34,15 +33,6 @@ class Window : public TempHomeTest {
             delete app;
         }
         TempHomeTest::TearDown();
-    }
-    void put(const std::string &rel, const std::string &text) {
-        std::string p = home + "/" + rel;
-        ASSERT_EQ(replace_file(p.c_str(), text.data(), text.size(), 0600, 0), 0);
-    }
-    std::string get(const std::string &rel) {
-        std::string s;
-        read_file((home + "/" + rel).c_str(), s);
-        return s;
     }
     void open() {
         app = new NetworkApp();
@@ -77,10 +67,10 @@ TEST_F(Window, NoProfileFolder) {
 
 TEST_F(Window, ProfilesSortedLastDefaultChosen) {
     mkdir((home + "/.network").c_str(), 0700);
-    put(".network/b", "vl_default=1\n");
-    put(".network/a", "vl_default=1\n");
-    put(".network/c", "vl_default=1\n");
-    put(".vlb_info", "id=1\naction_saved=2\n");
+    put_file(".network/b", "vl_default=1\n");
+    put_file(".network/a", "vl_default=1\n");
+    put_file(".network/c", "vl_default=1\n");
+    put_file(".vlb_info", "id=1\naction_saved=2\n");
     open();
     ASSERT_EQ(app->via->size(), 4); // three items and the end
     EXPECT_STREQ(app->via->text(0), "a");
@@ -92,14 +82,14 @@ TEST_F(Window, ProfilesSortedLastDefaultChosen) {
     app->via->value(0);
     app->via->do_callback();
     EXPECT_EQ(label(app->via), "a");
-    EXPECT_EQ(get(".network/a"), "vl_default=1\n");
-    EXPECT_EQ(get(".network/b"), "vl_default=0\n");
-    EXPECT_EQ(get(".network/c"), "vl_default=0\n");
+    EXPECT_EQ(get_file(".network/a"), "vl_default=1\n");
+    EXPECT_EQ(get_file(".network/b"), "vl_default=0\n");
+    EXPECT_EQ(get_file(".network/c"), "vl_default=0\n");
     // Picking an action saves it beside the registration keys.
     const Fl_Menu_Item *item = app->action->menu() + 1;
     app->action->value(item);
     app->action->picked(item);
-    EXPECT_EQ(get(".vlb_info"), "action_saved=1\nid=1\n");
+    EXPECT_EQ(get_file(".vlb_info"), "action_saved=1\nid=1\n");
     EXPECT_EQ(label(app->action), "PDA -> Desktop");
 }
 
@@ -124,7 +114,7 @@ TEST_F(Window, CustomWithoutModuleList) {
     EXPECT_TRUE(alerted);
     EXPECT_EQ(app->action->value(), 0);
     EXPECT_EQ(label(app->action), "PDA <-> Desktop");
-    EXPECT_EQ(get(".vlb_info"), "action_saved=3\n");
+    EXPECT_EQ(get_file(".vlb_info"), "action_saved=3\n");
     // The next refresh shows what the file holds.
     app->refresh_selectors();
     EXPECT_EQ(label(app->action), "Custom");
@@ -132,7 +122,7 @@ TEST_F(Window, CustomWithoutModuleList) {
 
 TEST_F(Window, NoDefaultProfileShowsNoLabel) {
     mkdir((home + "/.network").c_str(), 0700);
-    put(".network/x", "vl_default=0\n");
+    put_file(".network/x", "vl_default=0\n");
     open();
     EXPECT_EQ(label(app->via), "");
     EXPECT_FALSE(app->via->output());
@@ -203,7 +193,7 @@ TEST_F(Window, ModuleRows) {
     EXPECT_EQ(d->load_module_list(), 1); // no file
     EXPECT_FALSE(d->window->shown());
     delete d;
-    put(".vlb_modules", "x:Address Book:0:1\na:b:c\nx:Contacts:2:0\n");
+    put_file(".vlb_modules", "x:Address Book:0:1\na:b:c\nx:Contacts:2:0\n");
     d = new Module_Dialog();
     ASSERT_EQ(d->load_module_list(), 0);
     EXPECT_STREQ(d->window->label(), "Module setting");
