@@ -77,10 +77,11 @@ enum HandoverResult {
     /* The signal could not be delivered: the instance is gone. */
     HANDOVER_GONE = -2,
 };
-/* Writes argv's block to the arg file, sends SIGUSR1 to pid and waits until
- * the instance has read the file (at most ACK_WAIT_MS; an instance that is
- * not registered and has been running too long to be starting up is not
- * waited for), so the next hand-over never overwrites one not yet read. */
+/* Writes argv's block to the arg file and sends SIGUSR1 to pid.  First it
+ * waits while pid is young and does not catch SIGUSR1 yet (until it is
+ * STARTUP_MS old), and, for one that catches it, until the block before
+ * was read (at most ACK_WAIT_MS), so no hand-over overwrites one not yet
+ * read. */
 int rearg_process(pid_t pid, char *const *argv);
 
 /* launch.cpp */
