@@ -5,6 +5,7 @@
 
 #include <harbel/list_browser.h>
 #include <harbel/pager.h>
+#include <orglib/fl_dialog.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
 #include <zivu/window.h>
@@ -14,7 +15,6 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Pack.H>
-#include <FL/fl_ask.H>
 
 static const int module_columns[] = {130, 30, 0};
 
@@ -68,7 +68,7 @@ void Module_Dialog::module_row_clicked(Fl_Widget *, void *data) {
     int digit = (int)(picked - items);
     ModuleLine &m = d->rows[n - 1];
     if (set_module_action(vlb_path(".vlb_modules"), m, digit) != 0) {
-        fl_alert("%s", "Error writing to file.");
+        dialog_alert("Error writing to file.");
         return;
     }
     m.digit = digit;

@@ -5,13 +5,13 @@
 
 #include <soloexec.h>
 
+#include <orglib/fl_dialog.h>
 #include <orglib/fl_text.h>
 #include <orglib/msg.h>
 #include <orglib/i18n.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Button.H>
-#include <FL/fl_ask.H>
 
 #include <cerrno>
 #include <csignal>
@@ -201,7 +201,7 @@ void NetworkApp::ask_question(void *data) {
     app->asking = true;
     std::string q = app->questions.front();
     app->questions.pop_front();
-    int yes = fl_choice("%s", fl_no, fl_yes, nullptr, latin1_to_utf8(q).c_str()) == 1;
+    int yes = dialog_ask(latin1_to_utf8(q).c_str()) == 1;
     app->asking = false;
     app->conn.send_word(yes ? ANSWER_YES : ANSWER_NO);
     if (!app->questions.empty()) Fl::add_timeout(0.2, ask_question, app);

@@ -11,6 +11,7 @@
 #include <harbel/list_browser.h>
 #include <harbel/paged_group.h>
 #include <harbel/pager.h>
+#include <orglib/fl_dialog.h>
 #include <orglib/fl_text.h>
 #include <orglib/msg.h>
 #include <orglib/i18n.h>
@@ -23,7 +24,6 @@
 #include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Output.H>
 #include <FL/Fl_Pack.H>
-#include <FL/fl_ask.H>
 
 #include <cstdio>
 #include <unistd.h>
@@ -196,7 +196,7 @@ static void action_chosen(Fl_Widget *, void *data) {
     if (n != 3) return;
     Module_Dialog *d = new Module_Dialog();
     if (d->load_module_list() != 0) {
-        fl_alert("%s", "No information available.\nIs DuVire enabled on the sync partner?");
+        dialog_alert("No information available.\nIs DuVire enabled on the sync partner?");
         delete d;
         app->action->value(0);
         set_selector_label(app->action, 0);
@@ -221,7 +221,7 @@ static void log_done(Fl_Widget *w, void *) {
 static void show_log(Fl_Widget *, void *) {
     std::string path = vlb_path(".vlb_log");
     if (access(path.c_str(), F_OK) != 0) {
-        fl_alert("%s", "Log is empty.");
+        dialog_alert("Log is empty.");
         return;
     }
     Zivu_Window *win = new Zivu_Window(160, 220, _("Log View"));

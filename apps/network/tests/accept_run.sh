@@ -6,6 +6,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../../tests/private-ns.sh" || exit 1
 source "$here/../../../tests/checks.sh" || exit 1
+source "$here/../../../tests/support/dialog.sh" || exit 1
 # Only where accept.sh has put it: another mount namespace than the one it
 # was started in, the stand-in bound over pppd, and this run's own Xvfb.
 [ -n "${PRIVATE_NS_OUTER_MNT:-}" ] && [ "$(readlink /proc/self/ns/mnt)" != "$PRIVATE_NS_OUTER_MNT" ] &&
@@ -93,7 +94,13 @@ wait_until 10 'grep -q "Replace the old entry" /tmp/wire.log' || fail "question 
 dlg=
 wait_until 10 'dlg=$(xdotool search --onlyvisible --pid "$(cat /tmp/network.pid)" | grep -v -x "$win" | head -1); [ -n "$dlg" ]' ||
   fail "question dialog"
-[ -n "$dlg" ] && xdotool mousemove --window "$dlg" 5 5 && sleep 0.2 && xdotool key Return
+if [ -n "$dlg" ]; then
+  sleep 0.2
+  dialog_geometry "$dlg"
+  dialog_inside && ok "question inside the work area" ||
+    fail "question at $dlg_x,$dlg_y ${dlg_w}x$dlg_h"
+  dialog_click "$dlg" 1 # "Yes"
+fi
 wait_until 10 'grep -q "^closed" /tmp/wire.log' || fail "partner saw the end"
 expect "$(wire)" "dev 8800;record 258 1000 100 /home/ann::palm;dev 8200;dev 0080;" "wire transcript"
 wait_until 5 'grep -q "^TERM" /tmp/standin/pppd.log' || fail "pppd got TERM at the end"

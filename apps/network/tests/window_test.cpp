@@ -10,6 +10,7 @@
 #include "test_support.h"
 #include "x11_fixture.h"
 
+#include <orglib/device.h>
 #include <harbel/list_browser.h>
 #include <zivu/window.h>
 
@@ -18,6 +19,10 @@
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Output.H>
+
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -205,3 +210,66 @@ TEST_F(Window, ModuleRows) {
 }
 
 } // namespace
+
+namespace {
+
+// The bar's button labelled label, or NULL.
+Fl_Button *bar_button_of(Fl_Group *g, const char *label) {
+    for (int i = 0; i < g->children(); i++) {
+        Fl_Widget *w = g->child(i);
+        if (Fl_Button *b = dynamic_cast<Fl_Button *>(w))
+            if (b->label() && strcmp(b->label(), label) == 0) return b;
+        if (Fl_Group *sub = w->as_group())
+            if (Fl_Button *b = bar_button_of(sub, label)) return b;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The partner's question and the window's alerts open inside the work
+// area as the X server has it, and a click on their buttons answers them.
+TEST_F(Window, DialogsInsideTheWorkAreaAnsweredByClicks) {
+    open();
+    const char *question = "Replace \"100% @home\"?";
+    auto ask = [&] {
+        app->questions.push_back(question);
+        NetworkApp::ask_question(app);
+    };
+    const struct {
+        const char *what;
+        const char *button;
+        std::function<void()> opens;
+        const char *text;
+    } cases[] = {
+        {"question, Yes", "Yes", ask, question},
+        {"question, No", "No", ask, question},
+        {"custom without module list", "Close",
+         [&] {
+             const Fl_Menu_Item *custom = app->action->menu() + 3;
+             app->action->value(custom);
+             app->action->picked(custom);
+         },
+         nullptr},
+        {"log without a file", "Close",
+         [&] {
+             Fl_Button *log = bar_button_of(app->window, "Log");
+             ASSERT_NE(log, nullptr);
+             log->do_callback();
+         },
+         "Log is empty."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Dialog_Seen seen;
+        answer_dialog({c.button, nullptr, nullptr}, &seen);
+        c.opens();
+        EXPECT_TRUE(seen.fault.empty()) << seen.fault;
+        EXPECT_TRUE(seen.inside(DEVICE_SCREEN_W, DEVICE_WORK_H))
+            << seen.window.x << "," << seen.window.y << " " << seen.window.w << "x"
+            << seen.window.h;
+        if (c.text) EXPECT_EQ(seen.text, c.text);
+        EXPECT_FALSE(app->asking);
+    }
+    EXPECT_TRUE(app->questions.empty());
+}
