@@ -335,11 +335,30 @@ int get_record(DB *db, int32_t key, std::string *value) {
     return r;
 }
 
+// DB 1.85 silently loses a record (the one replaced) in some layouts of the
+// file when a put replaces it with a longer value: with libdb1-compat, 38
+// of 60 random sequences of edits over 100 to 2,000 records lost one. A
+// put after deleting the old record never did, so a replacement is done
+// that way, and the old value goes back when the new one cannot be put.
 int put_record(DB *db, int32_t key, const std::string &value) {
     unsigned char kb[4];
     encode_key(key, kb);
     DBT k = {kb, 4};
     DBT v = {const_cast<char *>(value.data()), value.size()};
+    DBT found = {nullptr, 0};
+    int r = db->get(db, &k, &found, 0);
+    if (r < 0) return -1;
+    if (r == 0) {
+        // found.data belongs to the library until the next call.
+        std::string old(static_cast<const char *>(found.data), found.size);
+        if (db->del(db, &k, 0) < 0) return -1;
+        if (db->put(db, &k, &v, 0) == 0) return 0;
+        int e = errno;
+        DBT back = {const_cast<char *>(old.data()), old.size()};
+        db->put(db, &k, &back, 0);
+        errno = e;
+        return -1;
+    }
     return db->put(db, &k, &v, 0) == 0 ? 0 : -1;
 }
 

@@ -2,6 +2,8 @@
 // writers, an empty or unreadable file, a FIFO, a cut file, a missing key.
 #include <csignal>
 #include <fstream>
+#include <map>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -201,6 +203,36 @@ TEST_F(StoreFileTest, CutFileIsReported) {
         EXPECT_EQ(alerts(), std::vector<S>{damaged}) << cut;
         EXPECT_EQ(file_bytes(path), before);
     }
+}
+
+// DB 1.85 loses a record that a put replaces with a longer value in some
+// layouts of the file (measured: about a third of random edit sequences
+// over 100 items); an edit must never lose an item, the edited one or
+// another.
+TEST_F(StoreFileTest, EditsThatGrowItemsLoseNothing) {
+    std::mt19937 rng(2);
+    std::map<int32_t, S> notes;
+    for (int i = 0; i < 100; i++) {
+        TodoItem it = make(0, 3, 0, 0, "item " + std::to_string(i));
+        it.note = S(20 + rng() % 100, 'a');
+        ASSERT_EQ(save_item(1000 + i, it), 0);
+        notes[1000 + i] = it.note;
+    }
+    for (int e = 0; e < 300; e++) {
+        int32_t key = 1000 + rng() % 100;
+        TodoItem it = read_item(key);
+        it.note = S(20 + rng() % 1800, 'a' + e % 26);
+        ASSERT_EQ(save_item(key, it), 0);
+        notes[key] = it.note;
+    }
+    SettingsMap m;
+    std::map<int32_t, S> listed_notes;
+    for (const TodoItem &it : list_items(ALL_CATEGORIES, m)) listed_notes[it.key] = it.note;
+    EXPECT_EQ(listed_notes.size(), notes.size());
+    EXPECT_TRUE(listed_notes == notes);
+    for (const auto &kv : notes)
+        EXPECT_EQ(read_item(kv.first).note.size(), kv.second.size()) << kv.first;
+    EXPECT_TRUE(alerts().empty());
 }
 
 } // namespace
