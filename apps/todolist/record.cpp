@@ -39,23 +39,27 @@ struct OpenStore {
     DB *db;
     int lock_fd;
     long header_keys; // the record count of the file's header, -1 unknown
+    long bucket_size; // the page size of the file's header, -1 unknown
 };
 std::vector<OpenStore> open_stores;
 } // namespace
 
 // The hash file's header, as DB 1 writes it: 32-bit words, big-endian on
-// every machine, the magic number first and the record count (nkeys) as
-// the fifteenth word. Gives -1 when the header does not read as one.
-static long header_key_count(int fd) {
+// every machine, the magic number first, the page (bucket) size as the
+// fourth word and the record count (nkeys) as the fifteenth. Gives false
+// when the header does not read as one.
+static bool read_header(int fd, long *bucket_size, long *keys) {
     unsigned char h[60];
-    if (pread(fd, h, sizeof h, 0) != (ssize_t)sizeof h) return -1;
+    if (pread(fd, h, sizeof h, 0) != (ssize_t)sizeof h) return false;
     auto word = [&h](int i) {
         return (uint32_t)h[4 * i] << 24 | (uint32_t)h[4 * i + 1] << 16 |
                (uint32_t)h[4 * i + 2] << 8 | h[4 * i + 3];
     };
     const uint32_t HASH_MAGIC = 0x061561;
-    if (word(0) != HASH_MAGIC) return -1;
-    return (long)(int32_t)word(14);
+    if (word(0) != HASH_MAGIC) return false;
+    *bucket_size = (long)word(3);
+    *keys = (long)(int32_t)word(14);
+    return true;
 }
 
 // Opens the data file for reading or writing under its lock. Returns the
@@ -113,7 +117,11 @@ static DB *open_store(bool write) {
             errno = EAGAIN;
             continue;
         }
-        open_stores.push_back({db, fd, created ? 0 : header_key_count(fd)});
+        // A new file has its header on disk once synced.
+        if (created) db->sync(db, 0);
+        long bucket_size = -1, keys = -1;
+        if (!read_header(fd, &bucket_size, &keys)) bucket_size = keys = -1;
+        open_stores.push_back({db, fd, created ? 0 : keys, bucket_size});
         if (created) put_record(db, HEADER_KEY, join_record_value(0, 0, HEADER_TEXT));
         return db;
     }
@@ -152,6 +160,24 @@ long store_record_count(DB *db) {
     for (const OpenStore &s : open_stores)
         if (s.db == db) return s.header_keys;
     return -1;
+}
+
+// DB 1.85 keeps a record that does not fit on its bucket page on a chain
+// of overflow pages, and its walk (seq, which every listing and
+// db_dump185 use) cannot read every such chain: measured with
+// libdb1-compat on 4 KiB pages, a 61,227-byte value fails in every file,
+// 57,145 bytes in a file of 1,000 items, and in one random file of 300
+// even 8 KiB did; the walk then ends there with an error and every record
+// behind it is lost to it (a put near 64 KiB loses the record itself). A
+// record of at most the page size less 14 bytes (the page's own header
+// and the record's index entry: 4,078 value bytes beside a 4-byte key at
+// 4 KiB, the same 14 at every size from 256 bytes to 32 KiB) stays on its
+// page and never needs a chain.
+size_t store_record_limit(DB *db) {
+    long page = 4096; // what the library chose on every file system here
+    for (const OpenStore &s : open_stores)
+        if (s.db == db && s.bucket_size >= 256) page = s.bucket_size;
+    return (size_t)page - 14;
 }
 
 int walk_store(DB *db, const std::function<void(const DBT &key, const DBT &value)> &visit) {

@@ -75,6 +75,11 @@ int close_store(DB *db);
 // (items, tombstones, the header and categories records); -1 unknown.
 long store_record_count(DB *db);
 
+// The most bytes a record (key and value together) of db may have: what
+// stays on one page of the hash file. DB 1.85 cannot walk every record
+// longer than that, and loses the records behind it; writers refuse them.
+size_t store_record_limit(DB *db);
+
 // Walks every record of db from the first to the last (the hash file's
 // order), calling visit with each key and value (valid during the call).
 // Returns 0; -1 after the alert "Damaged to-do file %s: not every item could

@@ -154,11 +154,24 @@ static int put_or_alert(DB *db, int32_t key, const std::string &value) {
     return -1;
 }
 
+// True when value fits in a record of db (store_record_limit); else
+// false after the alert "put: Item too large".
+static bool fits_or_alert(DB *db, const std::string &value) {
+    if (4 + value.size() <= store_record_limit(db)) return true;
+    todo_alert("put: %s\n", dgettext("tarsel", "Item too large"));
+    return false;
+}
+
 int save_item(int32_t key, const TodoItem &item, int32_t *stored_key) {
     DB *db = open_store_for_writing();
     if (!db) return 1;
+    std::string value = encode_item_value(item, RECORD_MODIFIED);
+    if (!fits_or_alert(db, value)) {
+        close_store(db);
+        return 1;
+    }
     if (key == 0) key = new_item_key(db);
-    int rc = put_or_alert(db, key, encode_item_value(item, RECORD_MODIFIED));
+    int rc = put_or_alert(db, key, value);
     if (close_store_after_write(db) < 0) rc = -1;
     if (rc == 0 && stored_key) *stored_key = key;
     notify_change_listeners();

@@ -35,8 +35,10 @@ TodoItem read_item(int32_t key);
 // when it is not NULL. Then calls the change listeners (these writers call
 // them whenever the file was opened, also after a failed write, so the
 // windows show what the file holds). Returns 0 written;
-// 1 not written: the file could not be opened (alert "dbopen: %s\n") or
-// the write failed (alert "put: %s\n" or "close: %s\n").
+// 1 not written: the file could not be opened (alert "dbopen: %s\n"), the
+// item is too large for a record of the file (alert "put: Item too
+// large\n"; nothing is written and no listener called), or the write
+// failed (alert "put: %s\n" or "close: %s\n").
 int save_item(int32_t key, const TodoItem &item, int32_t *stored_key = nullptr);
 
 // Marks the item of key deleted and modified, keeping its fields, and calls

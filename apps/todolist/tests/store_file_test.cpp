@@ -235,4 +235,40 @@ TEST_F(StoreFileTest, EditsThatGrowItemsLoseNothing) {
     EXPECT_TRUE(alerts().empty());
 }
 
+// An item too large for one page of the hash file is refused before
+// anything is written: DB 1.85 stores it, but its walk then stops there
+// and loses the items behind it (a 65,000-byte summary among 100 items
+// lost 25 of them, and db_dump185 failed).
+TEST_F(StoreFileTest, ItemTooLargeForARecordIsRefused) {
+    for (int i = 1; i <= 100; i++) ASSERT_EQ(save_item(1000 + i, make(0, 3, 0, 0, "old")), 0);
+    DB *db = open_store_for_reading();
+    ASSERT_NE(db, nullptr);
+    const size_t limit = store_record_limit(db);
+    close_store(db);
+    // key 4 bytes; value: flags, category, "3\x1f" "0\x1f" "0\x1f", two
+    // separators, the summary, NUL
+    const size_t fits = limit - 4 - 11;
+    const S path = data_file_path();
+    for (size_t size : {fits + 1, size_t(65000), size_t(65400), size_t(65536), size_t(200000)}) {
+        const S before = file_bytes(path);
+        alerts().clear();
+        int32_t key = -1;
+        EXPECT_EQ(save_item(0, make(0, 3, 0, 0, S(size, 'x')), &key), 1) << size;
+        EXPECT_EQ(key, -1) << size;
+        EXPECT_EQ(save_item(1001, make(0, 3, 0, 0, S(size, 'x'))), 1) << size;
+        EXPECT_EQ(alerts(), (std::vector<S>{"put: Item too large\n", "put: Item too large\n"}))
+            << size;
+        EXPECT_TRUE(file_bytes(path) == before) << size;
+    }
+    alerts().clear();
+    int32_t key = 0;
+    ASSERT_EQ(save_item(0, make(0, 3, 0, 0, S(fits, 'y')), &key), 0);
+    EXPECT_EQ(read_item(key).summary.size(), fits);
+    ASSERT_EQ(save_item(1002, make(0, 3, 0, 0, S(fits, 'z'))), 0);
+    EXPECT_EQ(listed(), 101u);
+    EXPECT_EQ(read_item(1001).summary, "old");
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(system(("db_dump185 -p '" + path + "' >/dev/null 2>&1").c_str()), 0);
+}
+
 } // namespace
