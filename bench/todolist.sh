@@ -5,7 +5,10 @@
 # data file, the peer on a file holding the header record only), for data
 # files of 1,000, 10,000 and 100,000 items (every tenth a tombstone). Ours
 # lists with the default settings (sorted by priority, completed items
-# shown); the peer prints every record. Figures per stored record.
+# shown); the peer prints every record. Figures per stored record. Then
+# --import of calendars of 1,000 to 50,000 VTODOs into a new data file
+# (todo_bench import: what the option does) beside python3-vobject reading
+# the same file; figures per VTODO.
 # Usage: bench/todolist.sh [build folder]   (default: the repository's build/)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -45,4 +48,19 @@ for n in 1000 10000 100000; do
     echo "method: ours alone, inside one process (steady clock), 3 rounds; 10,000 items, every sort order and filter"
     HOME=$home "$bench" list 3 | sed 's/^/     /'
   fi
+done
+
+bench_method "whole processes (bench/benchtime), the two sides interleaved, $BENCH_RUNS runs each;" \
+  "input: the same calendar; ours parses and stores every VTODO into a new data file, the" \
+  "peer parses it (python3-vobject readComponents)"
+bench_head vtodo
+peer='import sys, vobject
+for c in vobject.readComponents(open(sys.argv[1]).read(), allowQP=True):
+    c.contents.get("vtodo", [])'
+for n in 1000 10000 50000; do
+  "$bench" vtodos "$n" "$home/in.vcs"
+  bench_time -v HOME="$home" "$bench" import "$home/in.vcs" :: /usr/bin/python3 -c "$peer" "$home/in.vcs"
+  bench_row "todolist --import" "$n" "${BT[0]}"
+  bench_row "peer: python3-vobject reading it" "$n" "${BT[1]}"
+  bench_ratio "${BT[0]}" "${BT[1]}"
 done

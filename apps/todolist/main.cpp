@@ -26,5 +26,8 @@ int main(int argc, char **argv) {
     // in the library's queue until the loop sees its descriptor.
     if (soloexec_callback(argc, argv, todo_arg_callback, nullptr) == 0)
         Fl::add_fd(soloexec_fd(), FL_READ, cb_handover, nullptr);
-    return Fl::run();
+    // What our own command line asked for; hand-overs change nothing of it.
+    int status = todo_command_status();
+    int rc = Fl::run();
+    return rc ? rc : status;
 }

@@ -178,6 +178,31 @@ int save_item(int32_t key, const TodoItem &item, int32_t *stored_key) {
     return rc == 0 ? 0 : 1;
 }
 
+int save_new_items(const std::vector<TodoItem> &items) {
+    DB *db = open_store_for_writing();
+    if (!db) return -1;
+    // Keys as save_item gives them one after another: from the current
+    // time up, past keys in use. Counting on from the last key given out
+    // keeps a long batch from probing every key it gave out before.
+    int32_t next = new_item_key(db);
+    int stored = 0;
+    bool failed = false;
+    for (const TodoItem &item : items) {
+        std::string value = encode_item_value(item, RECORD_MODIFIED);
+        if (!fits_or_alert(db, value)) continue;
+        int32_t key = new_item_key_at(db, next);
+        if (put_or_alert(db, key, value) < 0) {
+            failed = true; // a disk that refused one refuses the rest
+            break;
+        }
+        stored++;
+        next = static_cast<int32_t>(static_cast<uint32_t>(key) + 1);
+    }
+    if (close_store_after_write(db) < 0) failed = true;
+    notify_change_listeners();
+    return failed ? -1 : stored;
+}
+
 int delete_item(int32_t key) {
     if (key == 0) return 0;
     DB *db = open_store_for_writing();

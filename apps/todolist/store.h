@@ -41,6 +41,14 @@ TodoItem read_item(int32_t key);
 // failed (alert "put: %s\n" or "close: %s\n").
 int save_item(int32_t key, const TodoItem &item, int32_t *stored_key = nullptr);
 
+// Stores items (all fields but their keys) as new items in one open of
+// the file, with the keys save_item would give them one after another,
+// then calls the change listeners once. An item too large for a record is
+// refused (alert "put: Item too large\n") and the others are stored.
+// Returns the number stored; -1 when the file could not be opened or a
+// write failed (after an alert).
+int save_new_items(const std::vector<TodoItem> &items);
+
 // Marks the item of key deleted and modified, keeping its fields, and calls
 // the change listeners. Returns 0, also for key 0 or a key without record
 // (nothing is written then and no listener is called); 1 when the file

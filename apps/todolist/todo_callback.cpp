@@ -3,18 +3,26 @@
 
 #include <cstdio>
 
+#include "alert.h"
 #include "find.h"
 #include "todo_app.h"
 #include "todo_args.h"
+#include "todo_ui.h"
 #include "vtodo.h"
 
 static TodoApp *main_window = nullptr;
+static int command_status = 0;
+
+int todo_command_status() {
+    return command_status;
+}
 
 TodoApp *todo_main_window() {
     return main_window;
 }
 
 int todo_arg_callback(int argc, char **argv, void *) {
+    command_status = 0;
     switch (todo_command(argc, argv)) {
     case TODO_FIND: {
         FILE *out = fopen(argv[2], "a");
@@ -26,10 +34,15 @@ int todo_arg_callback(int argc, char **argv, void *) {
         fclose(out);
         return 0;
     }
-    case TODO_IMPORT:
-        import_vcalendar(argv[2]);
+    case TODO_IMPORT: {
+        // Without a window (a first start) the store's alerts go to
+        // standard error beside the library's messages.
+        if (!main_window) todo_set_alert_handler(nullptr);
+        command_status = import_vcalendar(argv[2]);
+        if (!main_window) install_alert_dialog();
         if (main_window) main_window->refresh("");
         return 0;
+    }
     case TODO_REFRESH:
         if (main_window) main_window->refresh("");
         return 0;

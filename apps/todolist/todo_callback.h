@@ -8,5 +8,9 @@ class TodoApp;
 // show the main window (created on the first such call). Returns 0.
 int todo_arg_callback(int argc, char **argv, void *data);
 
+// The exit status the last command line asks for: 1 after an --import
+// that stored nothing from a file that could not be read or parsed, else 0.
+int todo_command_status();
+
 // The main window, NULL until a call created it.
 TodoApp *todo_main_window();

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
+
+#include <orglib/msg.h>
 
 #include "store.h"
 
@@ -170,8 +173,71 @@ void write_vtodo(int32_t key, FILE *stream) {
     vobject_clear_names();
 }
 
-void import_vcalendar(const char *path) {
-    vobject *list = vobject_parse_file(path);
+namespace {
+
+// The library's messages of the parse under way go to standard error; the
+// first "parse error at line N" marks where the damage begins.
+long damage_line;
+bool report_parse_errors;
+
+void parse_message(const char *message) {
+    long line;
+    if (damage_line == 0 && sscanf(message, "parse error at line %ld", &line) == 1)
+        damage_line = line;
+    if (report_parse_errors) msg_error("%s", message);
+}
+
+// The objects of text; when the text fails to parse, those complete before
+// the damage: the text up to the damaged line read as a text cut short
+// there, which keeps the objects before it.
+vobject *parse_calendar(const std::string &text) {
+    damage_line = 0;
+    report_parse_errors = true;
+    vobject_set_error_handler(parse_message);
+    vobject *list = vobject_parse_buffer(text.data(), text.size());
+    if (!list && damage_line > 1) {
+        size_t end = 0;
+        for (long line = 1; line < damage_line && end != std::string::npos; line++) {
+            end = text.find('\n', end);
+            if (end != std::string::npos) end++;
+        }
+        // reported once already
+        report_parse_errors = false;
+        if (end != std::string::npos) list = vobject_parse_buffer(text.data(), end);
+    }
+    vobject_set_error_handler(nullptr);
+    return list;
+}
+
+// The bytes of the file at path. false after a message when it cannot be
+// read: the library's own for a file that does not open.
+bool read_whole(const char *path, std::string *text) {
+    FILE *f = fopen(path, "rb");
+    if (!f) {
+        report_parse_errors = true;
+        vobject_set_error_handler(parse_message);
+        vobject_parse_file(path);
+        vobject_set_error_handler(nullptr);
+        return false;
+    }
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+    int err = ferror(f) ? errno : 0;
+    fclose(f);
+    if (err) msg_errno(err, "%s", path);
+    return err == 0;
+}
+
+} // namespace
+
+int import_vcalendar(const char *path) {
+    std::string text;
+    if (!read_whole(path, &text)) return 1;
+    if (text.empty()) return 0;
+    vobject *list = parse_calendar(text);
+    if (!list) return 1;
+    std::vector<TodoItem> items;
     for (vobject *obj = list; obj;) {
         std::string version;
         bool ical = property_text(vobject_find_prop(obj, "VERSION"), &version) && version == "2.0";
@@ -186,7 +252,7 @@ void import_vcalendar(const char *path) {
             vobject_iter_init(&pit, prop);
             while (vobject_iter_more(&pit))
                 apply_vtodo_property(vobject_iter_next(&pit), &item, ical);
-            save_item(0, item);
+            items.push_back(std::move(item));
         }
         vobject *next = vobject_list_next(obj);
         vobject_free(obj);
@@ -194,4 +260,8 @@ void import_vcalendar(const char *path) {
     }
     fflush(stdout);
     vobject_clear_names();
+    // Stored in one open of the file: a save per item would probe its key
+    // past every item stored before it in the same second.
+    if (!items.empty()) save_new_items(items);
+    return 0;
 }

@@ -8,6 +8,8 @@
 // (a key that is not stored gives the default item).
 void write_vtodo(int32_t key, FILE *stream);
 
-// Stores every VTODO of the vCalendar file at path as a new item. An
-// unreadable file or one without objects imports nothing.
-void import_vcalendar(const char *path);
+// Stores every VTODO of the vCalendar file at path as new items. A text
+// that fails to parse gives the objects complete before the damage; the
+// library's messages go to standard error. Returns 0, or 1 when the file
+// could not be read or a non-empty file gave no object (nothing stored).
+int import_vcalendar(const char *path);

@@ -6,6 +6,9 @@
 //                               (the work of one process start, timed from
 //                               outside like the peer); prints the count
 //        todo_bench print       the listing itself, to compare two builds
+//        todo_bench import FILE  a new ~/to-do.dat, then import_vcalendar of
+//                               FILE (what --import does)
+//        todo_bench vtodos N FILE  writes a calendar of N VTODOs to FILE
 //        todo_bench list ROUNDS list_items in every sort order and filter,
 //                               inside one process: "<what> <microseconds
 //                               per record>" lines
@@ -14,10 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 #include "settings.h"
 #include "store.h"
+#include "vtodo.h"
 
 static int fill(int n) {
     DB *db = open_store_for_writing();
@@ -106,11 +111,31 @@ static int once(bool print) {
     return 0;
 }
 
+// A calendar of n to-dos as a desktop program writes one.
+static int vtodos(int n, const char *path) {
+    FILE *f = fopen(path, "w");
+    if (!f) return 1;
+    fputs("BEGIN:VCALENDAR\r\nVERSION:1.0\r\n", f);
+    for (int i = 0; i < n; i++)
+        fprintf(f,
+                "BEGIN:VTODO\r\nDUE:20270%d%02d\r\nSTATUS:NEEDS-ACTION\r\n"
+                "DESCRIPTION;QUOTED-PRINTABLE:item %d to do\r\nPRIORITY:%d\r\nEND:VTODO\r\n",
+                1 + i % 9, 1 + i % 28, i, 1 + i % 5);
+    fputs("END:VCALENDAR\r\n", f);
+    return fclose(f) != 0;
+}
+
 int main(int argc, char **argv) {
     if (argc == 3 && !strcmp(argv[1], "fill")) return fill(atoi(argv[2]));
     if (argc == 2 && !strcmp(argv[1], "once")) return once(false);
     if (argc == 2 && !strcmp(argv[1], "print")) return once(true);
     if (argc == 3 && !strcmp(argv[1], "list")) return list(atoi(argv[2]));
-    fprintf(stderr, "Usage: todo_bench fill N | once | print | list ROUNDS\n");
+    if (argc == 3 && !strcmp(argv[1], "import")) {
+        unlink(data_file_path().c_str());
+        return import_vcalendar(argv[2]);
+    }
+    if (argc == 4 && !strcmp(argv[1], "vtodos")) return vtodos(atoi(argv[2]), argv[3]);
+    fprintf(stderr, "Usage: todo_bench fill N | once | print | list ROUNDS | import FILE | "
+                    "vtodos N FILE\n");
     return 2;
 }

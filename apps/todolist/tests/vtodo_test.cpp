@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <unistd.h>
+
+#include <orglib/msg.h>
 
 #include "local_tm.h"
 #include "test_support.h"
@@ -263,6 +267,16 @@ TEST_F(VtodoTest, ImportCases) {
          {}},
         {"a card is not a calendar", "BEGIN:VCARD\r\nFN:x\r\nEND:VCARD\r\n", {}},
         {"unparsable text", "garbage\r\n", {}},
+        {"a block after the calendar's END keeps the calendar",
+         "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nDESCRIPTION:kept\r\nEND:VTODO\r\nEND:VCALENDAR\r\n"
+         "BEGIN:VTODO\r\nDESCRIPTION:stray\r\nEND:VTODO\r\n"
+         "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nDESCRIPTION:after\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
+         {item(3, 0, 0, "kept", "")}},
+        {"a calendar left open after a complete one",
+         "BEGIN:VCALENDAR\nBEGIN:VTODO\nDESCRIPTION:one\nEND:VTODO\nEND:VCALENDAR\n"
+         "BEGIN:VCALENDAR\nBEGIN:VTODO\nDESCRIPTION:open\nEND:VTODO\n",
+         {item(3, 0, 0, "one", "")}},
+        {"a calendar left open", "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nEND:VTODO\r\n", {}},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.what);
@@ -287,6 +301,98 @@ TEST_F(VtodoTest, MissingFileImportsNothing) {
     import_vcalendar((home + "/none.vcs").c_str());
     EXPECT_TRUE(stored().empty());
     EXPECT_EQ(calls, before);
+}
+
+// A failed import says so: the library's message on standard error, and 1
+// when a file that is not empty gave nothing.
+TEST_F(VtodoTest, FailedImportIsReported) {
+    const S good = "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nDESCRIPTION:a\r\nEND:VTODO\r\n"
+                   "END:VCALENDAR\r\n";
+    struct Row {
+        const char *what;
+        S text; // "<none>": no such file
+        int status;
+        S message;
+        size_t items;
+    } rows[] = {
+        {"a good file", good, 0, "", 1},
+        {"an empty file", "", 0, "", 0},
+        {"a block after the END", good + "BEGIN:VTODO\r\nEND:VTODO\r\n", 0,
+         "parse error at line 6\n", 1},
+        {"a calendar left open", "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nEND:VTODO\r\n", 1,
+         "parse error at line 4\n", 0},
+        {"garbage", "garbage\r\n", 1, "parse error at line 1\n", 0},
+        {"no such file", "<none>", 1, "can't open file '" + home + "/in.vcs' for reading\n", 0},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        S path = home + "/in.vcs";
+        unlink(path.c_str());
+        if (r.text != "<none>") file("in.vcs", r.text);
+        Capture err;
+        FILE *old = msg_stream(err.f);
+        int status = import_vcalendar(path.c_str());
+        msg_stream(old);
+        EXPECT_EQ(status, r.status);
+        EXPECT_EQ(err.text(), r.message);
+        std::vector<TodoItem> got = stored();
+        EXPECT_EQ(got.size(), r.items);
+        for (const TodoItem &it : got) ASSERT_EQ(delete_item(it.key), 0);
+    }
+}
+
+// An item too large for a record is refused with the store's alert; the
+// import goes on with the next VTODO and the items stored before stay.
+TEST_F(VtodoTest, ImportGoesOnPastAnItemTooLarge) {
+    for (int i = 1; i <= 100; i++) ASSERT_EQ(save_item(1000 + i, make(0, 3, 0, 0, "old")), 0);
+    alerts().clear();
+    auto todo = [](const S &text) {
+        return "BEGIN:VTODO\r\nDESCRIPTION:" + text + "\r\nEND:VTODO\r\n";
+    };
+    S path = file("in.vcs", "BEGIN:VCALENDAR\r\n" + todo("before") + todo(S(65000, 'x')) +
+                                todo("after") + "END:VCALENDAR\r\n");
+    EXPECT_EQ(import_vcalendar(path.c_str()), 0);
+    EXPECT_EQ(alerts(), std::vector<S>{"put: Item too large\n"});
+    SettingsMap m;
+    std::vector<TodoItem> items = list_items(ALL_CATEGORIES, m);
+    ASSERT_EQ(items.size(), 102u);
+    size_t old = 0, before = 0, after = 0;
+    for (const TodoItem &it : items) {
+        old += it.summary == "old";
+        before += it.summary == "before";
+        after += it.summary == "after";
+    }
+    EXPECT_EQ(old, 100u);
+    EXPECT_EQ(before, 1u);
+    EXPECT_EQ(after, 1u);
+    EXPECT_EQ(alerts().size(), 1u) << "the list reads every item";
+}
+
+// A long import stores every item under its own key in one pass; the
+// keys count up from the current time, as one save after another gives.
+TEST_F(VtodoTest, LongImportStoresEveryItemOnce) {
+    const int n = 3000;
+    S text = "BEGIN:VCALENDAR\r\n";
+    for (int i = 0; i < n; i++)
+        text += "BEGIN:VTODO\r\nDESCRIPTION:item " + std::to_string(i) + "\r\nEND:VTODO\r\n";
+    text += "END:VCALENDAR\r\n";
+    ASSERT_EQ(save_item(0, make(0, 3, 0, 0, "there before")), 0);
+    int before = calls;
+    time_t t0 = time(nullptr);
+    EXPECT_EQ(import_vcalendar(file("in.vcs", text).c_str()), 0);
+    EXPECT_EQ(calls, before + 1) << "the listeners learn of the import once";
+    std::vector<TodoItem> got = stored();
+    ASSERT_EQ(got.size(), size_t(n + 1));
+    std::set<S> names;
+    EXPECT_EQ(got[0].summary, "there before");
+    for (size_t i = 1; i < got.size(); i++) {
+        names.insert(got[i].summary);
+        if (i > 1) {
+            EXPECT_EQ(got[i].key, got[i - 1].key + 1);
+        }
+    }
+    EXPECT_EQ(names.size(), size_t(n));
+    EXPECT_GE(got[0].key, t0 - 1);
 }
 
 TEST_F(VtodoTest, ImportingTwiceStoresTwice) {
