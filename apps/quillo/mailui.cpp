@@ -17,8 +17,8 @@
 #include <FL/Fl_Secret_Input.H>
 #include <FL/Fl_Select_Browser.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
 
+#include <orglib/fl_dialog.h>
 #include <orglib/fl_text.h>
 #include <orglib/msg.h>
 
@@ -30,11 +30,11 @@ MailUI mail_ui;
 void show_alert(const std::string &text) {
     msg_error("%s", text.c_str());
     std::string shown = latin1_to_utf8(text);
-    fl_alert("%s", shown.c_str());
+    dialog_alert(shown.c_str());
 }
 
 static void show_message_box(const char *text) {
-    fl_message("%s", text);
+    dialog_message(text);
 }
 
 // A browser line of tab-separated columns, each drawn as it stands.

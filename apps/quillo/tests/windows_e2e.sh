@@ -32,6 +32,7 @@ private_ns_require_own_xvfb
 quillo=$1
 source "$here/../../../tests/checks.sh" || exit 1
 source "$here/peers.sh" || exit 1
+source "$here/../../../tests/support/dialog.sh" || exit 1
 work_dir
 temp_home
 at_exit peers_stop
@@ -67,12 +68,17 @@ menu_pick() {
   wait_until 5 '[ "$(visible)" -gt "$before" ]' || fail "menu at $1,$2 opens"
   click "$3" "$4"
 }
-# dismiss: Return to the dialog under the pointer, until only the main
-# window is left.
+# dismiss: clicks the Close button of each dialog in turn (each must lie
+# inside the work area), until only the main window is left.
 dismiss() {
-  local i
+  local i d
   for i in 1 2 3; do
-    xdotool key Return
+    d=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$(window quillo)" | head -1)
+    [ -n "$d" ] || break
+    dialog_geometry "$d"
+    dialog_inside && ok "dialog inside the work area" ||
+      fail "dialog at $dlg_x,$dlg_y ${dlg_w}x$dlg_h"
+    dialog_click "$d" 0
     wait_until 3 '[ "$(visible)" = 1 ]' && return 0
   done
   fail "dialog dismissed"

@@ -22,6 +22,8 @@
 #include "quillo_test.h"
 #include "x11_fixture.h"
 
+#include <orglib/device.h>
+
 namespace {
 
 // The widget of win labelled label (the first one).
@@ -281,6 +283,23 @@ TEST_F(WindowsTest, AddressCheckWarnsOnly) {
     ui->to_input->do_callback();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "quillo: Invalid Email Address\n");
     EXPECT_STREQ(ui->to_input->value(), "no-at-sign");
+}
+
+// The address alert opens inside the work area as the X server has it,
+// and a click on its Close button answers it.
+TEST_F(WindowsTest, AddressAlertInsideTheWorkAreaClosedByAClick) {
+    on_new(nullptr, nullptr);
+    pump(0.05);
+    ui->to_input->value("no-at-sign");
+    Dialog_Seen seen;
+    answer_dialog({"Close", nullptr, nullptr}, &seen);
+    testing::internal::CaptureStderr();
+    ui->to_input->do_callback();
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(seen.fault.empty()) << seen.fault;
+    EXPECT_EQ(seen.text, "Invalid Email Address");
+    EXPECT_TRUE(seen.inside(DEVICE_SCREEN_W, DEVICE_WORK_H))
+        << seen.window.x << "," << seen.window.y << " " << seen.window.w << "x" << seen.window.h;
 }
 
 } // namespace
