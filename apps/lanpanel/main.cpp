@@ -19,6 +19,11 @@ int main(int argc, char **argv) {
     msg_name("lanpanel");
     Fl_Window *win = build_panel(&settings);
     win->callback(close_cb);
+    // The panel is wider than the screen: its left edge goes at x 0 and
+    // what does not fit lies on the right. Moved once it is up, since the
+    // toolkit and the window manager place it themselves when it maps.
     win->show(argc, argv);
+    win->wait_for_expose();
+    win->position(0, win->y());
     return Fl::run();
 }

@@ -38,6 +38,9 @@ pid=$!
 wid=
 wait_for "panel window" eval 'wid=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n "$wid" ]'
 expect "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" 171x202 "window size"
+# the left edge on the screen, as the server has it
+wait_until 5 '[ "$(xwininfo -id "$wid" | sed -n "s/^ *Absolute upper-left X: *//p")" = 0 ]' &&
+  ok "window at x 0" || fail "window at x 0: $(xwininfo -id "$wid" | grep Absolute | tr -s ' \n' ' ')"
 expect "$(cat /etc/rc.d/rc.sysinit)" "$(printf '#!/bin/sh\n\nexec /etc/rc.d/rc.ethnet')" "boot hook"
 check "start message" grep -q '^Init !!!!!! ok $' "$work/panel.log"
 shot start
