@@ -200,7 +200,7 @@ int main(int argc, char **argv) {
         umask(0);
     }
     if (!getenv("DISPLAY")) setenv("DISPLAY", ":0.0", 1);
-    handle = obex_link_init(receive_event);
+    handle = obex_link_server_init(receive_event);
     if (!handle) {
         msg_error("can't make the OBEX instance");
         return 1;
@@ -223,7 +223,7 @@ int main(int argc, char **argv) {
         // OpenOBEX refuses to take a new link on the old one
         obex_link_disconnect(handle);
         OBEX_Cleanup(handle);
-        handle = obex_link_init(receive_event);
+        handle = obex_link_server_init(receive_event);
         if (!handle) {
             msg_error("can't make the OBEX instance");
             return 1;

@@ -1,20 +1,33 @@
 """An OBEX peer on a raw TCP socket, without any OBEX library, for the beam
 tests. It speaks to the beam programs' loopback link on 127.0.0.1.
 
-  obex_peer.py capture PORT [refuse]
+  obex_peer.py capture PORT [refuse|refuse_connect]
                                  serve one connection as a receiver would;
                                  print every request packet and its headers
-                                 (with "refuse" the PUT gets Forbidden)
+                                 (with "refuse" the PUT gets Forbidden, with
+                                 "refuse_connect" the CONNECT)
   obex_peer.py push PORT CASE    send CASE to a receiver; print each
                                  response code ("rsp 0xa0")
+  obex_peer.py raw PORT [--connect] HEX
+                                 send the bytes HEX as they stand (after a
+                                 CONNECT with --connect); print the
+                                 response, or "closed" when the receiver
+                                 ends the link instead
+  obex_peer.py idle PORT CASE    CONNECT (and with CASE mid_put the first
+                                 packet of a PUT), then say nothing; print
+                                 "closed after N s" once the receiver ends
+                                 the link
 
 CASEs: plain, noname, nobody, dotdot, updir, type_nonul, huge_length,
 drop_mid_body, two_puts, end_of_body, pause (CONNECT, then waits for a
-line on standard input before the PUT).
+line on standard input before the PUT), big_packet (one PUT packet of
+5,000 bytes), huge_packet (60 KB), long_name (511 characters), nul_name
+("nulmid" U+0000 ".vcf").
 """
 import socket
 import struct
 import sys
+import time
 
 
 def header(hid, value):
@@ -71,6 +84,7 @@ def parse_headers(data):
 
 
 def capture(port, refuse):
+    """refuse: "", "refuse" or "refuse_connect"."""
     srv = socket.socket()
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     srv.bind(("127.0.0.1", port))
@@ -85,13 +99,14 @@ def capture(port, refuse):
         op = p[0]
         if op == 0x80:
             print("CONNECT version=%#x flags=%#x mtu=%d" % ((p[3], p[4]) + struct.unpack(">H", p[5:7])))
-            sock.sendall(packet(0xA0, bytes([0x10, 0x00]) + struct.pack(">H", 0x2000)))
+            rsp = 0xC3 if refuse == "refuse_connect" else 0xA0
+            sock.sendall(packet(rsp, bytes([0x10, 0x00]) + struct.pack(">H", 0x2000)))
             continue
         if op in (0x02, 0x82):
             print("PUT final=%d size=%d" % (op >> 7, len(p)))
             for hid, value in parse_headers(p[3:]):
                 print("  %#04x %s" % (hid, value.hex()))
-            if refuse:
+            if refuse == "refuse":
                 sock.sendall(packet(0xC3, b""))
             else:
                 sock.sendall(packet(0xA0 if op == 0x82 else 0x90, b""))
@@ -147,14 +162,61 @@ def push(port, case):
         sock.close()
         print("dropped")
         return
+    elif case == "big_packet":
+        ask(0x82, name("big.vcf") + header(0x49, b"b" * (5000 - 3 - 18 - 3)))
+    elif case == "huge_packet":
+        ask(0x82, name("huge.vcf") + header(0x49, b"h" * 60000))
+    elif case == "long_name":
+        ask(0x82, name("n" * 507 + ".vcf") + length + header(0x49, body))
+    elif case == "nul_name":
+        ask(0x82, name("nulmid\0.vcf") + length + header(0x49, body))
     else:
         raise SystemExit("unknown case " + case)
     ask(0x81)
     sock.close()
 
 
+def connect_request():
+    return packet(0x80, bytes([0x10, 0x00]) + struct.pack(">H", 0x400))
+
+
+def raw(port, args):
+    sock = socket.create_connection(("127.0.0.1", port))
+    if args[0] == "--connect":
+        sock.sendall(connect_request())
+        r = recv_packet(sock)
+        print("rsp %s" % ("closed" if r is None else "%#x" % r[0]), flush=True)
+        args = args[1:]
+    try:
+        sock.sendall(bytes.fromhex(args[0]))
+        r = recv_packet(sock)
+    except OSError:
+        r = None
+    print("rsp %s" % ("closed" if r is None else "%#x" % r[0]), flush=True)
+    sock.close()
+
+
+def idle(port, case):
+    sock = socket.create_connection(("127.0.0.1", port))
+    sock.sendall(connect_request())
+    r = recv_packet(sock)
+    print("rsp %#x" % r[0], flush=True)
+    if case == "mid_put":
+        sock.sendall(packet(0x02, name("stall.vcf") + header(0xC3, 9000) + header(0x48, b"s" * 500)))
+        r = recv_packet(sock)
+        print("rsp %#x" % r[0], flush=True)
+    start = time.monotonic()
+    while sock.recv(4096):
+        pass
+    print("closed after %d s" % round(time.monotonic() - start), flush=True)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "capture":
-        capture(int(sys.argv[2]), sys.argv[3:] == ["refuse"])
+        capture(int(sys.argv[2]), sys.argv[3] if len(sys.argv) > 3 else "")
+    elif sys.argv[1] == "raw":
+        raw(int(sys.argv[2]), sys.argv[3:])
+    elif sys.argv[1] == "idle":
+        idle(int(sys.argv[2]), sys.argv[3])
     else:
         push(int(sys.argv[2]), sys.argv[3])

@@ -107,6 +107,37 @@ n=$((n + 1)) && registered $n
 check "Body then empty End-of-Body stored whole" \
   grep -q "^END:VCARD" /tmp/card.vcf
 
+# packets the OBEX library must never see: answered with Bad Request, the
+# link ends, the server serves the next connection
+malformed=(
+  "one PUT packet of 5,000 bytes|push big_packet"
+  "a 60 KB packet|push huge_packet"
+  "a 511-character Name|push long_name"
+  "End-of-Body of length 0, no CONNECT|raw 820006490000"
+  "End-of-Body of length 0|raw --connect 820006490000"
+  "Body of length 0|raw --connect 820006480000"
+  "header 0x09 of length 0|raw --connect 820006090000"
+  "Name of length 2|raw --connect 820006010002"
+  "packet length 2, no CONNECT|raw 820002"
+  "packet length 0|raw --connect 820000"
+)
+for row in "${malformed[@]}"; do
+  how=${row#*|}
+  out=$($peer ${how%% *} $port ${how#* } 2>&1 | grep '^rsp' | tr '\n' ' ')
+  n=$((n + 1)) && registered $n
+  check "${row%%|*}: Bad Request ($out)" eval '[[ "$out" == *"rsp 0xc0 "* ]] && kill -0 $rx'
+done
+check "... nothing of them stored" eval '! ls /tmp/big.vcf /tmp/huge.vcf /tmp/nnn* 2>/dev/null'
+head -c 20000 /dev/urandom >/tmp/src/after.bin
+(cd /tmp/src && obexput -n 127.0.0.1:$port -U none -H -S -p after.bin >/dev/null 2>&1)
+n=$((n + 1)) && registered $n
+check "obexput right after: stored whole" cmp -s /tmp/src/after.bin /tmp/after.bin
+
+out=$($peer raw $port --connect 82000b4200034900056869 2>&1 | tr '\n' ' ')
+n=$((n + 1)) && registered $n
+check "an empty Type is an empty value ($out)" \
+  eval '[ "$out" = "rsp 0xa0 rsp 0xa0 " ] && grep -qx "TYPE = " /tmp/rx.out && [ "$(cat /tmp/OBEX_PUT_Unknown_object)" = hi ] && kill -0 $rx'
+
 echo secret >/tmp/target
 rm -f /tmp/card.vcf
 ln -s /tmp/target /tmp/card.vcf

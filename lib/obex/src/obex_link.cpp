@@ -1,5 +1,6 @@
 // obex_link.cpp - IrDA or the tests' loopback socket under OpenOBEX.
 #include <orglib/obex_link.h>
+#include <orglib/obex_packet.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -13,7 +14,25 @@
 namespace {
 
 int listen_fd = -1; // one server instance per process
-int link_fd = -1;   // the loopback connection; OpenOBEX never closes it
+int link_fd = -1;   // the connection; OpenOBEX never closes it
+bool serving;       // link_fd is the server's, read here (custom transport)
+
+// The server's packet size: what it offers and the most it takes.
+const uint16_t SERVER_MTU = OBEX_DEFAULT_MTU;
+
+// What the peer sent and the library has not had yet: at most one packet
+// and the start of the next.
+uint8_t rx[2 * SERVER_MTU];
+size_t rx_len;
+
+// The kernel's IrDA socket address (AF_IRDA); the C library has no header
+// for it. Binding a name offers that service to peers.
+struct IrdaAddress {
+    sa_family_t sir_family;
+    uint8_t sir_lsap_sel;
+    uint32_t sir_addr;
+    char sir_name[25];
+};
 
 sockaddr_in loopback_address(int port) {
     sockaddr_in a = {};
@@ -39,6 +58,97 @@ obex_t *obex_link_init(obex_event_t handler) {
     return OBEX_Init(transport, handler, OBEX_FL_CLOEXEC);
 }
 
+namespace {
+
+int server_connect(obex_t *, void *) {
+    return -1; // a server does not dial out
+}
+
+int server_nothing(obex_t *, void *) {
+    return 0; // the link is opened and closed here, not by the library
+}
+
+int server_write(obex_t *, void *, uint8_t *buf, int len) {
+    for (int done = 0; done < len;) {
+        ssize_t n = send(link_fd, buf + done, (size_t)(len - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
+        done += (int)n;
+    }
+    return len;
+}
+
+// A malformed packet: Bad Request, then the link ends. The rest of what
+// the peer sends is read away for a moment first, so that the close does
+// not reset the link before the answer has been read.
+void refuse_link() {
+    server_write(nullptr, nullptr, (uint8_t *)OBEX_BAD_REQUEST_PACKET,
+                 sizeof OBEX_BAD_REQUEST_PACKET);
+    shutdown(link_fd, SHUT_WR);
+    uint8_t scrap[4096];
+    for (int i = 0; i < 10; i++) {
+        pollfd p = {link_fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0 || recv(link_fd, scrap, sizeof scrap, MSG_DONTWAIT) <= 0) break;
+    }
+    rx_len = 0;
+}
+
+// OBEX_HandleInput of the server: reads what came and feeds the library
+// the first whole packet once it has passed the checks. One packet per
+// call: the library's buffer holds one, and it parses what it was fed
+// only after this returns.
+int server_input(obex_t *handle, void *, int timeout_s) {
+    if (link_fd < 0) {
+        errno = ENOTCONN;
+        return -1;
+    }
+    long size = obex_packet_check(rx, rx_len, SERVER_MTU);
+    if (size == 0) {
+        pollfd p = {link_fd, POLLIN, 0};
+        int r = poll(&p, 1, timeout_s * 1000);
+        if (r <= 0) return r < 0 && errno != EINTR ? -1 : 0;
+        ssize_t n = recv(link_fd, rx + rx_len, sizeof rx - rx_len, 0);
+        if (n < 0) return errno == EINTR ? 0 : -1;
+        if (n == 0) {
+            errno = ECONNRESET;
+            return -1;
+        }
+        rx_len += (size_t)n;
+        size = obex_packet_check(rx, rx_len, SERVER_MTU);
+    }
+    if (size < 0) {
+        refuse_link();
+        errno = EPROTO;
+        return -1;
+    }
+    if (size > 0) {
+        OBEX_CustomDataFeed(handle, rx, (int)size);
+        rx_len -= (size_t)size;
+        memmove(rx, rx + size, rx_len);
+    }
+    return 1;
+}
+
+} // namespace
+
+obex_t *obex_link_server_init(obex_event_t handler) {
+    obex_t *handle = OBEX_Init(OBEX_TRANS_CUSTOM, handler, OBEX_FL_CLOEXEC);
+    if (!handle) return nullptr;
+    obex_ctrans_t t = {};
+    t.connect = server_connect;
+    t.disconnect = server_nothing;
+    t.listen = server_nothing;
+    t.write = server_write;
+    t.handleinput = server_input;
+    if (OBEX_RegisterCTransport(handle, &t) < 0 ||
+        OBEX_SetTransportMTU(handle, SERVER_MTU, SERVER_MTU) < 0) {
+        OBEX_Cleanup(handle);
+        return nullptr;
+    }
+    serving = true;
+    return handle;
+}
+
 int obex_link_connect(obex_t *handle) {
     int port = obex_link_loopback_port();
     if (!port) {
@@ -62,22 +172,28 @@ int obex_link_connect(obex_t *handle) {
 }
 
 int obex_link_listen(obex_t *handle) {
-    int port = obex_link_loopback_port();
-    if (!port) {
-        errno = 0;
-        if (IrOBEX_ServerRegister(handle, "OBEX") < 0) {
-            if (errno == 0) errno = EAFNOSUPPORT;
-            return -1;
-        }
-        return 0;
+    // the library answers requests only once it is a server
+    if (serving && OBEX_ServerRegister(handle, nullptr, 0) < 0) {
+        errno = EIO;
+        return -1;
     }
     if (listen_fd >= 0) return 0;
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port = obex_link_loopback_port();
+    int fd = socket(port ? AF_INET : AF_IRDA, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = loopback_address(port);
-    if (bind(fd, (sockaddr *)&a, sizeof a) < 0 || listen(fd, 1) < 0) {
+    int bound;
+    if (port) {
+        int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a = loopback_address(port);
+        bound = bind(fd, (sockaddr *)&a, sizeof a);
+    } else {
+        IrdaAddress a = {};
+        a.sir_family = AF_IRDA;
+        strcpy(a.sir_name, "OBEX");
+        bound = bind(fd, (sockaddr *)&a, sizeof a);
+    }
+    if (bound < 0 || listen(fd, 1) < 0) {
         int e = errno;
         close(fd);
         errno = e;
@@ -87,8 +203,7 @@ int obex_link_listen(obex_t *handle) {
     return 0;
 }
 
-int obex_link_accept(obex_t *handle, int timeout_ms) {
-    if (!obex_link_loopback_port()) return 1;
+int obex_link_accept(obex_t *, int timeout_ms) {
     if (listen_fd < 0) {
         errno = EBADF;
         return -1;
@@ -99,17 +214,13 @@ int obex_link_accept(obex_t *handle, int timeout_ms) {
     if (r == 0) return 0;
     int fd = accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return errno == EINTR || errno == ECONNABORTED ? 0 : -1;
-    if (FdOBEX_TransportSetup(handle, fd, fd, 0) < 0) {
-        close(fd);
-        errno = EIO;
-        return -1;
-    }
     link_fd = fd;
+    rx_len = 0;
     return 1;
 }
 
 int obex_link_handle_input(obex_t *handle, int timeout_s) {
-    if (link_fd >= 0 && obex_link_loopback_port()) {
+    if (link_fd >= 0 && !serving && obex_link_loopback_port()) {
         // a look without waiting: the library does its own writing and
         // waiting below, and only its reading misses the end
         pollfd p = {link_fd, POLLIN, 0};
@@ -127,6 +238,7 @@ void obex_link_disconnect(obex_t *handle) {
     OBEX_TransportDisconnect(handle);
     if (link_fd >= 0) close(link_fd);
     link_fd = -1;
+    rx_len = 0;
 }
 
 void obex_link_cleanup(obex_t *handle) {

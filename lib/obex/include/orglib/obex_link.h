@@ -21,32 +21,40 @@
 // or not a port number.
 int obex_link_loopback_port();
 
-// An OBEX instance on the chosen transport (IrDA, or the fd transport for
-// the loopback link) with handler as its event handler, its descriptors
-// close-on-exec. NULL when the library refuses.
+// A client's OBEX instance on the chosen transport (IrDA, or the fd
+// transport for the loopback link) with handler as its event handler, its
+// descriptors close-on-exec. NULL when the library refuses.
 obex_t *obex_link_init(obex_event_t handler);
+
+// A server's OBEX instance with handler as its event handler. Its link
+// (IrDA or loopback) is accepted and read here, never by the library:
+// the library gets only whole packets that pass obex_packet_check against
+// the packet size the server offers (1024 bytes). A malformed packet gets
+// Bad Request and ends the link. NULL when the library refuses.
+obex_t *obex_link_server_init(obex_event_t handler);
 
 // Client: connects to the peer's "OBEX" service (IrDA) or to
 // 127.0.0.1:port. Returns 0, or -1 with errno set (EAFNOSUPPORT on a
 // kernel without IrDA).
 int obex_link_connect(obex_t *handle);
 
-// Server: offers the "OBEX" service (IrDA), or makes the listening socket
-// on 127.0.0.1:port (SO_REUSEADDR; made once, kept across connections).
-// Returns 0, or -1 with errno set.
+// Server: makes the listening socket, bound to the IrDA service "OBEX"
+// or to 127.0.0.1:port (SO_REUSEADDR); made once, kept across connections.
+// Returns 0, or -1 with errno set (EAFNOSUPPORT on a kernel without IrDA).
 int obex_link_listen(obex_t *handle);
 
-// Server, loopback only: waits up to timeout_ms for a connection and hands
-// it to the instance. Returns 1 connected, 0 nothing came (or a signal
-// interrupted the wait), -1 error. On IrDA it returns 1 at once: the
-// library accepts inside OBEX_HandleInput.
+// Server: waits up to timeout_ms for a connection and makes it the
+// instance's link. Returns 1 connected, 0 nothing came (or a signal
+// interrupted the wait), -1 error.
 int obex_link_accept(obex_t *handle, int timeout_ms);
 
 // OBEX_HandleInput with a time-out of timeout_s seconds, which also sees
-// the end of a loopback link: OpenOBEX's fd transport reads the peer's
-// close as "no data" and would wait on for ever. Returns what
-// OBEX_HandleInput returns (below 0 on an error), or -1 with errno
-// ECONNRESET once the loopback peer has gone.
+// the end of the link. Returns what OBEX_HandleInput returns: above 0 when
+// input was handled, 0 when none came, below 0 on an error; -1 with errno
+// ECONNRESET once the peer has gone (OpenOBEX's fd transport reads the
+// close as "no data" and would wait on for ever), on a server -1 with
+// errno EPROTO when the peer sent a malformed packet (answered with Bad
+// Request; the link is then over).
 int obex_link_handle_input(obex_t *handle, int timeout_s);
 
 // Ends the current connection and closes its loopback socket (the
