@@ -49,6 +49,11 @@ int save_body(const std::string &name, const void *data, size_t length) {
     return 0;
 }
 
+// A header's bytes; OpenOBEX hands an empty header's value as NULL.
+static std::string header_bytes(const obex_headerdata_t &hv, uint32_t len) {
+    return len && hv.bs ? std::string((const char *)hv.bs, len) : std::string();
+}
+
 static void refuse(obex_object_t *object, int response, const char *why) {
     printf("Refused: %s\n", why);
     OBEX_ObjectSetRsp(object, response, response);
@@ -68,7 +73,7 @@ static void parse_put(obex_t *handle, obex_object_t *object, Connection *c) {
         case OBEX_HDR_BODY:
         case OBEX_HDR_BODY_END:
             // a body not taken by the stream (it always is once streaming)
-            c->body.assign((const char *)hv.bs, len);
+            c->body = header_bytes(hv, len);
             c->body_seen = true;
             break;
         case OBEX_HDR_NAME:
@@ -86,7 +91,8 @@ static void parse_put(obex_t *handle, obex_object_t *object, Connection *c) {
                 break;
             }
             // null-terminated ASCII; a missing NUL ends at the header's end
-            type.assign((const char *)hv.bs, strnlen((const char *)hv.bs, len));
+            type = header_bytes(hv, len);
+            type.resize(strnlen(type.c_str(), type.size()));
             printf("TYPE = %s\n", type.c_str());
             break;
         case OBEX_HDR_LENGTH:
