@@ -27,6 +27,18 @@
 
 MailUI mail_ui;
 
+// The MailUI a callback acts on: the user data of every widget and window
+// the builders make, and of the Options menu's items.
+static MailUI *app_of(void *data) {
+    return static_cast<MailUI *>(data);
+}
+
+// Menu items whose user data is their own (a folder name, an edit action)
+// reach it through their menu's window.
+static MailUI *window_app(Fl_Widget *w) {
+    return app_of(w->window()->user_data());
+}
+
 void show_alert(const std::string &text) {
     msg_error("%s", text.c_str());
     std::string shown = latin1_to_utf8(text);
@@ -84,8 +96,8 @@ static void show_text(Fl_Input *in, const std::string &text) {
 
 // ---- main window
 
-void show_message(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void show_message(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     int n = ui->list->value();
     if (n <= 0 || n > (int)ui->folder.offsets.size()) return;
     long start = ui->folder.offsets[n - 1];
@@ -108,8 +120,8 @@ void show_message(Fl_Widget *, void *) {
     for (const std::string &line : lines) ui->reader_list->add(columns_line(line).c_str());
 }
 
-void on_new(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_new(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     drop(ui->composer);
     make_compose_window(ui);
     ui->composer->show();
@@ -135,8 +147,8 @@ static void send_all(MailUI *ui) {
     if (sent > 0) show_message_box("Outbox sent successfully!");
 }
 
-void on_send_outbox(Fl_Widget *, void *) {
-    send_all(&mail_ui);
+void on_send_outbox(Fl_Widget *, void *data) {
+    send_all(app_of(data));
 }
 
 void on_net_tool(Fl_Widget *, void *) {
@@ -144,8 +156,8 @@ void on_net_tool(Fl_Widget *, void *) {
     }
 }
 
-void on_empty_trash(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_empty_trash(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     if (empty_trash() < 0) show_alert("Unable to empty the Trash!");
     if (current_is(ui, "Trash")) load_list(ui, "Trash");
 }
@@ -154,8 +166,8 @@ void on_exit(Fl_Widget *, void *) {
     exit(0);
 }
 
-void select_folder(Fl_Widget *, void *name) {
-    MailUI *ui = &mail_ui;
+void select_folder(Fl_Widget *w, void *name) {
+    MailUI *ui = window_app(w);
     set_folder_title((const char *)name);
     ui->main_menu->redraw();
     ui->list->clear();
@@ -165,12 +177,12 @@ void select_folder(Fl_Widget *, void *name) {
 
 // ---- reader
 
-void on_reader_done(Fl_Widget *, void *) {
-    mail_ui.reader->hide();
+void on_reader_done(Fl_Widget *, void *data) {
+    app_of(data)->reader->hide();
 }
 
-void on_delete_message(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_delete_message(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     ui->reader->hide();
     int r = move_message(ui->folder.name.c_str(), "Trash", ui->selected_start, ui->selected_end);
     if (r == -2) show_alert("The folder has changed; its list is read again.");
@@ -197,17 +209,17 @@ static bool store_composed(MailUI *ui) {
     return true;
 }
 
-void on_send(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_send(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     if (store_composed(ui)) send_all(ui);
 }
 
-void on_send_later(Fl_Widget *, void *) {
-    store_composed(&mail_ui);
+void on_send_later(Fl_Widget *, void *data) {
+    store_composed(app_of(data));
 }
 
-void on_compose_cancel(Fl_Widget *, void *) {
-    mail_ui.composer->hide();
+void on_compose_cancel(Fl_Widget *, void *data) {
+    app_of(data)->composer->hide();
 }
 
 static void check_address(Fl_Widget *w) {
@@ -227,8 +239,8 @@ void check_email_address(Fl_Widget *w, void *) {
     check_address(w);
 }
 
-void on_edit(Fl_Widget *, void *action) {
-    Fl_Multiline_Input *body = mail_ui.body_input;
+void on_edit(Fl_Widget *w, void *action) {
+    Fl_Multiline_Input *body = window_app(w)->body_input;
     std::string what = (const char *)action;
     if (what == "copy") {
         body->copy(1);
@@ -260,8 +272,8 @@ static void fill_settings(MailUI *ui) {
     ui->delete_button->value(c.get(CFG_KEEP_STAT).find("keep") == std::string::npos);
 }
 
-void on_mailserver_settings(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_mailserver_settings(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     drop(ui->settings_password);
     drop(ui->settings_dialog);
     make_settings_dialog(ui);
@@ -270,12 +282,12 @@ void on_mailserver_settings(Fl_Widget *, void *) {
     if (read_config(path.c_str(), &ui->config) == 0) fill_settings(ui);
 }
 
-void on_password_button(Fl_Widget *, void *) {
-    mail_ui.settings_password->show();
+void on_password_button(Fl_Widget *, void *data) {
+    app_of(data)->settings_password->show();
 }
 
-void on_settings_password_ok(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_settings_password_ok(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     if (*ui->settings_password_input->value()) {
         ui->password_button->label("-attached-");
         ui->settings_dialog->show();
@@ -285,8 +297,8 @@ void on_settings_password_ok(Fl_Widget *, void *) {
     ui->settings_password->hide();
 }
 
-void on_settings_password_cancel(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_settings_password_cancel(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     ui->settings_password_input->value("");
     ui->password_button->label("-prompt-");
     ui->settings_password->hide();
@@ -297,8 +309,8 @@ static void close_settings(MailUI *ui) {
     drop(ui->settings_dialog);
 }
 
-void on_settings_ok(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_settings_ok(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     MailConfig &c = ui->config;
     c.put(CFG_UNAME, input_text(ui->name_input));
     c.put(CFG_EMAIL, input_text(ui->email_input));
@@ -317,8 +329,8 @@ void on_settings_ok(Fl_Widget *, void *) {
     close_settings(ui);
 }
 
-void on_settings_cancel(Fl_Widget *, void *) {
-    close_settings(&mail_ui);
+void on_settings_cancel(Fl_Widget *, void *data) {
+    close_settings(app_of(data));
 }
 
 // ---- receiving
@@ -349,8 +361,8 @@ static void run_fetchmail(MailUI *ui, const MailConfig &account) {
     Fl::flush();
 }
 
-void on_retrieve(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_retrieve(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     if (ui->config.get(CFG_PASSWORD).empty()) {
         drop(ui->fetch_password);
         make_fetch_password_window(ui);
@@ -363,8 +375,8 @@ void on_retrieve(Fl_Widget *, void *) {
     run_fetchmail(ui, account);
 }
 
-void on_fetch_password_ok(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_fetch_password_ok(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     ui->fetch_password->hide();
     MailConfig account;
     std::string path = config_path();
@@ -375,14 +387,14 @@ void on_fetch_password_ok(Fl_Widget *, void *) {
     run_fetchmail(ui, account);
 }
 
-void on_fetch_password_cancel(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_fetch_password_cancel(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     ui->fetch_password_input->value("");
     ui->fetch_password->hide();
 }
 
-void on_receiving_ok(Fl_Widget *, void *) {
-    MailUI *ui = &mail_ui;
+void on_receiving_ok(Fl_Widget *, void *data) {
+    MailUI *ui = app_of(data);
     ui->receiving->hide();
     Fl::flush();
     if (current_is(ui, "Inbox")) load_list(ui, "Inbox");

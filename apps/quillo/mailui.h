@@ -81,7 +81,9 @@ void load_list(MailUI *ui, const char *name);
 // error, where a log or a test can read what the user was told.
 void show_alert(const std::string &text);
 
-// Callbacks.
+// Callbacks. Their data is the MailUI (the builders give it to every
+// widget), except select_folder's and on_edit's, which carry the folder's
+// name or the edit action and reach the MailUI through the menu's window.
 void show_message(Fl_Widget *, void *);
 void on_new(Fl_Widget *, void *);
 void on_retrieve(Fl_Widget *, void *);

@@ -22,11 +22,12 @@ static Fl_Box *title_box(int x, int y, int w, int h, const char *label) {
     return b;
 }
 
+// A button whose callback gets ui as its data.
 static Fl_Button *button(int x, int y, int w, int h, const char *label, Fl_Callback *cb,
-                         int size = 9) {
+                         MailUI *ui) {
     Fl_Button *b = new Fl_Button(x, y, w, h, label);
-    b->labelsize(size);
-    b->callback(cb);
+    b->labelsize(9);
+    b->callback(cb, ui);
     return b;
 }
 
@@ -68,15 +69,17 @@ Fl_Window *make_main_window(MailUI *ui) {
     ui->main_window = win;
     ui->main_menu = new Fl_Menu_Bar(0, 0, 100, 15);
     ui->main_menu->textsize(9);
+    // The Options items act on ui; the folder items carry their names.
+    for (int i = 1; i < FOLDER_SUBMENU - 1; i++) main_menu_items[i].user_data(ui);
     ui->main_menu->menu(main_menu_items);
     title_box(104, 0, 55, 15, "quillo V1.0");
     ui->list = new Fl_Select_Browser(0, 15, 160, 205);
     ui->list->textsize(8);
     ui->list->labelsize(8);
-    ui->list->callback(show_message);
-    button(1, 222, 34, 15, "New", on_new);
-    button(39, 222, 41, 15, "Retrieve", on_retrieve);
-    button(85, 222, 55, 15, "Send Outbox", on_send_outbox);
+    ui->list->callback(show_message, ui);
+    button(1, 222, 34, 15, "New", on_new, ui);
+    button(39, 222, 41, 15, "Retrieve", on_retrieve, ui);
+    button(85, 222, 55, 15, "Send Outbox", on_send_outbox, ui);
     win->resizable(ui->list);
     win->end();
     return win;
@@ -88,9 +91,9 @@ Fl_Window *make_reader_window(MailUI *ui) {
     title_box(0, 0, 160, 15, "Reading Message");
     ui->reader_list = new Fl_Browser(1, 15, 160, 200);
     ui->reader_list->textsize(8);
-    button(10, 218, 35, 15, "Done", on_reader_done);
-    ui->reader_delete = button(107, 218, 40, 15, "Delete", on_delete_message);
-    Fl_Button *reply = button(57, 218, 35, 15, "Reply", on_reply);
+    button(10, 218, 35, 15, "Done", on_reader_done, ui);
+    ui->reader_delete = button(107, 218, 40, 15, "Delete", on_delete_message, ui);
+    Fl_Button *reply = button(57, 218, 35, 15, "Reply", on_reply, ui);
     reply->hide();
     reply->deactivate();
     win->resizable(ui->reader_list);
@@ -128,9 +131,9 @@ Fl_Window *make_compose_window(MailUI *ui) {
     ui->subject_input = small_input(35, 56, 119, 15, "Subject:");
     ui->body_input = new Fl_Multiline_Input(1, 75, 159, 138);
     ui->body_input->textsize(8);
-    button(6, 217, 35, 15, "Send", on_send);
-    button(47, 217, 50, 15, "Send Later", on_send_later);
-    button(102, 217, 37, 15, "Cancel", on_compose_cancel);
+    button(6, 217, 35, 15, "Send", on_send, ui);
+    button(47, 217, 50, 15, "Send Later", on_send_later, ui);
+    button(102, 217, 37, 15, "Cancel", on_compose_cancel, ui);
     win->resizable(ui->body_input);
     win->end();
     return win;
@@ -160,8 +163,8 @@ static Fl_Window *password_window(MailUI *ui, Fl_Secret_Input **input, Fl_Callba
     (*input)->labelsize(9);
     (*input)->textsize(9);
     (*input)->align(FL_ALIGN_TOP_LEFT);
-    button(8, 70, 45, 15, "OK", ok);
-    button(65, 70, 45, 15, "Cancel", cancel);
+    button(8, 70, 45, 15, "OK", ok, ui);
+    button(65, 70, 45, 15, "Cancel", cancel, ui);
     win->end();
     return win;
 }
@@ -184,9 +187,9 @@ Fl_Window *make_settings_dialog(MailUI *ui) {
     ui->user_input = small_input(48, 102, 100, 15, "User:");
     ui->smtp_input = small_input(48, 119, 100, 15, "SMTP:");
     label_box(6, 136, 44, 15, "Password:");
-    ui->password_button = button(48, 136, 100, 15, "-prompt-", on_password_button);
-    button(8, 159, 45, 15, "OK", on_settings_ok);
-    button(61, 159, 45, 15, "Cancel", on_settings_cancel);
+    ui->password_button = button(48, 136, 100, 15, "-prompt-", on_password_button, ui);
+    button(8, 159, 45, 15, "OK", on_settings_ok, ui);
+    button(61, 159, 45, 15, "Cancel", on_settings_cancel, ui);
     win->end();
     ui->settings_password = password_window(ui, &ui->settings_password_input,
                                             on_settings_password_ok, on_settings_password_cancel);
@@ -205,7 +208,7 @@ Fl_Window *make_receiving_window(MailUI *ui) {
     title_box(0, 0, 155, 15, "Receiving Messages");
     ui->receiving_text = new Fl_Multiline_Output(15, 23, 130, 47);
     ui->receiving_text->textsize(10);
-    ui->receiving_ok = button(55, 75, 45, 15, "OK", on_receiving_ok);
+    ui->receiving_ok = button(55, 75, 45, 15, "OK", on_receiving_ok, ui);
     ui->receiving_ok->hide();
     win->end();
     return win;

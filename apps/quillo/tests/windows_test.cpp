@@ -190,14 +190,14 @@ TEST_F(WindowsTest, ReaderAndDelete) {
 }
 
 TEST_F(WindowsTest, ComposerCancelAndSendLater) {
-    on_new(nullptr, nullptr);
+    on_new(nullptr, ui);
     pump(0.05);
     ASSERT_TRUE(ui->composer->shown());
     ui->to_input->value("bob@example.net");
     ui->subject_input->value("typed");
     child(ui->composer, "Cancel")->do_callback();
     EXPECT_FALSE(ui->composer->shown());
-    on_new(nullptr, nullptr);
+    on_new(nullptr, ui);
     pump(0.05);
     EXPECT_STREQ(ui->to_input->value(), "");
     EXPECT_STREQ(ui->subject_input->value(), "");
@@ -208,7 +208,7 @@ TEST_F(WindowsTest, ComposerCancelAndSendLater) {
     ui->subject_input->value("caf\xc3\xa9");
     child(ui->composer, "Send Later")->do_callback();
     EXPECT_NE(get(mail("Outbox")).find("\nSubject: caf\xe9\n"), std::string::npos);
-    on_new(nullptr, nullptr);
+    on_new(nullptr, ui);
     pump(0.05);
 
     // Send Later with an empty body stores the stand-in text.
@@ -221,7 +221,7 @@ TEST_F(WindowsTest, ComposerCancelAndSendLater) {
 
 TEST_F(WindowsTest, ComposerStaysOpenWhenTheOutboxFails) {
     ASSERT_EQ(mkdir(mail("Outbox").c_str(), 0700), 0);
-    on_new(nullptr, nullptr);
+    on_new(nullptr, ui);
     pump(0.05);
     ui->to_input->value("bob@example.net");
     ui->body_input->value("keep me");
@@ -234,7 +234,7 @@ TEST_F(WindowsTest, ComposerStaysOpenWhenTheOutboxFails) {
 }
 
 TEST_F(WindowsTest, SettingsDialog) {
-    on_mailserver_settings(nullptr, nullptr);
+    on_mailserver_settings(nullptr, ui);
     pump(0.05);
     Fl_Window *dlg = ui->settings_dialog;
     ASSERT_TRUE(dlg && dlg->shown());
@@ -265,7 +265,7 @@ TEST_F(WindowsTest, SettingsDialog) {
 
     // Cancel saves nothing.
     std::string before = get(dir + "/.quillo");
-    on_mailserver_settings(nullptr, nullptr);
+    on_mailserver_settings(nullptr, ui);
     pump(0.05);
     EXPECT_TRUE(ui->imap_button->value());
     EXPECT_TRUE(ui->delete_button->value());
@@ -275,7 +275,7 @@ TEST_F(WindowsTest, SettingsDialog) {
 }
 
 TEST_F(WindowsTest, AddressCheckWarnsOnly) {
-    on_new(nullptr, nullptr);
+    on_new(nullptr, ui);
     pump(0.05);
     ui->to_input->value("no-at-sign");
     testing::internal::CaptureStderr();
@@ -288,7 +288,7 @@ TEST_F(WindowsTest, AddressCheckWarnsOnly) {
 // The address alert opens inside the work area as the X server has it,
 // and a click on its Close button answers it.
 TEST_F(WindowsTest, AddressAlertInsideTheWorkAreaClosedByAClick) {
-    on_new(nullptr, nullptr);
+    on_new(nullptr, ui);
     pump(0.05);
     ui->to_input->value("no-at-sign");
     Dialog_Seen seen;
