@@ -22,9 +22,9 @@ int write_categories_text(const std::string &text);
 // The live entries with a non-empty name, ordered by name ignoring case.
 std::vector<CategoryEntry> list_categories();
 
-// id 255 adds a category named name under the smallest id 1-254 that no
-// entry holds (deleted ones included); another id renames the live entry of
-// that id. Then calls the change listeners. Returns 0 added or renamed (and
+// id ALL_CATEGORIES (255) adds a category named name under the smallest id
+// 1-254 that no entry holds (deleted ones included); another id renames the
+// live entry of that id. Then calls the change listeners. Returns 0 added or renamed (and
 // 0 without any change for an add with an empty name); 1 no free id; -1 no
 // live entry has the id, or the record could not be read or written (after
 // an alert). Nothing is written when the result is not 0.

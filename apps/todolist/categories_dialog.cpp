@@ -76,7 +76,7 @@ void categories_new(Categories_Dialog *d, const char *name) {
         show_message(_("Name already in use!"));
         return;
     }
-    if (set_category(255, n) == 1)
+    if (set_category(ALL_CATEGORIES, n) == 1)
         show_message(std::string(_("Too mane categories exist")) + "\n" +
                      _("OR you didn't sync for a long time"));
 }

@@ -289,19 +289,30 @@ void decode_item_text(const std::string &text, TodoItem *item) {
     decode_text(text.data(), text.size(), item);
 }
 
-TodoItem decode_item_value(int32_t key, const void *data, size_t size, uint8_t *flags) {
-    TodoItem item;
-    item.key = key;
+void decode_item_value_into(int32_t key, const void *data, size_t size, uint8_t *flags,
+                            TodoItem *item) {
+    item->key = key;
+    item->category = 0;
+    item->priority = 3;
+    item->due = item->completed = 0;
+    item->note.clear();
+    item->extra.clear();
+    item->summary.clear();
     const unsigned char *p = static_cast<const unsigned char *>(data);
     if (size < 2) {
         if (flags) *flags = 0;
-        return item;
+        return;
     }
-    item.category = p[1];
+    item->category = p[1];
     const char *text = reinterpret_cast<const char *>(p + 2);
     const void *nul = memchr(text, '\0', size - 2);
-    decode_text(text, nul ? static_cast<const char *>(nul) - text : size - 2, &item);
+    decode_text(text, nul ? static_cast<const char *>(nul) - text : size - 2, item);
     if (flags) *flags = p[0];
+}
+
+TodoItem decode_item_value(int32_t key, const void *data, size_t size, uint8_t *flags) {
+    TodoItem item;
+    decode_item_value_into(key, data, size, flags, &item);
     return item;
 }
 

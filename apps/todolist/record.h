@@ -109,6 +109,11 @@ void decode_item_text(const std::string &text, TodoItem *item);
 // category and the fields of its text. *flags (when not NULL) gets the flags.
 TodoItem decode_item_value(int32_t key, const void *data, size_t size, uint8_t *flags);
 
+// The same into *item, whose strings keep their storage (a walk that
+// decodes every record into one item allocates nothing per record).
+void decode_item_value_into(int32_t key, const void *data, size_t size, uint8_t *flags,
+                            TodoItem *item);
+
 // The record value of item with flags. A 0x1F or NUL byte in the note,
 // extra field or summary is written as a space, so it cannot shift the
 // fields; dates outside the 32-bit range are clamped to it.

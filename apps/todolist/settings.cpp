@@ -5,12 +5,21 @@
 
 #include <orglib/paths.h>
 
+const char *const TODO_SORT_NAMES[SORT_COUNT] = {"i_order", "priority", "due", "completed",
+                                                 "summary"};
+
+int todo_sort_of(const std::string &sort) {
+    for (int i = 0; i < SORT_COUNT; i++)
+        if (sort == TODO_SORT_NAMES[i]) return i;
+    return -1;
+}
+
 std::string todo_settings_path() {
     return home_path(".to-do");
 }
 
 void todo_settings_defaults(SettingsMap &map) {
-    map["sort"] = "priority";
+    map["sort"] = TODO_SORT_NAMES[SORT_PRIORITY];
     map["show_completed"] = "1";
     map["show_only_due"] = "0";
     map["show_date"] = "0";

@@ -9,6 +9,16 @@
 
 #include <harbel/settings.h>
 
+// The orders of the "sort" key, in the order of the menu's sort items.
+enum TodoSort { SORT_INPUT, SORT_PRIORITY, SORT_DUE, SORT_COMPLETED, SORT_SUMMARY, SORT_COUNT };
+
+// The value of each order: "i_order", "priority", "due", "completed",
+// "summary".
+extern const char *const TODO_SORT_NAMES[SORT_COUNT];
+
+// The order whose value is sort (compared exactly); -1 for any other.
+int todo_sort_of(const std::string &sort);
+
 // The path of ~/.to-do.
 std::string todo_settings_path();
 

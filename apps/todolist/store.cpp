@@ -45,49 +45,45 @@ static void fold_prefix(const char *s, uint64_t fold[2]) {
         fold[i / 8] |= (uint64_t)(unsigned char)tolower((unsigned char)s[i]) << (56 - 8 * (i % 8));
 }
 
-static void sort_items(std::vector<TodoItem> &items, const std::string &order) {
-    int by;
-    if (order == "priority")
-        by = 0;
-    else if (order == "due")
-        by = 1;
-    else if (order == "completed")
-        by = 2;
-    else if (order == "summary")
-        by = 3;
-    else if (order == "i_order")
-        by = 4;
-    else
-        return; // the hash walk's order
-    std::vector<SortKey> keys(items.size());
-    for (size_t i = 0; i < items.size(); i++) {
-        const TodoItem &it = items[i];
-        int64_t first = by == 0 ? it.priority : by == 1 ? it.due : by == 2 ? it.completed : 0;
-        keys[i] = {first, {0, 0}, it.summary.c_str(), it.key, static_cast<uint32_t>(i)};
-        if (by != 4) fold_prefix(it.summary.c_str(), keys[i].fold);
-    }
-    if (by == 4) {
-        std::sort(keys.begin(), keys.end(),
-                  [](const SortKey &a, const SortKey &b) { return a.key < b.key; });
-    } else {
-        // Every order ends with the unique key, so any sort gives one result.
-        std::sort(keys.begin(), keys.end(), [](const SortKey &a, const SortKey &b) {
-            if (a.first != b.first) return a.first < b.first;
-            if (a.fold[0] != b.fold[0]) return a.fold[0] < b.fold[0];
-            if (a.fold[1] != b.fold[1]) return a.fold[1] < b.fold[1];
-            int c = strcasecmp(a.summary, b.summary);
-            if (c) return c < 0;
-            return a.key < b.key;
-        });
-    }
-    std::vector<TodoItem> sorted;
-    sorted.reserve(items.size());
-    for (const SortKey &k : keys) sorted.push_back(std::move(items[k.index]));
-    items.swap(sorted);
+// The sort key of item number index of a listing; summary stays alive
+// while the keys are sorted. sort is a TodoSort.
+static SortKey sort_key(int sort, int32_t key, int32_t priority, time_t due, time_t completed,
+                        const char *summary, uint32_t index) {
+    int64_t first = sort == SORT_PRIORITY    ? priority
+                    : sort == SORT_DUE       ? due
+                    : sort == SORT_COMPLETED ? completed
+                                             : 0;
+    SortKey k = {first, {0, 0}, summary, key, index};
+    if (sort != SORT_INPUT) fold_prefix(summary, k.fold);
+    return k;
 }
 
-std::vector<TodoItem> list_items(int filter, SettingsMap &settings) {
-    std::vector<TodoItem> items;
+// Orders keys as the "sort" order sort (a TodoSort) says.
+static void sort_keys(std::vector<SortKey> &keys, int sort) {
+    if (sort == SORT_INPUT) {
+        std::sort(keys.begin(), keys.end(),
+                  [](const SortKey &a, const SortKey &b) { return a.key < b.key; });
+        return;
+    }
+    // Every order ends with the unique key, so any sort gives one result.
+    std::sort(keys.begin(), keys.end(), [](const SortKey &a, const SortKey &b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.fold[0] != b.fold[0]) return a.fold[0] < b.fold[0];
+        if (a.fold[1] != b.fold[1]) return a.fold[1] < b.fold[1];
+        int c = strcasecmp(a.summary, b.summary);
+        if (c) return c < 0;
+        return a.key < b.key;
+    });
+}
+
+// The walk every listing shares: the settings loaded (the defaults when
+// ~/.to-do cannot be loaded), then each live item of filter that passes
+// the display filters decoded into one item, which keep gets (and may
+// take from). *records gets the number of records the file's header
+// counts before the first item is kept (0 without a file, -1 unknown).
+static void walk_listed(int filter, SettingsMap &settings, long *records,
+                        const std::function<void(TodoItem &item)> &keep) {
+    *records = 0;
     // The settings come first: a list without data file still shows the
     // columns ~/.to-do asks for.
     todo_settings_load(settings);
@@ -96,28 +92,91 @@ std::vector<TodoItem> list_items(int filter, SettingsMap &settings) {
         // No file yet is an empty list; a file that is there but cannot be
         // read must not look like one.
         if (errno != ENOENT) todo_alert("dbopen error!: %s\n", store_error_text(errno));
-        return items;
+        return;
     }
     bool show_completed = todo_setting_on(settings, "show_completed");
     bool show_only_due = todo_setting_on(settings, "show_only_due");
     time_t limit = start_of_tomorrow();
-    long records = store_record_count(db);
-    if (records > 0) items.reserve(records);
-
+    *records = store_record_count(db);
+    TodoItem item;
     walk_store(db, [&](const DBT &k, const DBT &v) {
         int32_t key;
         if (!is_item_key(k, &key)) return;
-        uint8_t flags;
-        TodoItem item = decode_item_value(key, v.data, v.size, &flags);
-        if (filter != ALL_CATEGORIES && item.category != filter) return;
-        if (flags & RECORD_DELETED) return;
+        // The flags and category bytes decide before the text is read.
+        if (v.size >= 2) {
+            const unsigned char *p = static_cast<const unsigned char *>(v.data);
+            if (p[0] & RECORD_DELETED) return;
+            if (filter != ALL_CATEGORIES && p[1] != filter) return;
+        } else if (filter != ALL_CATEGORIES && filter != 0) {
+            return;
+        }
+        decode_item_value_into(key, v.data, v.size, nullptr, &item);
         if (!show_completed && item.completed != 0) return;
         if (show_only_due && item.due >= limit) return;
-        items.push_back(std::move(item));
+        keep(item);
     });
     close_store(db);
-    sort_items(items, settings_get(settings, "sort"));
-    return items;
+}
+
+std::vector<TodoItem> list_items(int filter, SettingsMap &settings) {
+    std::vector<TodoItem> items;
+    long records;
+    walk_listed(filter, settings, &records, [&](TodoItem &item) {
+        if (items.empty() && records > 0) items.reserve(records);
+        items.push_back(std::move(item));
+    });
+    int sort = todo_sort_of(settings_get(settings, "sort"));
+    if (sort < 0) return items; // the hash walk's order
+    // Sorting moves small keys, not the items: an item holds three strings,
+    // and moving it was a third of a long list's time.
+    std::vector<SortKey> keys(items.size());
+    for (size_t i = 0; i < items.size(); i++) {
+        const TodoItem &it = items[i];
+        keys[i] = sort_key(sort, it.key, it.priority, it.due, it.completed, it.summary.c_str(),
+                           static_cast<uint32_t>(i));
+    }
+    sort_keys(keys, sort);
+    std::vector<TodoItem> sorted;
+    sorted.reserve(items.size());
+    for (const SortKey &k : keys) sorted.push_back(std::move(items[k.index]));
+    return sorted;
+}
+
+ListedSummaries list_summaries(int filter, SettingsMap &settings) {
+    // One item decoded again and again, and the summaries in one text: a
+    // listing of this kind allocates nothing per item.
+    struct Kept {
+        int32_t key, priority;
+        time_t due, completed;
+        uint32_t at; // of the summary in text
+    };
+    std::vector<Kept> kept;
+    std::string text;
+    long records;
+    walk_listed(filter, settings, &records, [&](TodoItem &item) {
+        if (kept.empty() && records > 0) kept.reserve(records);
+        kept.push_back({item.key, item.priority, item.due, item.completed,
+                        static_cast<uint32_t>(text.size())});
+        text += item.summary;
+        text += '\0';
+    });
+    int sort = todo_sort_of(settings_get(settings, "sort"));
+    std::vector<SortKey> keys(kept.size());
+    for (size_t i = 0; i < kept.size(); i++) {
+        const Kept &k = kept[i];
+        keys[i] = sort_key(sort, k.key, k.priority, k.due, k.completed, text.c_str() + k.at,
+                           static_cast<uint32_t>(i));
+    }
+    if (sort >= 0) sort_keys(keys, sort);
+    ListedSummaries out;
+    out.keys.reserve(keys.size());
+    out.summary_at.reserve(keys.size());
+    for (const SortKey &k : keys) {
+        out.keys.push_back(k.key);
+        out.summary_at.push_back(kept[k.index].at);
+    }
+    out.text.swap(text);
+    return out;
 }
 
 TodoItem read_item(int32_t key) {

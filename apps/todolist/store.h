@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <harbel/listeners.h>
@@ -23,6 +24,27 @@
 // missing or empty file and shown for any other (alert "dbopen error!:
 // %s\n"). A damaged file lists what could be read, after an alert.
 std::vector<TodoItem> list_items(int filter, SettingsMap &settings);
+
+// What a list view keeps of the listing of list_items: the keys of the
+// same items in the same order, and their summaries.
+struct ListedSummaries {
+    std::vector<int32_t> keys;
+    std::vector<uint32_t> summary_at; // where each summary starts in text
+    std::string text;                 // the summaries, each ended by a NUL
+    size_t size() const { return keys.size(); }
+    const char *summary(size_t i) const { return text.c_str() + summary_at[i]; }
+    // Appends an item (for callers that build a listing themselves).
+    void add(int32_t key, const std::string &summary) {
+        keys.push_back(key);
+        summary_at.push_back(static_cast<uint32_t>(text.size()));
+        text += summary;
+        text += '\0';
+    }
+};
+
+// list_items without the notes and extra fields, for a view that reads
+// each drawn item again; it allocates nothing per item.
+ListedSummaries list_summaries(int filter, SettingsMap &settings);
 
 // The item of key, deleted or not. Key 0 gives the default item without
 // opening the file. When the file cannot be opened (alert "dbopen error!:

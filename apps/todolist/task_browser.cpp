@@ -35,7 +35,7 @@ int Task_Browser::measure_height(const std::string &text, int width) {
 void Task_Browser::load(int category, const char *key) {
     rows_.clear();
     SettingsMap settings;
-    std::vector<TodoItem> items = list_items(category, settings);
+    ListedSummaries items = list_summaries(category, settings);
     wrap_ = todo_setting_on(settings, "list_wrap");
     fl_font(textfont(), textsize());
 

@@ -18,11 +18,11 @@ class Task_Browser : public Fl_Paged_Indexed_Browser {
     Task_Browser(int x, int y, int w, int h, const char *label = 0);
     ~Task_Browser() override;
 
-    // Rebuilds rows, widths and categories for category (0-254, or 255 for
-    // every category) from the store and ~/.to-do, and selects the row of
-    // the item whose decimal key is key ("" or "0" keeps the selected row
-    // number; a key that no listed item has clears the selection). The
-    // caller redraws.
+    // Rebuilds rows, widths and categories for category (0-254, or
+    // ALL_CATEGORIES for every category) from the store and ~/.to-do, and
+    // selects the row of the item whose decimal key is key ("" or "0" keeps
+    // the selected row number; a key that no listed item has clears the
+    // selection). The caller redraws.
     void load(int category, const char *key);
 
     // Key of row (from 1); 0 outside the rows.

@@ -17,17 +17,19 @@ void task_column_widths(const SettingsMap &settings, int date_width, int widths[
     widths[6] = 0;
 }
 
-std::vector<Task_Row> task_rows(const std::vector<TodoItem> &items, bool wrap, int width,
-                                int text_size, const TextMeasure &measure, int32_t select_key,
-                                int *select_row) {
-    std::vector<Task_Row> rows;
-    rows.reserve(items.size());
+std::vector<Task_Row> task_rows(const ListedSummaries &items, bool wrap, int width, int text_size,
+                                const TextMeasure &measure, int32_t select_key, int *select_row) {
+    std::vector<Task_Row> rows(items.size());
     *select_row = 0;
-    for (const TodoItem &item : items) {
+    for (size_t i = 0; i < items.size(); i++) {
+        int32_t key = items.keys[i];
         int h = text_size + 2;
-        if (wrap) h = item.summary.empty() ? 0 : measure(item.summary, width - 4);
-        rows.push_back({item.key, h});
-        if (item.key == select_key && select_key != 0) *select_row = (int)rows.size();
+        if (wrap) {
+            const char *summary = items.summary(i);
+            h = *summary ? measure(summary, width - 4) : 0;
+        }
+        rows[i] = {key, h};
+        if (key == select_key && select_key != 0) *select_row = (int)i + 1;
     }
     return rows;
 }

@@ -11,6 +11,7 @@
 #include <harbel/settings.h>
 
 #include "record.h"
+#include "store.h"
 
 // One listed item: its key and the row's height in pixels. Every drawing
 // of the row reads the item again.
@@ -35,9 +36,8 @@ typedef std::function<int(const std::string &, int)> TextMeasure;
 // The rows of items in their order. With wrap each row is as high as its
 // summary wrapped to width - 4 (0 for an empty summary), else text_size + 2.
 // *select_row gets the row (from 1) whose key is select_key, 0 when none.
-std::vector<Task_Row> task_rows(const std::vector<TodoItem> &items, bool wrap, int width,
-                                int text_size, const TextMeasure &measure, int32_t select_key,
-                                int *select_row);
+std::vector<Task_Row> task_rows(const ListedSummaries &items, bool wrap, int width, int text_size,
+                                const TextMeasure &measure, int32_t select_key, int *select_row);
 
 // The item of key as it stands in the data file, read without any alert
 // (rows are drawn with it): false and the default item with key when it

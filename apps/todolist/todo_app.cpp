@@ -24,6 +24,9 @@
 #include "todo_ui.h"
 #include "vtodo.h"
 
+// The menu's sort items stand in the order of the sort values.
+static_assert(MENU_SORT_SUMMARY - MENU_SORT_INPUT == SORT_SUMMARY, "sort items in TodoSort order");
+
 static TodoApp *app_of(void *data) {
     return static_cast<TodoApp *>(data);
 }
@@ -90,12 +93,9 @@ void TodoApp::build_bar() {
 
     SettingsMap s;
     todo_settings_load(s); // the defaults when it cannot be loaded
-    const std::string &sort = settings_get(s, "sort");
-    int sort_pos = sort == "priority"    ? MENU_SORT_PRIORITY
-                   : sort == "due"       ? MENU_SORT_DUE
-                   : sort == "completed" ? MENU_SORT_COMPLETED
-                   : sort == "summary"   ? MENU_SORT_SUMMARY
-                                         : MENU_SORT_INPUT;
+    // any value but the five is shown as "Input order"
+    int sort = todo_sort_of(settings_get(s, "sort"));
+    int sort_pos = MENU_SORT_INPUT + (sort < 0 ? SORT_INPUT : sort);
     auto on = [&](const char *key) { return settings_get(s, key) == "1" ? FL_MENU_VALUE : 0; };
     // The translated labels are static texts of the catalogue; the array
     // is copied by the menu button.
@@ -134,13 +134,13 @@ void TodoApp::build_bar() {
 
 int TodoApp::current_id() const {
     int v = selector->value();
-    if (v < 0 || v >= (int)selector_ids.size() || selector_ids[v] < 0) return 255;
+    if (v < 0 || v >= (int)selector_ids.size() || selector_ids[v] < 0) return ALL_CATEGORIES;
     return selector_ids[v];
 }
 
 uint8_t TodoApp::new_item_category() const {
     int id = current_id();
-    return id == 255 ? 0 : (uint8_t)id;
+    return id == ALL_CATEGORIES ? 0 : (uint8_t)id;
 }
 
 void TodoApp::refresh(const char *key) {
@@ -148,7 +148,7 @@ void TodoApp::refresh(const char *key) {
     selector->clear();
     selector_ids.clear();
     selector->add(menu_label_escape(std::string(_("All"))).c_str(), 0, cb_category, this);
-    selector_ids.push_back(255);
+    selector_ids.push_back(ALL_CATEGORIES);
     for (const CategoryEntry &e : list_categories()) {
         selector->add(menu_label_escape(latin1_to_utf8(e.name)).c_str(), 0, cb_category, this);
         selector_ids.push_back(e.id);
@@ -191,13 +191,12 @@ void TodoApp::choose_category(int entry) {
 void TodoApp::menu_pick(int pos) {
     SettingsMap s;
     todo_settings_load(s);
-    static const char *sorts[] = {"i_order", "priority", "due", "completed", "summary"};
     static const char *shows[] = {"show_completed", "show_only_due", "show_date", "show_priority",
                                   "show_category"};
     const Fl_Menu_Item *items = menu_button->menu();
     auto state = [&](int p) { return items[p].value() ? "1" : "0"; };
     if (pos >= MENU_SORT_INPUT && pos <= MENU_SORT_SUMMARY)
-        s["sort"] = sorts[pos - MENU_SORT_INPUT];
+        s["sort"] = TODO_SORT_NAMES[pos - MENU_SORT_INPUT];
     else if (pos >= MENU_SHOW_COMPLETED && pos <= MENU_SHOW_CATEGORY)
         s[shows[pos - MENU_SHOW_COMPLETED]] = state(pos);
     else if (pos == MENU_LIST_WRAP)

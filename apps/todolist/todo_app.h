@@ -43,8 +43,8 @@ class TodoApp {
     void show();
     void load_list(const char *key);
 
-    // Id of the selector's current entry; 255 for "All" and for the entry
-    // without id ("Edit Categories").
+    // Id of the selector's current entry; ALL_CATEGORIES for "All" and for
+    // the entry without id ("Edit Categories").
     int current_id() const;
     // The category a new item gets: the current id, 0 for "All".
     uint8_t new_item_category() const;

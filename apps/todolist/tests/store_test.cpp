@@ -42,10 +42,18 @@ class StoreTest : public ListenedHome {
         ASSERT_EQ(save_item(15, make(1, 1, 0, 0, "gone")), 0);
         ASSERT_EQ(delete_item(15), 0);
     }
+    // The keys list_items gives; list_summaries gives the same items in
+    // the same order, with their summaries.
     Keys list(int filter, const SettingsMap &file) {
         settings_save(home + "/.to-do", file);
-        SettingsMap m;
-        return keys_of(list_items(filter, m));
+        SettingsMap m, m2;
+        std::vector<TodoItem> items = list_items(filter, m);
+        ListedSummaries rows = list_summaries(filter, m2);
+        EXPECT_EQ(rows.keys, keys_of(items));
+        for (size_t i = 0; i < rows.size() && i < items.size(); i++)
+            EXPECT_STREQ(rows.summary(i), items[i].summary.c_str());
+        EXPECT_TRUE(m == m2);
+        return keys_of(items);
     }
 };
 

@@ -150,11 +150,10 @@ TEST(ListColumns, WidthsFromSettings) {
 }
 
 TEST(ListRows, HeightsAndSelection) {
-    std::vector<TodoItem> items = {make(0, 3, 0, 0, "one"), make(0, 3, 0, 0, ""),
-                                   make(0, 3, 0, 0, "a long summary")};
-    items[0].key = 5;
-    items[1].key = 17;
-    items[2].key = 9;
+    ListedSummaries items;
+    items.add(5, "one");
+    items.add(17, "");
+    items.add(9, "a long summary");
     // 10 pixels per started 20-pixel piece of text
     TextMeasure measure = [](const std::string &t, int width) {
         return (int)((t.size() * 5 + width - 1) / width) * 10;
