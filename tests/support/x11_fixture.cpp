@@ -85,6 +85,70 @@ bool xdo_keys(const char *keys, bool (*done)(void *), void *arg) {
     return pump_until(done, arg);
 }
 
+int xdo_move(int x, int y) {
+    char cmd[96];
+    snprintf(cmd, sizeof cmd, "xdotool mousemove --sync %d %d", x, y);
+    Fl::flush();
+    return system(cmd);
+}
+
+int xdo_press(int x, int y) {
+    char cmd[96];
+    snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d mousedown 1", x, y);
+    Fl::flush();
+    return system(cmd);
+}
+
+int xdo_release(int x, int y) {
+    char cmd[96];
+    snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d mouseup 1", x, y);
+    Fl::flush();
+    return system(cmd);
+}
+
+int foreign_press_then_release(int x, int y) {
+    Display *d = XOpenDisplay(nullptr);
+    if (!d) return -1;
+    int scr = DefaultScreen(d);
+    XSetWindowAttributes a;
+    a.override_redirect = True;
+    a.event_mask = ButtonPressMask | StructureNotifyMask;
+    Window w =
+        XCreateWindow(d, RootWindow(d, scr), 0, 0, DisplayWidth(d, scr), DisplayHeight(d, scr), 0,
+                      0, InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &a);
+    XMapRaised(d, w);
+    XEvent e;
+    do XNextEvent(d, &e);
+    while (e.type != MapNotify);
+    XSync(d, False);
+    int rc = xdo_press(x, y);
+    double end = now() + 3;
+    bool pressed = false;
+    while (rc == 0 && !pressed && now() < end) {
+        while (!pressed && XPending(d)) {
+            XNextEvent(d, &e);
+            pressed = e.type == ButtonPress;
+        }
+        if (!pressed) usleep(10000);
+    }
+    XCloseDisplay(d); // the window and its grab go with the connection
+    if (rc == 0 && !pressed) rc = -1;
+    if (rc == 0) rc = xdo_release(x, y);
+    pump(0.3);
+    return rc;
+}
+
+unsigned screen_pixel(int x, int y) {
+    Fl::flush();
+    XSync(fl_display, False);
+    XImage *im =
+        XGetImage(fl_display, RootWindow(fl_display, fl_screen), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!im) return 0xFFFFFFFFu;
+    unsigned long p = XGetPixel(im, 0, 0);
+    XDestroyImage(im);
+    return (unsigned)(p & 0xFFFFFF);
+}
+
 unsigned pixel(Fl_Window *win, int x, int y) {
     Fl::flush();
     XSync(fl_display, False);

@@ -30,6 +30,21 @@ void release(Fl_Window *win, int x, int y);
 bool xdo_click(Fl_Window *win, int x, int y, bool (*done)(void *), void *arg);
 // Sends keys through the X server (xdotool key ...), then pumps until done.
 bool xdo_keys(const char *keys, bool (*done)(void *), void *arg);
+// Pointer steps through the X server (XTest, by xdotool), screen
+// coordinates; each returns at once, so a nested loop (a pop-up menu) can
+// be driven from a timeout. Returns the command's status (0: sent).
+int xdo_move(int x, int y);
+int xdo_press(int x, int y);   // moves there, then presses button 1
+int xdo_release(int x, int y); // moves there, then releases button 1
+// Presses button 1 at screen position (x, y) on a window of another
+// client laid over the screen, which closes its connection on the press
+// (as a program that ends on a tap does), then releases it at the same
+// place: the release alone reaches the window below. The loop runs for
+// about 0.3 seconds afterwards. Returns 0 when both were sent.
+int foreign_press_then_release(int x, int y);
+// Colour of a screen pixel as 0xRRGGBB, as the X server shows it (menus
+// and other windows on top included).
+unsigned screen_pixel(int x, int y);
 // Colour of a window pixel as 0xRRGGBB.
 unsigned pixel(Fl_Window *win, int x, int y);
 // 0xRRGGBB of an FLTK colour index.

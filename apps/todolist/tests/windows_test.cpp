@@ -7,6 +7,7 @@
 #include <FL/Fl_Check_Button.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Multiline_Input.H>
+#include <FL/fl_draw.H>
 #include <harbel/beam.h>
 #include <harbel/list_browser.h>
 #include <orglib/device.h>
@@ -180,6 +181,28 @@ void cancel_picker() {
 const int BAR_Y = 212;
 int bar_x(int n) {
     return 32 * n + 16;
+}
+
+// A tap (press, then release at the same place) at window coordinates,
+// sent through the X server; returns at once.
+void send_tap(Fl_Window *win, int x, int y) {
+    xdo_press(win->x() + x, win->y() + y);
+    xdo_release(win->x() + x, win->y() + y);
+}
+
+// The newest pop-up menu window on show (nth 1: the one under it).
+Fl_Window *menu_window(int nth = 0) {
+    std::vector<Fl_Window *> menus;
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w->menu_window() && w->shown() && w->visible()) menus.push_back(w);
+    // newest first in the toolkit's list
+    return nth < (int)menus.size() ? menus[nth] : nullptr;
+}
+
+// Taps item k (from 0) of the n items of the newest menu on show.
+void tap_menu_item(int k, int n) {
+    Fl_Window *m = menu_window();
+    if (m) send_tap(m, m->w() / 2, m->h() * (2 * k + 1) / (2 * n));
 }
 
 } // namespace
@@ -646,4 +669,70 @@ TEST_F(Windows, DialogsInsideTheWorkAreaAnsweredByClicks) {
     }
     ASSERT_TRUE(
         click(d->window, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Categories"); }));
+}
+
+// The selected row is drawn on the selection colour with its text in the
+// contrast colour, whatever selected it and whatever reloaded the list.
+TEST_F(Windows, SelectedRowStaysVisibleAfterEveryAction) {
+    ASSERT_EQ(todo_settings_set("show_date", "1"), 0);
+    ASSERT_EQ(todo_settings_set("show_category", "1"), 0);
+    ASSERT_EQ(set_category(255, "Work"), 0);
+    int32_t key = stored(make(0, 1, 0, 0, "Visible me"));
+    int32_t other = stored(make(0, 5, 0, 0, "Keep me"));
+    open_app();
+    Task_Browser *list = app->list;
+    // what the screen shows of the selected row: its background and
+    // whether any pixel of its summary differs from it
+    auto row_shows = [&](const char *after) {
+        int row = list->selected_row();
+        SCOPED_TRACE(after);
+        ASSERT_GT(row, 0);
+        int x, y, w, h;
+        ASSERT_EQ(list->cell_rect(row, COL_SUMMARY, x, y, w, h), 0);
+        unsigned bg = pixel(app->window, x + w - 3, y + h - 2);
+        EXPECT_EQ(bg, rgb_of(list->selection_color())) << "selection background";
+        std::vector<uchar> rgb(3 * w * h);
+        app->window->make_current();
+        fl_read_image(rgb.data(), x, y, w, h);
+        bool text = false;
+        for (size_t i = 0; i + 2 < rgb.size() && !text; i += 3)
+            text = ((unsigned)rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]) != bg;
+        EXPECT_TRUE(text) << "the summary shows on it";
+    };
+    auto tap_cell = [&](int column, const std::function<bool()> &done) {
+        int x, y, w, h;
+        ASSERT_EQ(list->cell_rect(1, column, x, y, w, h), 0);
+        ASSERT_TRUE(click(app->window, x + w / 2, y + h / 2, done));
+        pump(0.1);
+    };
+
+    tap_cell(COL_MARK, [&] { return read_item(key).completed != 0; });
+    row_shows("a tap on the mark box");
+
+    add_step(IN_MENU, [] { tap_menu_item(1, 5); }); // "Tomorrow"
+    time_t was = read_item(list->row_key(1)).completed;
+    int32_t first = list->row_key(1);
+    tap_cell(COL_DATE, [&] { return read_item(first).completed != was; });
+    row_shows("a pick in the date pop-up");
+
+    add_step(IN_MENU, [] { tap_menu_item(0, 2); }); // "Work"
+    first = list->row_key(1);
+    tap_cell(COL_CATEGORY, [&] { return read_item(first).category == 1; });
+    row_shows("a pick in the category pop-up");
+
+    tap_cell(COL_SUMMARY, [] { return window_titled("ToDo Edit") != nullptr; });
+    Fl_Window *edit = window_titled("ToDo Edit");
+    shown(edit);
+    ASSERT_TRUE(click(edit, bar_x(1), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
+    pump(0.1);
+    row_shows("Cancel in the item dialog");
+
+    add_step(IN_MENU, [] { tap_menu_item(4, 6); }); // "Purge completed"
+    Dialog_Seen seen;
+    answer_dialog({"Yes", nullptr, nullptr}, &seen);
+    ASSERT_TRUE(
+        click(app->window, bar_x(2), BAR_Y, [&] { return (flags_of(key) & RECORD_DELETED) != 0; }));
+    pump(0.1);
+    EXPECT_EQ(listed_keys(), std::vector<int32_t>{other});
+    row_shows("a purge");
 }

@@ -37,6 +37,8 @@ void Fl_Indexed_Browser::set_rows(int n) {
     if (pos < 0) pos = 0;
     if (keep >= 1 && keep <= rows_) {
         select(row_item(keep), 1); // Fl_Browser_ scrolls it into view
+        // still the selection, drawn as such; only the paging follow below
+        // keeps to how it was selected
         if (!shown) item_select(row_item(keep), 0);
         // a row selected since the last paging stays in view; otherwise
         // a reload leaves the view where the user paged it
@@ -99,7 +101,7 @@ void Fl_Indexed_Browser::draw() {
         int hh = row_height(r);
         if (hh <= 0) continue;
         if (top + hh > Y) {
-            if (item_selected(row_item(r))) {
+            if (r == selected_row()) {
                 fl_color(active_r() ? selection_color() : fl_inactive(selection_color()));
                 fl_rectf(X, top, W, hh);
             }
@@ -214,9 +216,12 @@ void Fl_Indexed_Browser::item_select(void *item, int val) {
     }
 }
 
+// A select browser's release unmarks the row (item_select(row, 0)) but
+// keeps it as the selection; the row stays marked as long as it is the
+// selection, so that it is drawn on the selection colour.
 int Fl_Indexed_Browser::item_selected(void *item) const {
     int r = item_row(item);
-    return r != 0 && r == selected_;
+    return r != 0 && (r == selected_ || r == selected_row());
 }
 
 Fl_Paged_Indexed_Browser::Fl_Paged_Indexed_Browser(int x, int y, int w, int h, const char *label,

@@ -108,7 +108,7 @@ class Fl_Indexed_Browser : public Fl_Browser_ {
   private:
     bool valid(void *item) const;
     int rows_ = 0;
-    int selected_ = 0;    // the row drawn as selected
+    int selected_ = 0;    // the row item_select marked last (a press, a keyed load)
     bool drop_ = false;   // item_select(NULL, 1) asked for no selection
     bool follow_ = false; // keep the selected row in view on set_rows
     const int *widths_ = nullptr;
