@@ -387,9 +387,8 @@ static char *lex_plain_value(void) {
 
 static int hex_digit(int c) {
     if (c >= '0' && c <= '9') return c - '0';
+    /* Upper case only: "=3d" stays as written. */
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    /* Lower case is not what the format asks for, but writers use it. */
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
@@ -417,7 +416,7 @@ static char *lex_qp_value(void) {
             in_pos++;
             size_t at = in_pos;
             if (in_len - in_pos >= 3 && in[in_pos] == '=' && in[in_pos + 1] == '3' &&
-                (in[in_pos + 2] == 'B' || in[in_pos + 2] == 'b')) {
+                in[in_pos + 2] == 'B') {
                 lex_append(';');
                 in_pos += 3;
             } else {

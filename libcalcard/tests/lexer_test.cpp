@@ -180,7 +180,8 @@ TEST(Lexer, QuotedPrintable) {
         const char *in, *out;
     } cases[] = {
         {"=41=42\n", "STRING(AB) LINESEP EOF"},
-        {"=3d=e9\n", "STRING(=\xe9) LINESEP EOF"},
+        // Lower-case digits are no escape.
+        {"=3d=e9=3D\n", "STRING(=3d=e9=) LINESEP EOF"},
         {"a=\r\nb\n", "STRING(ab) LINESEP EOF"},
         {"a=0A=0Db;c\n", "STRING(a\n\rb) SEMI STRING(c) LINESEP EOF"},
         {"=3B\n", "STRING(;) LINESEP EOF"},

@@ -118,6 +118,10 @@ TEST(Parse, Escapes) {
          card("N;QP:a\\=3Bb;c\r\n"),
          "VCARD\n    N\n        QUOTED-PRINTABLE\n        F=\"a;b\"\n        G=\"c\"\n",
          {}},
+        {"in lower case it is no escape",
+         card("N;QP:a\\=3bb;c\r\n"),
+         "VCARD\n    N\n        QUOTED-PRINTABLE\n        F=\"a\\=3bb\"\n        G=\"c\"\n",
+         {}},
     });
 }
 
@@ -127,9 +131,9 @@ TEST(Parse, QuotedPrintable) {
          card("NOTE;QUOTED-PRINTABLE:=41=42 c=\r\nd=0A=0De\r\n"),
          "VCARD\n    NOTE=\"AB cd\n            \re\"\n        QUOTED-PRINTABLE\n",
          {}},
-        {"qp, ENCODING=qp and a lower-case escape",
+        {"qp, ENCODING=qp, and lower-case digits that escape nothing",
          card("NOTE;qp:=3d=e9\r\nFN;ENCODING=quoted-printable:x=3Dy\r\n"),
-         "VCARD\n    NOTE=\"=\xe9\"\n        QUOTED-PRINTABLE\n"
+         "VCARD\n    NOTE=\"=3d=e9\"\n        QUOTED-PRINTABLE\n"
          "    FN=\"x=y\"\n        ENCODING=\"QUOTED-PRINTABLE\"\n",
          {}},
         {"an = without two digits stays; the file goes on",
