@@ -36,6 +36,8 @@ class GameInfo {
     std::string date_values;  // the values of DT, "[2001-03-07]"; empty: today
     std::string rules_values; // the values of RU; empty: "[Chinese]"
     std::string root_props;   // every other root property as read, one a line
+                              // (an 'x' before a name the reader would take
+                              // for one of its own)
     std::string other_games;  // the text after the first game when it holds
                               // more games; written after ours
 
@@ -68,6 +70,9 @@ class GameInfo {
     // Splits the root node's text (after its ';') into the kept fields
     // above and its comment.
     void scan_root(const char *text, size_t len, std::string *comment, bool *has_comment);
+    // Adds a property to root_props, written so that the next load passes
+    // over it.
+    void keep_root_property(std::string prop);
 };
 
 // Number of saves until the next "~" copy (process-wide, 3 at start).

@@ -13,11 +13,28 @@ static const size_t NAME_READ_MAX = 79;
 
 // ---- writing ----
 
-static void append_escaped(std::string &out, const char *text) {
-    for (const char *p = text; *p; p++) {
-        if (*p == ']' || *p == '\\') out += '\\';
-        out += *p;
+static void append_escaped(std::string &out, const std::string &text) {
+    for (char c : text) {
+        if (c == ']' || c == '\\') out += '\\';
+        out += c;
     }
+}
+
+// A comment value, on lines of its own. The reader skips blanks at its
+// start and takes a CR before its last line end for part of that line end,
+// so a comment's own blank at the start and CR at the end are escaped.
+static void append_comment(std::string &out, const char *text) {
+    std::string t = text;
+    out += "C[\n";
+    if (!t.empty() && strchr(" \t\r\n", t[0])) out += '\\';
+    if (!t.empty() && t.back() == '\r') {
+        t.pop_back();
+        append_escaped(out, t);
+        out += t.empty() ? "\r" : "\\\r";
+    } else {
+        append_escaped(out, t);
+    }
+    out += "\n]";
 }
 
 std::string node_text(const GameNode *n) {
@@ -30,9 +47,7 @@ std::string node_text(const GameNode *n) {
     }
     s += ']';
     if (n->comment) {
-        s += "C[\n";
-        append_escaped(s, n->comment);
-        s += "\n]";
+        append_comment(s, n->comment);
     } else {
         s += "\n";
     }
@@ -81,11 +96,11 @@ std::string GameInfo::sgf_text(GameNode *root, const int *xs, const int *ys, int
     s += (char)('0' + komi % 10);
     if (half_point) s += ".5";
     s += "]\nPW[";
-    append_escaped(s, white_name.c_str());
+    append_escaped(s, white_name);
     s += "]\nPB[";
-    append_escaped(s, black_name.c_str());
+    append_escaped(s, black_name);
     s += "]\nGN[";
-    append_escaped(s, game_name.c_str());
+    append_escaped(s, game_name);
     if (date_values.empty()) {
         char date[48];
         snprintf(date, sizeof date, "]\nDT[%d-%d-%d]\n", year, month, day);
@@ -105,9 +120,8 @@ std::string GameInfo::sgf_text(GameNode *root, const int *xs, const int *ys, int
         s += "\n";
     }
     if (root && root->comment) {
-        s += "C[\n";
-        append_escaped(s, root->comment);
-        s += "\n]\n";
+        append_comment(s, root->comment);
+        s += "\n";
     }
     s += root_props;
     if (root) write_tree(s, root->first_child);
@@ -203,20 +217,21 @@ bool is_letter(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// A name value: blanks are kept ("Lee Sedol"), line ends dropped, at most 79
-// characters are kept and the rest of a longer value is skipped up to its
-// closing ']'.
+// A name value: blanks are kept ("Lee Sedol"), line ends dropped (escaped
+// ones too: a name is one line, and the writer does not escape them), at
+// most 79 characters are kept and the rest of a longer value is skipped up
+// to its closing ']'.
 void read_text(Reader &r, std::string &field) {
     field.clear();
     for (;;) {
         int c = r.get();
         if (c < 0) return r.fail("Bad input file!\n");
-        if (c == '\n' || c == '\r') continue;
         if (c == ']') return;
         if (c == '\\') {
             c = r.get();
             if (c < 0) return r.fail("Bad input file!\n");
         }
+        if (c == '\n' || c == '\r') continue;
         if (field.size() < NAME_READ_MAX) field += (char)c;
     }
 }
@@ -273,6 +288,7 @@ struct NodeRead {
 // the line end the writer puts before the ']' is removed again.
 void read_comment(Reader &r, std::string &out) {
     out.clear();
+    size_t literal = 0; // characters up to the last escaped one
     int c = r.next_char();
     if (c < 0) return;
     r.unget();
@@ -282,12 +298,14 @@ void read_comment(Reader &r, std::string &out) {
         if (c == '\\') {
             c = r.get();
             if (c < 0) break;
+            literal = out.size() + 1;
         }
         out += (char)c;
     }
-    if (!out.empty() && out.back() == '\n') {
+    // Only what was not escaped can be that line end.
+    if (out.size() > literal && out.back() == '\n') {
         out.pop_back();
-        if (!out.empty() && out.back() == '\r') out.pop_back();
+        if (out.size() > literal && out.back() == '\r') out.pop_back();
     }
 }
 
@@ -359,6 +377,7 @@ struct Header {
     int komi, half;
     std::string white, black, game;
     bool game_read = false, player_read = false;
+    int taken = 0; // properties read as the recorder's own
 };
 
 int upper(int c) {
@@ -399,10 +418,12 @@ bool read_property(Reader &r, int u, int u2, Header &h) {
     switch (u) {
     case 'A':
         if (u2 != 'B') return true;
+        h.taken++;
         read_stones(r, h);
         return false;
     case 'G':
         if (u2 != 'N' || r.next_char() != '[') return true;
+        h.taken++;
         read_text(r, h.game);
         h.game_read = true;
         return false;
@@ -410,6 +431,7 @@ bool read_property(Reader &r, int u, int u2, Header &h) {
         if (u2 != 'A') return false;
         if (r.peek_char() != '[') return true;
         r.next_char();
+        h.taken++;
         {
             int v = read_number(r);
             h.hcount = v < 0 ? 0 : v > 9 ? 9 : v;
@@ -417,10 +439,12 @@ bool read_property(Reader &r, int u, int u2, Header &h) {
         return false;
     case 'K':
         if (u2 != 'M') return true;
+        h.taken++;
         read_komi(r, h);
         return false;
     case 'P':
         if ((u2 != 'W' && u2 != 'B') || r.next_char() != '[') return true;
+        h.taken++;
         read_text(r, u2 == 'W' ? h.white : h.black);
         h.player_read = true;
         return false;
@@ -428,6 +452,7 @@ bool read_property(Reader &r, int u, int u2, Header &h) {
         if (u2 != 'Z') return false;
         if (r.peek_char() != '[') return true;
         r.next_char();
+        h.taken++;
         {
             int v = read_number(r);
             // The board has at most 19 lines; anything unusable is a 19 board.
@@ -516,6 +541,18 @@ size_t parse_moves(Reader &r, GameNode *root, int end, int size) {
     return std::string::npos;
 }
 
+// Whether the root reader, meeting a kept property where a save puts it
+// (after a value, at the start of a line), passes over it: takes none of
+// its own properties from its letters and finds no fault in it.
+bool passed_over(const std::string &prop) {
+    Reader r(prop.data(), prop.size());
+    Header h;
+    h.size = 19;
+    h.komi = h.half = 0;
+    parse_root(r, h);
+    return !r.error && h.taken == 0;
+}
+
 } // namespace
 
 void GameInfo::scan_root(const char *text, size_t len, std::string *comment, bool *has_comment) {
@@ -564,8 +601,21 @@ void GameInfo::scan_root(const char *text, size_t len, std::string *comment, boo
         else if (upper == "RU")
             rules_values.assign(text + values, values_end - values);
         else
-            root_props.append(text + start, values_end - start).append("\n");
+            keep_root_property(std::string(text + start, values_end - start));
     }
+}
+
+// The root reader reads a name by its first letters, and what comes before
+// it decides whether it reads them at all: "ScKM" after a value is a komi
+// to it, after a '"' nothing. A kept property the next load would read
+// (wholly or in part) as one of the recorder's own gets an 'x' before its
+// name: the capitals name a property, so it stays the same property, and
+// the reader passes over it. What the first load took from it is in the
+// recorder's own properties of the save.
+void GameInfo::keep_root_property(std::string prop) {
+    if (!passed_over(prop)) prop.insert(0, 1, 'x');
+    root_props += prop;
+    root_props += '\n';
 }
 
 SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in, int half_in) {
@@ -604,9 +654,10 @@ SgfResult GameInfo::parse(const char *text, size_t len, int size_in, int komi_in
             stones++;
         }
 
-    // The players named but the game not: its name comes from theirs.
+    // The players named but the game not: its name comes from theirs, cut
+    // to what a read keeps, so that it reads back the same after a save.
     if (!r.error && h.player_read && !h.game_read)
-        game_name = white_name + " (W) vs. " + black_name + "(B)";
+        game_name = (white_name + " (W) vs. " + black_name + "(B)").substr(0, NAME_READ_MAX);
 
     GameNode *root = nullptr;
     if (!r.error) {

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <set>
+#include <vector>
 
 #include "board.h"
 #include "game_info.h"
@@ -248,6 +249,47 @@ TEST(SgfRoundTrip, ForeignRecordKeepsWhatTheRecorderDoesNotUse) {
     again.info.set(again.res.size, again.res.handicap, again.res.komi, again.res.half_point);
     EXPECT_EQ(again.info.sgf_text(again.res.root, nullptr, nullptr, 2031, 2, 2), saved);
     EXPECT_EQ(again.tree, p.tree);
+}
+
+// Files from elsewhere with root properties the recorder keeps: each loads
+// again after a save, to the same game. Their names hold letters of the
+// recorder's own properties, read or passed over depending on what comes
+// before them.
+TEST(SgfRoundTrip, KeptRootPropertiesReadTheSameAfterASave) {
+    std::vector<std::string> texts;
+    for (const char *name :
+         {"kept-after-quote", "kept-ab-letters", "kept-after-digit", "kept-komi-letters"}) {
+        texts.push_back(read_file(std::string(KIFUBAN_FIXTURES "/") + name + ".sgf"));
+        ASSERT_FALSE(texts.back().empty()) << name;
+    }
+    // Read as the recorder's own on the first load, then overridden.
+    texts.push_back("(;GM[1]SZ[9]ScKM[5]KM[6.5];B[cc])");
+    texts.push_back("(;GM[1]SZ[9]Gn[Other]GN[Mine];B[cc])");
+    texts.push_back("(;GM[1]SZ[9]sz[5]SZ[9]HA[2]AB[cc][gg]Ha[3];W[ee])");
+    for (const std::string &t : texts) {
+        SCOPED_TRACE(t);
+        Parsed p(t);
+        ASSERT_NE(p.res.root, nullptr) << p.res.error;
+        EXPECT_EQ(reload_difference(t), "");
+    }
+}
+
+// Names and comments that load read back the same after a save.
+TEST(SgfRoundTrip, NamesAndCommentsReadTheSameAfterASave) {
+    const std::string w(79, 'w'), b(79, 'b');
+    const std::string texts[] = {
+        "(;PW[a\\\nb];B[cc])",                 // an escaped line end in a name
+        std::string("(;PB[a\0b];B[cc])", 17),  // a NUL in a name
+        "(;PW[" + w + "]PB[" + b + "];B[cc])", // a game named after long names
+        "(;C[\\ root];B[cc]C[\\\n x])",        // comments that start with blanks
+        "(;B[cc]C[x\r];W[dd]C[\r])",           // comments that end with a CR
+    };
+    for (const std::string &t : texts) {
+        SCOPED_TRACE(t);
+        Parsed p(t);
+        ASSERT_NE(p.res.root, nullptr) << p.res.error;
+        EXPECT_EQ(reload_difference(t), "");
+    }
 }
 
 // The recorder's own default names survive a save and a load.

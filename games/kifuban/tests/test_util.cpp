@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "board.h"
+#include "game_info.h"
 #include "game_node.h"
 
 static void node_str(const GameNode *n, std::string &s) {
@@ -85,4 +86,40 @@ std::string read_file(const std::string &path) {
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
+}
+
+namespace {
+
+struct Loaded {
+    GameInfo info{"x.sgf"};
+    SgfResult res;
+    std::string saved, tree, fields;
+    explicit Loaded(const std::string &text) {
+        res = info.parse(text.data(), text.size(), 19, 5, 1);
+        if (!res.root) return;
+        info.set(res.size, res.handicap, res.komi, res.half_point);
+        saved = info.sgf_text(res.root, res.xs, res.ys, 2001, 3, 7);
+        tree = tree_string(res.root);
+        fields = "size " + std::to_string(res.size) + ", komi " + std::to_string(res.komi) +
+                 (res.half_point ? ".5" : "") + ", names " + info.white_name + "/" +
+                 info.black_name + "/" + info.game_name + ", stones";
+        for (int i = 0; i < res.handicap; i++)
+            fields += " " + std::to_string(res.xs[i]) + "," + std::to_string(res.ys[i]);
+    }
+    ~Loaded() { GameNode::destroy_tree(res.root); }
+};
+
+} // namespace
+
+std::string reload_difference(const std::string &text) {
+    Loaded first(text);
+    if (!first.res.root) return "";
+    Loaded again(first.saved);
+    if (!again.res.root) return "saved:\n" + first.saved + "\nreads as: " + again.res.error;
+    if (again.fields != first.fields)
+        return "read: " + first.fields + "\nread again: " + again.fields;
+    if (again.tree != first.tree) return "tree: " + first.tree + "\nread again: " + again.tree;
+    if (again.saved != first.saved)
+        return "saved:\n" + first.saved + "\nsaved again:\n" + again.saved;
+    return "";
 }

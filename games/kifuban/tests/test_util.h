@@ -15,5 +15,9 @@ std::string tree_string(const GameNode *root);
 // returns the number of moves refused.
 int replay_line(Board &board, GameNode *root, bool selected, int *black, int *white);
 std::string read_file(const std::string &path);
+// Loads text as a game file, saves it and loads the saved text again.
+// Returns "" when text does not load or the saved text loads to the same
+// game and saves to the same text; otherwise what differs, both ways.
+std::string reload_difference(const std::string &text);
 
 #endif
