@@ -113,11 +113,25 @@ static int has_line_end(const vobject *node) {
     return 0;
 }
 
+/* Whether a value starts with a blank or a tab, which the plain reader
+ * skips at the start of a line's first value. */
+static int starts_with_blank(const vobject *node) {
+    if (!node) return 0;
+    if (node->kind == VALUE_TEXT && node->value.text)
+        return node->value.text[0] == ' ' || node->value.text[0] == '\t';
+    if (node->kind == VALUE_WIDE && node->value.wide)
+        return node->value.wide[0] == ' ' || node->value.wide[0] == '\t';
+    return 0;
+}
+
 /* In a field, a ';' of the text is written "\=3B": decoded first, it is
  * the "\;" that readers which split fields after decoding (as
  * python3-vobject does) take for a ';' inside the field. */
 static void write_qp(out_sink *sink, const char *text, int field) {
     int column = 0;
+    /* Nothing at all reads back as no value; a soft line break before
+     * the value's end reads as an empty one. */
+    if (!*text) sink_puts(sink, "=\n");
     for (; *text; text++) {
         unsigned char c = (unsigned char)*text;
         if (column >= 74) {
@@ -147,7 +161,12 @@ static void write_qp(out_sink *sink, const char *text, int field) {
  * any other backslash with the character after it, so only a backslash
  * before another one or at the end of the value is doubled: a last
  * backslash would otherwise join the line end or the ';' after it. */
+/* The reader skips the blanks at the start of a line's first value and
+ * reads it, when it holds blanks only, as an empty text, but nothing at
+ * all as no value: a text that is empty, or whose first value is (";x"),
+ * starts with a blank.  (After a ';' the reader drops blanks anyway.) */
 static void write_text(out_sink *sink, const char *text) {
+    if (!*text || *text == ';') sink_put(sink, ' ');
     for (; *text; text++) {
         if (*text == '\\' && (text[1] == '\\' || text[1] == '\0')) sink_put(sink, '\\');
         sink_put(sink, (unsigned char)*text);
@@ -158,6 +177,7 @@ static void write_text(out_sink *sink, const char *text) {
  * field, so it is written "\;", and a backslash before a ';' is doubled
  * like one before another backslash. */
 static void write_field_text(out_sink *sink, const char *text) {
+    if (!*text) sink_put(sink, ' '); /* as in write_text */
     for (; *text; text++) {
         if (*text == ';') {
             sink_puts(sink, "\\;");
@@ -397,7 +417,10 @@ static void write_property(out_sink *sink, const vobject *parent, const vobject 
             }
             if (field && has_line_end(m)) line_end = 1;
         }
-        /* A line end in a plain value would end the property's line. */
+        /* A line end in a plain value would end the property's line, and
+         * blanks that start the first value would be skipped. */
+        if (starts_with_blank(row && row->fields ? vobject_find_prop(prop, row->fields[0]) : prop))
+            line_end = 1;
         if (line_end && !qp && !base64) {
             sink_puts(sink, ";ENCODING=QUOTED-PRINTABLE");
             qp = 1;
@@ -417,14 +440,10 @@ static void write_property(out_sink *sink, const vobject *parent, const vobject 
                 if (vobject_find_prop(prop, *f)) count = total;
             }
             /* An own value comes after every field place, where the
-             * parser puts values beyond the last field. */
+             * parser puts values beyond the last field, with or without
+             * field members: "N:;;;;;x" reads back as it was read. */
             fields = prop->kind != VALUE_NONE ? total : count;
-            /* Without field members, an own value is the first field (the
-             * organisation's name of ORG, the family name of N): that is
-             * what it is to other readers, and ours reads it back so. */
-            if (count == 0 && prop->kind != VALUE_NONE) fields = 0;
-            if (fields > 0 || prop->kind == VALUE_NONE)
-                put_colon(sink, bare, vobject_find_prop(prop, row->fields[0]), encoding);
+            put_colon(sink, bare, vobject_find_prop(prop, row->fields[0]), encoding);
             for (int i = 0; i < fields; i++) {
                 if (i > 0) sink_put(sink, ';');
                 const vobject *m = vobject_find_prop(prop, row->fields[i]);
@@ -435,12 +454,11 @@ static void write_property(out_sink *sink, const vobject *parent, const vobject 
     if (prop->kind != VALUE_NONE) {
         const vobject *datasize = vobject_find_prop(prop, "DATASIZE");
         unsigned long size = datasize ? vobject_ulong(datasize) : 0;
-        int first_field = row && row->fields && fields == 0;
         if (fields > 0)
             sink_put(sink, ';');
         else
             put_colon(sink, bare, prop, encoding);
-        write_value(sink, prop, size, encoding, first_field);
+        write_value(sink, prop, size, encoding, 0);
     }
     sink_put(sink, '\n');
 }

@@ -51,8 +51,7 @@ int main(int argc, char **argv) {
     vobject_add_prop_text(adr, "STREET", "Main St. 1; Apt 2\nBack door");
     vobject_add_prop_text(adr, "L", "Town");
     vobject_add_prop_text(adr, "PC", "12345");
-    /* A text ORG is the organisation's name. */
-    vobject_add_prop_text(card, "ORG", "Acme");
+    vobject_add_prop_text(vobject_add_prop(card, "ORG"), "ORGNAME", "Acme");
     vobject_write_file(argv[2], card);
     vobject_free(card);
     vobject_clear_names();

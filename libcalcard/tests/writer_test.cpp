@@ -202,8 +202,9 @@ TEST(Writer, Lines) {
     for (auto &c : cases) EXPECT_EQ(card_line(c.build), c.lines);
 }
 
-// Field texts with ';' and backslashes, plain and quoted-printable, and a
-// text ORG: the lines, and the same texts read back.
+// Field texts with ';' and backslashes, plain and quoted-printable, an
+// empty one, and an own text of ORG: the lines, and the same texts read
+// back.
 TEST(Writer, FieldTexts) {
     struct {
         const char *prop, *field, *text, *line;
@@ -212,8 +213,11 @@ TEST(Writer, FieldTexts) {
         {"N", "G", "a\\;b", "N:;a\\\\\\;b\r\n"},
         {"ADR", "STREET", "1; back\nyard",
          "ADR;ENCODING=QUOTED-PRINTABLE:;;1\\=3B back=0Ayard\r\n"},
-        {"ORG", nullptr, "Acme", "ORG:Acme\r\n"},
-        {"ORG", nullptr, "Acme; Ltd", "ORG:Acme\\; Ltd\r\n"},
+        {"ORG", "ORGNAME", "Acme; Ltd", "ORG:Acme\\; Ltd\r\n"},
+        // An empty first field is one, not a missing one.
+        {"N", "F", "", "N: \r\n"},
+        // The own value of a fielded property follows its places.
+        {"ORG", nullptr, "Acme", "ORG:;;;;;Acme\r\n"},
     };
     for (auto &c : cases) {
         vobject *card = vobject_new("VCARD");
@@ -225,10 +229,11 @@ TEST(Writer, FieldTexts) {
         EXPECT_EQ(text, "BEGIN:VCARD\r\n" + std::string(c.line) + "END:VCARD\r\n\r\n");
         vobject *back = vobject_parse_buffer(text.data(), text.size());
         ASSERT_NE(back, nullptr) << text;
-        // A text ORG reads back as its first field.
-        const char *field = c.field ? c.field : "ORGNAME";
-        EXPECT_EQ(wide_text(vobject_find_prop(vobject_find_prop(back, c.prop), field)), c.text)
-            << text;
+        const vobject *prop = vobject_find_prop(back, c.prop);
+        const vobject *m = c.field ? vobject_find_prop(prop, c.field) : prop;
+        ASSERT_NE(m, nullptr) << text;
+        EXPECT_NE(vobject_kind(m), VALUE_NONE) << text;
+        EXPECT_EQ(wide_text(m), c.text) << text;
         vobject_list_free(back);
         vobject_free(card);
         vobject_clear_names();
@@ -332,6 +337,10 @@ TEST(RoundTrip, ParseWriteParse) {
               "EMAIL;INTERNET:a@b", "END:VCARD"}),
         "BEGIN:VCARD\nNOTE:folded\n line\nKEY;BASE64:AAEC/w==\n\nEND:VCARD\n"
         "BEGIN:VCARD\nEND:VCARD\n",
+        // Values beyond the last field, with and without fields before them,
+        // and values of blanks only, alone, in a field and among others.
+        crlf({"BEGIN:VCARD", "N:;;;;;extra", "ADR:;;;;;;;x1;x2", "ORG:Acme;;;;;x",
+              "NOTE:  ", "FN:a; ;b;", "TEL: ;1", "N: ;x", "ADR:;;;;;;; ;a", "END:VCARD"}),
     };
     for (const auto &in : inputs) {
         vobject *first = vobject_parse_buffer(in.data(), in.size());
