@@ -6,6 +6,7 @@
 #define HARBEL_PAGER_H
 
 #include <FL/Fl_Widget.H>
+#include <orglib/device.h>
 
 class pager;
 
@@ -41,7 +42,7 @@ class Pager_Target {
 class pager : public Fl_Widget {
   public:
     // (x, y, 8, 16) in the bar's pack; any size works, the arrows scale.
-    pager(int x, int y, int w = 8, int h = 16, const char *label = 0);
+    pager(int x, int y, int w = DEVICE_PAGER_W, int h = DEVICE_BUTTON_BAR_H, const char *label = 0);
     ~pager();
 
     // Pages target from now on (NULL detaches). A target has at most one
