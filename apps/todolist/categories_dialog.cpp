@@ -11,6 +11,7 @@
 #include <orglib/fl_dialog.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
+#include <zivu/bar.h>
 #include <zivu/window.h>
 
 #include <cstdint>
@@ -132,13 +133,12 @@ Categories_Dialog *open_categories_dialog() {
     area->resizable(d->list);
     area->end();
 
-    Zivu_Bar *bar = begin_bar();
-    bar_button(_("Done"), cb_done, d);
-    bar_button(_("New"), cb_new, d);
+    Zivu_Bar *bar = zivu_bar_begin();
+    zivu_bar_button(_("Done"), cb_done, d);
+    zivu_bar_button(_("New"), cb_new, d);
     new Fl_Box(0, 0, 160 - 72, 16);
     attach_pager(new pager(0, 0, 8, 16), d->list);
-    end_bar(bar);
-    d->window->attach_bar(bar, 1);
+    zivu_bar_end(d->window, bar);
 
     fill(nullptr, d);
     d->window->show();

@@ -5,6 +5,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Pack.H>
 #include <orglib/i18n.h>
+#include <zivu/bar.h>
 #include <zivu/zivu.h>
 
 #include "todo_ui.h"
@@ -47,10 +48,9 @@ DatePicker *build_date_picker(int year, int month, int day) {
     p->calendar->callback(cb_calendar);
     area->end();
 
-    Zivu_Bar *bar = begin_bar();
-    bar_button(_("Cancel"), cb_cancel, p);
-    end_bar(bar);
-    p->window->attach_bar(bar, 1);
+    Zivu_Bar *bar = zivu_bar_begin();
+    zivu_bar_button(_("Cancel"), cb_cancel, p);
+    zivu_bar_end(p->window, bar);
 
     p->calendar->date().set(year, month, day);
     p->calendar->update();

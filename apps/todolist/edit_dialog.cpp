@@ -14,6 +14,7 @@
 #include <harbel/pager.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
+#include <zivu/bar.h>
 #include <zivu/window.h>
 
 #include <cstring>
@@ -345,16 +346,15 @@ static void build_edit_dialog(TodoEdit *d) {
     page->end();
     area->end();
 
-    Zivu_Bar *bar = begin_bar();
-    bar_button(_("Done"), cb_done, d);
-    bar_button(_("Cancel"), cb_cancel, d);
-    Fl_Menu_Button *menu = bar_menu(_("Menu"));
+    Zivu_Bar *bar = zivu_bar_begin();
+    zivu_bar_button(_("Done"), cb_done, d);
+    zivu_bar_button(_("Cancel"), cb_cancel, d);
+    Fl_Menu_Button *menu = zivu_bar_menu(_("Menu"));
     menu->add(menu_text(_("Delete")).c_str(), 0, cb_menu, d);
     menu->add(menu_text(_("Beam")).c_str(), 0, cb_menu, d);
-    d->category_menu = bar_menu(0, 160 - (3 * 32 + 8));
+    d->category_menu = zivu_bar_menu(0, 160 - (3 * 32 + 8));
     attach_pager(new pager(0, 0, 8, 16), page);
-    end_bar(bar);
-    d->window->attach_bar(bar, 1);
+    zivu_bar_end(d->window, bar);
 
     load_edit(d);
     d->summary_input->take_focus();

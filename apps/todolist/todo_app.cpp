@@ -10,6 +10,7 @@
 #include <harbel/pager.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
+#include <zivu/bar.h>
 #include <zivu/window.h>
 
 #include <cerrno>
@@ -86,10 +87,10 @@ TodoApp::~TodoApp() {
 }
 
 void TodoApp::build_bar() {
-    Zivu_Bar *bar = begin_bar();
-    bar_button(_("Done"), cb_done, this);
-    bar_button(_("New"), cb_new, this);
-    menu_button = bar_menu(_("Menu"));
+    Zivu_Bar *bar = zivu_bar_begin();
+    zivu_bar_button(_("Done"), cb_done, this);
+    zivu_bar_button(_("New"), cb_new, this);
+    menu_button = zivu_bar_menu(_("Menu"));
 
     SettingsMap s;
     todo_settings_load(s); // the defaults when it cannot be loaded
@@ -124,12 +125,11 @@ void TodoApp::build_bar() {
     menu_button->copy(items);
     beam_menu_add(menu_button, _("Beam Category"), "Beam");
 
-    selector = bar_menu(0);
+    selector = zivu_bar_menu(0);
     selector->size(bar->w() - 104, 16);
     selector->callback(cb_category, this);
     attach_pager(new pager(0, 0, 8, 16), list);
-    end_bar(bar);
-    window->attach_bar(bar, 1);
+    zivu_bar_end(window, bar);
 }
 
 int TodoApp::current_id() const {
