@@ -15,6 +15,7 @@
 #include <orglib/fl_text.h>
 #include <orglib/msg.h>
 #include <orglib/i18n.h>
+#include <zivu/bar.h>
 #include <zivu/window.h>
 
 #include <FL/Fl.H>
@@ -23,7 +24,6 @@
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Multiline_Output.H>
 #include <FL/Fl_Output.H>
-#include <FL/Fl_Pack.H>
 
 #include <cstdio>
 #include <unistd.h>
@@ -101,29 +101,16 @@ NetworkApp::NetworkApp() {
 
     clear_lock_path();
 
-    Zivu_Bar *bar = new Zivu_Bar(160, 16);
-    bar->setting(0);
-    Fl_Pack *pack = new Fl_Pack(0, 0, 160, 16);
-    pack->type(Fl_Pack::HORIZONTAL);
-    done = new Fl_Button(0, 0, 32, 16, _("Done"));
-    done->labelsize(10);
-    done->callback(done_pressed, this);
-    sync = new Fl_Button(0, 0, 32, 16, _("Sync"));
-    sync->labelsize(10);
-    sync->callback(sync_pressed, this);
-    Fl_Button *log = new Fl_Button(0, 0, 32, 16, _("Log"));
-    log->labelsize(10);
-    log->callback(show_log, this);
-    menu = new Fl_Menu_Button(0, 0, 55, 16, _("Menu"));
-    menu->labelsize(10);
-    menu->textsize(10);
+    Zivu_Bar *bar = zivu_bar_begin();
+    done = zivu_bar_button(_("Done"), done_pressed, this);
+    sync = zivu_bar_button(_("Sync"), sync_pressed, this);
+    zivu_bar_button(_("Log"), show_log, this);
+    menu = zivu_bar_menu(_("Menu"), 55);
     menu->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
     menu->add("About", 0, show_about, this);
     pager *pg = new pager(0, 0, 8, 16);
     pg->attach_pager(pages);
-    pack->end();
-    bar->end();
-    window->attach_bar(bar, 1);
+    zivu_bar_end(window, bar);
 }
 
 // Debug lines on standard output: what the status and message outputs,
