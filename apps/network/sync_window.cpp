@@ -43,14 +43,6 @@ int Progress_Widget::handle(int) {
     return Fl::event_inside(this) ? 1 : 0;
 }
 
-static Fl_Box *label_box(int x, int y, int w, int h, const char *text) {
-    Fl_Box *b = new Fl_Box(FL_FLAT_BOX, x, y, w, h, text);
-    b->color(FL_WHITE);
-    b->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
-    b->labelsize(10);
-    return b;
-}
-
 static void action_chosen(Fl_Widget *, void *);
 static void profile_chosen(Fl_Widget *, void *);
 static void show_log(Fl_Widget *, void *);
@@ -69,7 +61,7 @@ NetworkApp::NetworkApp() {
     pages->color(FL_WHITE);
     area->resizable(pages);
 
-    label_box(5, 10, 35, 20, _("Status:"));
+    zivu_label(5, 10, 35, 20, _("Status:"));
     status = new Fl_Output(40, 10, W - 45, 20);
     status->box(FL_FLAT_BOX);
     status->labelsize(10);
@@ -82,14 +74,14 @@ NetworkApp::NetworkApp() {
     progress->box(FL_FLAT_BOX);
     progress->color(FL_BLUE);
     progress->value(0);
-    label_box(10, 120, 40, 20, _("Action:"));
+    zivu_label(10, 120, 40, 20, _("Action:"));
     action = new Fl_Menu_Button(50, 120, W - 60, 20);
     action->labelsize(10);
     action->textsize(10);
     action->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
     for (const char *item : action_items)
         action->add(menu_label_escape(_(item)).c_str(), 0, action_chosen, this);
-    label_box(10, 140, 40, 10, _("Via:"));
+    zivu_label(10, 140, 40, 10, _("Via:"));
     via = new Fl_Menu_Button(10, 150, W - 20, 30);
     via->labelsize(10);
     via->textsize(10);

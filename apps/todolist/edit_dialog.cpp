@@ -281,14 +281,6 @@ static void cb_menu(Fl_Widget *w, void *data) {
         beam_edit_item(d);
 }
 
-static Fl_Box *heading(int x, int y, int w, int h, const char *label) {
-    Fl_Box *b = new Fl_Box(FL_FLAT_BOX, x, y, w, h, label);
-    b->color(FL_WHITE);
-    b->labelsize(10);
-    b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
-    return b;
-}
-
 static void build_edit_dialog(TodoEdit *d) {
     d->window = new Zivu_Window(160, 220, _("ToDo Edit"));
     Fl_Group *area = d->window->client_area();
@@ -300,7 +292,7 @@ static void build_edit_dialog(TodoEdit *d) {
     page->color(FL_WHITE);
     area->resizable(page);
 
-    heading(5, 0, 150, 15, _("Summary:"));
+    zivu_label(5, 0, 150, 15, _("Summary:"));
     Fl_Box *bg = new Fl_Box(FL_FLAT_BOX, 5, 15, 150, 185, 0);
     bg->color(FL_WHITE);
     d->summary_input = new Fl_Multiline_Input(5, 15, 150, 30);
@@ -338,7 +330,7 @@ static void build_edit_dialog(TodoEdit *d) {
     d->completion_button->labelsize(10);
     d->completion_button->callback(cb_completion, d);
 
-    heading(5, 125, 150, 15, _("Description:"));
+    zivu_label(5, 125, 150, 15, _("Description:"));
     d->description_input = new Fl_Multiline_Input(5, 140, 150, 60);
     d->description_input->textsize(10);
     d->description_input->when(FL_WHEN_CHANGED);
