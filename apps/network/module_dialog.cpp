@@ -26,7 +26,7 @@ std::string module_row_text(const ModuleLine &m) {
 }
 
 Module_Dialog::Module_Dialog() {
-    window = new Zivu_Window(160, 220, _("Module setting"));
+    window = new Zivu_Window(_("Module setting"));
     Fl_Group *area = window->client_area();
     area->color(FL_WHITE);
     list = new Fl_List_Browser(0, 0, area->w(), area->h());

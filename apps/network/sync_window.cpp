@@ -52,7 +52,7 @@ static void done_pressed(Fl_Widget *, void *app) {
 }
 
 NetworkApp::NetworkApp() {
-    window = new Zivu_Window(160, 220, "Pelquin DuVire");
+    window = new Zivu_Window("Pelquin DuVire");
     Fl_Group *area = window->client_area();
     area->color(FL_WHITE);
     window->resizable(window);
@@ -203,7 +203,7 @@ static void show_log(Fl_Widget *, void *) {
         dialog_alert("Log is empty.");
         return;
     }
-    Zivu_Window *win = new Zivu_Window(160, 220, _("Log View"));
+    Zivu_Window *win = new Zivu_Window(_("Log View"));
     Fl_Group *area = win->client_area();
     area->color(FL_WHITE);
     win->resizable(win);

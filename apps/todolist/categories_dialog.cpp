@@ -118,7 +118,7 @@ static void cb_done(Fl_Widget *, void *data) {
 
 Categories_Dialog *open_categories_dialog() {
     Categories_Dialog *d = new Categories_Dialog;
-    d->window = new Zivu_Window(160, 220, _("ToDo Categories"));
+    d->window = new Zivu_Window(_("ToDo Categories"));
     Fl_Group *area = d->window->client_area();
     area->color(FL_WHITE);
     d->window->resizable(d->window);

@@ -37,7 +37,7 @@ void cb_cancel(Fl_Widget *w, void *data) {
 
 DatePicker *build_date_picker(int year, int month, int day) {
     DatePicker *p = new DatePicker;
-    p->window = new Zivu_Window(160, 220);
+    p->window = new Zivu_Window(nullptr);
     p->window->client_area()->color(FL_WHITE);
     // The window's user data finds the picker from the calendar's callback,
     // which gets no data of its own; closing the window is a Cancel.

@@ -282,7 +282,7 @@ static void cb_menu(Fl_Widget *w, void *data) {
 }
 
 static void build_edit_dialog(TodoEdit *d) {
-    d->window = new Zivu_Window(160, 220, _("ToDo Edit"));
+    d->window = new Zivu_Window(_("ToDo Edit"));
     Fl_Group *area = d->window->client_area();
     area->color(FL_WHITE);
     d->window->callback(cb_cancel, d); // closing the window is a Cancel

@@ -61,7 +61,7 @@ static void cb_edit_categories(Fl_Widget *, void *) {
 }
 
 TodoApp::TodoApp() {
-    window = new Zivu_Window(160, 220, _("To-Do List"));
+    window = new Zivu_Window(_("To-Do List"));
     window->client_area()->color(FL_WHITE);
     window->resizable(window);
     add_change_listener(cb_changed, window, this);
