@@ -10,8 +10,8 @@ void build_done_bar(Zivu_Window *win, Pager_Target *target, Fl_Callback *done, v
     Zivu_Bar *bar = zivu_bar_begin();
     zivu_bar_button(_("Done"), done, data);
     // The box takes what the button and the pager leave.
-    zivu_bar_space(160 - 32 - 8);
-    pager *pg = new pager(0, 0, 8, 16);
+    zivu_bar_space(zivu_bar_room(1));
+    pager *pg = new pager(0, 0);
     pg->attach_pager(target);
     zivu_bar_end(win, bar);
 }

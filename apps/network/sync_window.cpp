@@ -100,7 +100,7 @@ NetworkApp::NetworkApp() {
     menu = zivu_bar_menu(_("Menu"), 55);
     menu->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
     menu->add("About", 0, show_about, this);
-    pager *pg = new pager(0, 0, 8, 16);
+    pager *pg = new pager(0, 0);
     pg->attach_pager(pages);
     zivu_bar_end(window, bar);
 }

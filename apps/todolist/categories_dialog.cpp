@@ -136,8 +136,8 @@ Categories_Dialog *open_categories_dialog() {
     Zivu_Bar *bar = zivu_bar_begin();
     zivu_bar_button(_("Done"), cb_done, d);
     zivu_bar_button(_("New"), cb_new, d);
-    new Fl_Box(0, 0, 160 - 72, 16);
-    attach_pager(new pager(0, 0, 8, 16), d->list);
+    zivu_bar_space(zivu_bar_room(2));
+    attach_pager(new pager(0, 0), d->list);
     zivu_bar_end(d->window, bar);
 
     fill(nullptr, d);

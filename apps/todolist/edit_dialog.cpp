@@ -12,6 +12,7 @@
 #include <harbel/beam.h>
 #include <harbel/paged_group.h>
 #include <harbel/pager.h>
+#include <orglib/device.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
 #include <zivu/bar.h>
@@ -288,7 +289,7 @@ static void build_edit_dialog(TodoEdit *d) {
     d->window->callback(cb_cancel, d); // closing the window is a Cancel
     add_change_listener(fill_category_menu, d->window, d);
 
-    Fl_Paged_Group *page = new Fl_Paged_Group(0, 0, 160, 220);
+    Fl_Paged_Group *page = new Fl_Paged_Group(0, 0, DEVICE_WINDOW_W, DEVICE_WINDOW_H);
     page->color(FL_WHITE);
     area->resizable(page);
 
@@ -344,8 +345,8 @@ static void build_edit_dialog(TodoEdit *d) {
     Fl_Menu_Button *menu = zivu_bar_menu(_("Menu"));
     menu->add(menu_text(_("Delete")).c_str(), 0, cb_menu, d);
     menu->add(menu_text(_("Beam")).c_str(), 0, cb_menu, d);
-    d->category_menu = zivu_bar_menu(0, 160 - (3 * 32 + 8));
-    attach_pager(new pager(0, 0, 8, 16), page);
+    d->category_menu = zivu_bar_menu(0, zivu_bar_room(3));
+    attach_pager(new pager(0, 0), page);
     zivu_bar_end(d->window, bar);
 
     load_edit(d);

@@ -8,6 +8,7 @@
 #include <harbel/about.h>
 #include <harbel/beam.h>
 #include <harbel/pager.h>
+#include <orglib/device.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
 #include <zivu/bar.h>
@@ -126,9 +127,9 @@ void TodoApp::build_bar() {
     beam_menu_add(menu_button, _("Beam Category"), "Beam");
 
     selector = zivu_bar_menu(0);
-    selector->size(bar->w() - 104, 16);
+    selector->size(zivu_bar_room(3), DEVICE_BUTTON_BAR_H);
     selector->callback(cb_category, this);
-    attach_pager(new pager(0, 0, 8, 16), list);
+    attach_pager(new pager(0, 0), list);
     zivu_bar_end(window, bar);
 }
 
