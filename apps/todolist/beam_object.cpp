@@ -2,6 +2,7 @@
 #include "beam_object.h"
 
 #include <orglib/files.h>
+#include <orglib/msg.h>
 #include <orglib/obex_link.h>
 
 #include <cerrno>
@@ -58,29 +59,31 @@ void feed_body(obex_t *h, obex_object_t *obj, Send_State *s) {
 void beam_event(obex_t *h, obex_object_t *obj, int mode, int event, int command, int response) {
     Send_State *s = state_of(h);
     switch (event) {
+    // The progress dots make one line that the end of the request ends;
+    // every other event is a line of its own.
     case OBEX_EV_PROGRESS: fputs(".", stderr); break;
     case OBEX_EV_REQDONE:
         fputs("\n", stderr);
         if (mode == OBEX_MODE_CLIENT) {
-            fputs("client done\n", stderr);
+            msg_error("client done");
             s->response = response;
             s->request_done = true;
         } else {
-            fputs("server done\n", stderr);
+            msg_error("server done");
         }
         break;
     case OBEX_EV_LINKERR:
-        fputs("Link broken (this does not have to be an error)!\n", stderr);
+        msg_error("Link broken (this does not have to be an error)!");
         s->link_error = true;
         s->request_done = true;
         break;
     case OBEX_EV_STREAMEMPTY: feed_body(h, obj, s); break;
-    case OBEX_EV_REQHINT: fputs("OBEX_EV_REQHINT\n", stderr); break;
-    case OBEX_EV_REQ: fputs("server request\n", stderr); break;
+    case OBEX_EV_REQHINT: msg_error("OBEX_EV_REQHINT"); break;
+    case OBEX_EV_REQ: msg_error("server request"); break;
     case OBEX_EV_REQCHECK:
     case OBEX_EV_ACCEPTHINT:
     case OBEX_EV_CONTINUE: break; // newer than the peers this was made for
-    default: fputs("Unknown event!\n", stderr); break;
+    default: msg_error("Unknown event!"); break;
     }
     (void)command;
 }
@@ -98,7 +101,7 @@ int obex_request(obex_t *h, obex_object_t *obj, time_t deadline) {
     }
     while (!s->request_done) {
         if (time(nullptr) >= deadline) {
-            fputs("Beam timed out\n", stderr);
+            msg_error("Beam timed out");
             OBEX_CancelRequest(h, 0);
             return -1;
         }
@@ -185,7 +188,7 @@ int run_beamscan(const char *value, bool report) {
     if (pid == 0) {
         const char *argv[] = {"beamscan", value, nullptr};
         execvp("beamscan", (char *const *)argv);
-        if (report) fprintf(stderr, "execvp: %s\n", strerror(errno));
+        if (report) msg_perror("execvp");
         _exit(1);
     }
     if (pid > 0)
@@ -199,17 +202,17 @@ int beam_transfer(const char *local, const char *remote, beam_status status, voi
     Send_State state;
     obex_t *h = obex_link_init(beam_event);
     if (!h) {
-        fputs("Couldn't make the OBEX instance\n", stderr);
+        msg_error("Couldn't make the OBEX instance");
         return -1;
     }
     OBEX_SetUserData(h, &state);
-    fputs("Connecting\n", stderr);
+    msg_error("Connecting");
     say(status, data, "Connecting");
 
     int st = run_beamscan("1", true);
     if (st != 0) {
         say(status, data, "Error turning on discovery");
-        fprintf(stderr, "Error execvping beamscan: %i\n", st);
+        msg_error("Error execvping beamscan: %i", st);
         pause_for(1);
         OBEX_Cleanup(h);
         return -1;
@@ -221,7 +224,7 @@ int beam_transfer(const char *local, const char *remote, beam_status status, voi
     off_t size = stat(local, &fst) == 0 ? fst.st_size : 0;
     time_t deadline = time(nullptr) + 30 + size / 1024;
     if (obex_link_connect(h) < 0) {
-        fputs("Couldnt' connect\n", stderr);
+        msg_error("Couldnt' connect");
         say(status, data, "Couldn't connect");
         pause_for(1);
     } else {
@@ -231,9 +234,9 @@ int beam_transfer(const char *local, const char *remote, beam_status status, voi
         std::string body;
         obj = nullptr;
         if (rsp != OBEX_RSP_SUCCESS) {
-            fputs("Peer refused the connection\n", stderr);
+            msg_error("Peer refused the connection");
         } else if (!(obj = make_put_object(h, local, remote, &body))) {
-            fputs("Error making OBEX object from file.\n", stderr);
+            msg_error("Error making OBEX object from file.");
         } else {
             state.body = &body;
             state.sent = 0;
@@ -242,7 +245,7 @@ int beam_transfer(const char *local, const char *remote, beam_status status, voi
             if (rsp == OBEX_RSP_SUCCESS)
                 result = 0;
             else if (rsp > 0)
-                fprintf(stderr, "Peer refused the object: %s\n", OBEX_ResponseToString(rsp));
+                msg_error("Peer refused the object: %s", OBEX_ResponseToString(rsp));
             if (rsp >= 0) {
                 obj = OBEX_ObjectNew(h, OBEX_CMD_DISCONNECT);
                 if (obj) obex_request(h, obj, deadline);
@@ -255,7 +258,7 @@ int beam_transfer(const char *local, const char *remote, beam_status status, voi
         obex_link_disconnect(h);
     }
 
-    if (run_beamscan("0", false) != 0) fputs("Error execvping beamscan\n", stderr);
+    if (run_beamscan("0", false) != 0) msg_error("Error execvping beamscan");
     OBEX_Cleanup(h);
     return result;
 }

@@ -35,7 +35,7 @@ int beam_item(int32_t key) {
     char path[] = "/tmp/plq-to-do-XXXXXX.tod";
     int fd = mkstemps(path, 4);
     if (fd < 0) {
-        fprintf(stderr, "Can't make a temporary file %s: %s\n", path, strerror(errno));
+        msg_perror("Can't make a temporary file %s", path);
         return -1;
     }
     FILE *out = fdopen(fd, "w");
@@ -49,7 +49,7 @@ int beam_item(int32_t key) {
     if (fflush(out) == 0 && !ferror(out))
         rc = 0;
     else
-        fprintf(stderr, "Can't write %s\n", path);
+        msg_error("Can't write %s", path);
     fclose(out);
     if (rc == 0) rc = beam_file(path, "todo.vcs");
     unlink(path);

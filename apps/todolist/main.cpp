@@ -5,6 +5,7 @@
 // A later start hands its command line to the running instance.
 #include <FL/Fl.H>
 #include <orglib/i18n.h>
+#include <orglib/msg.h>
 #include <soloexec.h>
 
 #include <csignal>
@@ -19,6 +20,7 @@ static void cb_handover(int, void *) {
 
 int main(int argc, char **argv) {
     i18n_init("tarsel");
+    msg_name(nullptr); // the messages are plain lines, without the name
     signal(SIGCHLD, SIG_IGN);
     install_alert_dialog();
     beam_install_sender(); // the menus' beam entries send over OBEX

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include <orglib/msg.h>
+
 #include "alert.h"
 #include "find.h"
 #include "todo_app.h"
@@ -27,7 +29,7 @@ int todo_arg_callback(int argc, char **argv, void *) {
     case TODO_FIND: {
         FILE *out = fopen(argv[2], "a");
         if (!out) {
-            perror("fopen");
+            msg_perror("fopen");
             return 0;
         }
         find_items(argv[3], out);
