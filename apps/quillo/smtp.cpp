@@ -107,41 +107,44 @@ static bool code_is(const std::string &reply, const char *code) {
     return reply.compare(0, 3, code) == 0;
 }
 
+// Whether a reply lets the exchange go on from the state it answers.
+static bool reply_fits(SmtpState state, const std::string &reply) {
+    switch (state) {
+    case SMTP_GREETING: return reply[0] == '2';
+    case SMTP_HELO: return code_is(reply, "250");
+    case SMTP_MAIL:
+    case SMTP_RCPT: return code_is(reply, "250") || code_is(reply, "251");
+    case SMTP_DATA: return code_is(reply, "354");
+    case SMTP_SENT: return code_is(reply, "250");
+    case SMTP_QUIT: return true;
+    }
+    return true;
+}
+
 SmtpAction smtp_step(SmtpExchange *x, const std::string &reply) {
     SmtpAction a;
-    // An error reply ends the exchange politely; its text is what the user
-    // is shown.
-    auto refuse = [&] {
+    if (x->state == SMTP_HELO && code_is(reply, "220")) return a; // a further greeting line
+    if (!reply_fits(x->state, reply)) {
+        // An error reply ends the exchange politely; its text is what the
+        // user is shown.
         x->kept = reply_text(reply.c_str());
         a.send = "QUIT\r\n";
         a.trace = "SENDQUIT\r\n";
         x->state = SMTP_QUIT;
-    };
+        return a;
+    }
     switch (x->state) {
     case SMTP_GREETING:
-        if (reply[0] != '2') {
-            refuse();
-            break;
-        }
         a.send = "HELO " + x->domain + "\r\n";
         a.trace = "SEND" + a.send;
         x->state = SMTP_HELO;
         break;
     case SMTP_HELO:
-        if (code_is(reply, "220")) break; // a further greeting line
-        if (!code_is(reply, "250")) {
-            refuse();
-            break;
-        }
         a.send = "MAIL FROM:<" + x->from + ">\r\n";
         a.trace = "SEND" + a.send;
         x->state = SMTP_MAIL;
         break;
     case SMTP_MAIL:
-        if (!code_is(reply, "250") && !code_is(reply, "251")) {
-            refuse();
-            break;
-        }
         // The copy recipient first, then the recipient.
         if (x->has_cc) {
             a.send = "RCPT TO:<" + x->copy + ">\r\n";
@@ -154,19 +157,11 @@ SmtpAction smtp_step(SmtpExchange *x, const std::string &reply) {
         }
         break;
     case SMTP_RCPT:
-        if (!code_is(reply, "250") && !code_is(reply, "251")) {
-            refuse();
-            break;
-        }
         a.send = "DATA\r\n";
         a.trace = "SENDDATA\r\n";
         x->state = SMTP_DATA;
         break;
     case SMTP_DATA:
-        if (!code_is(reply, "354")) {
-            refuse();
-            break;
-        }
         a.send = dot_stuffed(x->headers + "\r\n" + x->body) + ".\r\n";
         // Each text as far as a C string goes.
         a.trace = std::string("ENVEL") + x->headers.c_str() + "ENDENVEL" + "MSG" + x->body.c_str() +
@@ -174,10 +169,6 @@ SmtpAction smtp_step(SmtpExchange *x, const std::string &reply) {
         x->state = SMTP_SENT;
         break;
     case SMTP_SENT:
-        if (!code_is(reply, "250")) {
-            refuse();
-            break;
-        }
         x->delivered = true;
         a.send = "QUIT\r\n";
         a.trace = "SENDQUIT\r\n";
