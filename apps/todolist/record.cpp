@@ -164,19 +164,23 @@ long store_record_count(DB *db) {
 
 // DB 1.85 keeps a record that does not fit on its bucket page on a chain
 // of overflow pages, and its walk (seq, which every listing and
-// db_dump185 use) cannot read every such chain: measured with
-// libdb1-compat on 4 KiB pages, a 61,227-byte value fails in every file,
-// 57,145 bytes in a file of 1,000 items, and in one random file of 300
-// even 8 KiB did; the walk then ends there with an error and every record
-// behind it is lost to it (a put near 64 KiB loses the record itself). A
-// record of at most the page size less 14 bytes (the page's own header
-// and the record's index entry: 4,078 value bytes beside a 4-byte key at
-// 4 KiB, the same 14 at every size from 256 bytes to 32 KiB) stays on its
-// page and never needs a chain.
+// db_dump185 use) cannot read every such chain, though a get by key still
+// can: measured with libdb1-compat on 4 KiB pages, a 61,227-byte value
+// stops the walk in every file, 57,145 bytes in a file of 1,000 items,
+// and the limit falls a page at a time with the file's layout, down to
+// 8 KiB in one of 300 random files. The walk then ends there with an
+// error and every record behind it is lost to it. A record of at most
+// the page size less 14 bytes (the page's header and the record's index
+// entry: 4,078 value bytes beside a 4-byte key at 4 KiB; the same 14 at
+// every page size from 256 bytes to 32 KiB) stays on its page and never
+// needs a chain; no walk of such records failed.
 size_t store_record_limit(DB *db) {
     long page = 4096; // what the library chose on every file system here
+    // Only the page sizes measured count; a record that fits 32 KiB fits
+    // every larger page too.
     for (const OpenStore &s : open_stores)
-        if (s.db == db && s.bucket_size >= 256) page = s.bucket_size;
+        if (s.db == db && s.bucket_size >= 256)
+            page = s.bucket_size < 32768 ? s.bucket_size : 32768;
     return (size_t)page - 14;
 }
 
