@@ -180,7 +180,7 @@ void edit_pick_completion(TodoEdit *d) {
     d->modified = true;
 }
 
-void save_edit(TodoEdit *d) {
+bool save_edit(TodoEdit *d) {
     d->summary = utf8_to_latin1(d->summary_input->value());
     d->note = utf8_to_latin1(d->description_input->value());
     for (int n = 1; n <= 5; n++)
@@ -199,7 +199,9 @@ void save_edit(TodoEdit *d) {
     int32_t stored = 0;
     // A new item learns its key, so a later Done or Beam acts on the item
     // stored here rather than storing a second copy.
-    if (save_item(d->key, item, &stored) == 0 && d->key == 0) d->key = stored;
+    if (save_item(d->key, item, &stored) != 0) return false;
+    if (d->key == 0) d->key = stored;
+    return true;
 }
 
 static void close_edit(TodoEdit *d) {
@@ -215,9 +217,11 @@ void edit_done(TodoEdit *d) {
     if (d->modified) {
         bool summary_empty = !*d->summary_input->value();
         bool description_empty = !*d->description_input->value();
-        if (!summary_empty)
-            save_edit(d);
-        else if (d->key != 0 && description_empty)
+        // A save the store refused (its alert said why) keeps the dialog
+        // open with what the user typed.
+        if (!summary_empty) {
+            if (!save_edit(d)) return;
+        } else if (d->key != 0 && description_empty)
             delete_item(d->key);
     }
     close_edit(d);
@@ -235,7 +239,7 @@ void edit_delete(TodoEdit *d) {
 }
 
 void beam_edit_item(TodoEdit *d) {
-    if (d->modified && *d->summary_input->value()) save_edit(d);
+    if (d->modified && *d->summary_input->value() && !save_edit(d)) return;
     // written to a fresh temporary file of its own, sent and deleted
     beam_item(d->key);
 }

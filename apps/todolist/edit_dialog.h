@@ -53,14 +53,14 @@ struct TodoEdit {
 TodoEdit *open_edit_dialog(int32_t key, uint8_t category);
 
 // The dialog's actions, for its buttons and its tests.
-void edit_done(TodoEdit *d);
+void edit_done(TodoEdit *d); // stays open when the store refuses the item
 void edit_cancel(TodoEdit *d);
 void edit_delete(TodoEdit *d);               // asks first
 void edit_due_preset(TodoEdit *d, int item); // 0 Today .. 3 No date, 4 Select date
 void edit_set_completed(TodoEdit *d, bool on);
 void edit_pick_completion(TodoEdit *d);
 void edit_pick_category(TodoEdit *d, int entry); // an entry of the category menu
-void save_edit(TodoEdit *d);
+bool save_edit(TodoEdit *d); // false when the store refused it (after its alert)
 void beam_edit_item(TodoEdit *d);
 
 // The beam handler the dialog registers: writes the item when action is

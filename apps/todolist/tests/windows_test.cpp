@@ -323,6 +323,27 @@ TEST_F(Windows, DoneWithEmptySummaryDeletesOnlyWithoutDescription) {
     EXPECT_EQ(read_item(with_note).summary, "noted") << "the edits are lost";
 }
 
+// Done with an item too large for the data file: the store's alert, the
+// stored item unchanged, and the dialog stays open with the text typed.
+TEST_F(Windows, DoneWithAnItemTooLargeKeepsTheDialog) {
+    int32_t key = stored(make(0, 2, 0, 0, "small"));
+    const std::string before = raw_value(key);
+    TodoEdit *d = open_edit_dialog(key, 0);
+    shown(d->window);
+    const std::string big(65000, 'x');
+    d->description_input->value(big.c_str());
+    d->modified = true;
+    edit_done(d);
+    EXPECT_EQ(alerts(), std::vector<std::string>{"put: Item too large\n"});
+    EXPECT_EQ(raw_value(key), before);
+    ASSERT_EQ(window_titled("ToDo Edit"), d->window) << "the dialog stays open";
+    EXPECT_EQ(std::string(d->description_input->value()), big);
+    d->description_input->value("short");
+    edit_done(d);
+    EXPECT_EQ(window_titled("ToDo Edit"), nullptr);
+    EXPECT_EQ(read_item(key).note, "short");
+}
+
 TEST_F(Windows, MenuDeleteAsksAndDeletes) {
     int32_t key = stored(make(0, 3, 0, 0, "Old \"%s\" @item"));
     TodoEdit *d = open_edit_dialog(key, 0);
