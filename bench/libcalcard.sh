@@ -9,6 +9,9 @@
 # with transform=False (no conversion of values to Python types). Peak
 # memory (maximum resident size) is that process's. Figures only: nothing
 # fails on time.
+# vobject takes about half a minute a run at 100k objects, so the whole
+# benchmark runs some ten minutes; CALCARD_BENCH_MAX (default 100000) skips
+# the inputs of more objects.
 # Usage: bench/libcalcard.sh [BUILD_DIR]   (default: the repository's build/)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +23,7 @@ bench=$build/libcalcard/tests/calcard_bench
 [ -x "$bench" ] || { echo "no $bench: build libcalcard first" >&2; exit 1; }
 dir=$(mktemp -d "${TMPDIR:-/tmp}/calcard-bench.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
+max=${CALCARD_BENCH_MAX:-100000}
 
 # The peer, timed as calcard_bench times itself: the file's reading and
 # parsing, then the writing. Only the system's interpreter sees the module.
@@ -92,11 +96,13 @@ bench_method "processor time of each run inside its own process (CLOCK_PROCESS_C
   "$(cut -d' ' -f1-3 /proc/loadavg)"
 bench_head object
 for n in 1000 10000 100000; do
+  [ $n -le "$max" ] || { echo "  ($n VTODOs skipped: CALCARD_BENCH_MAX=$max)"; continue; }
   "$bench" todos $n "$dir/todos-$n.vcs"
   for s in ours peer raw; do side $s "$dir/todos-$n.vcs" 1; done
   rows "$n VTODOs" $n parse write
 done
 for n in 1000 4000 10000 100000; do
+  [ $n -le "$max" ] || { echo "  ($n vCards skipped: CALCARD_BENCH_MAX=$max)"; continue; }
   "$bench" cards $n "$dir/cards-$n.vcf"
   for s in ours peer raw; do side $s "$dir/cards-$n.vcf" 1; done
   rows "$n vCards" $n parse write
