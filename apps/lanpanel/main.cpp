@@ -5,6 +5,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <orglib/fl_taps.h>
 #include <orglib/msg.h>
 
 #include "panel.h"
@@ -17,6 +18,7 @@ static void close_cb(Fl_Widget *, void *) {
 
 int main(int argc, char **argv) {
     msg_name("lanpanel");
+    install_tap_filter();
     Fl_Window *win = build_panel(&settings);
     win->callback(close_cb);
     // The panel is wider than the screen: its left edge goes at x 0 and

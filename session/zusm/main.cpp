@@ -5,6 +5,7 @@
 
 #include <FL/Fl.H>
 #include <csignal>
+#include <orglib/fl_taps.h>
 #include <orglib/msg.h>
 
 int main() {
@@ -12,6 +13,7 @@ int main() {
     // Children started through the single-instance library are never waited
     // for; ignoring SIGCHLD keeps them from becoming zombies.
     signal(SIGCHLD, SIG_IGN);
+    install_tap_filter();
     new Launcher_Bar;
     Fl::run();
     return 0;

@@ -15,6 +15,8 @@
 
 #include <cstring>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <unistd.h>
 #include <ctime>
@@ -756,4 +758,99 @@ TEST_F(Windows, SelectedRowStaysVisibleAfterEveryAction) {
     pump(0.1);
     EXPECT_EQ(listed_keys(), std::vector<int32_t>{other});
     row_shows("a purge");
+}
+
+// A tap on "Sort" or "Show" opens its submenu, on the screen, and picks
+// nothing in it, whether the pointer's move to the title opened the
+// submenu before the press or the press did.
+TEST_F(Windows, SubmenuTitleTapPicksNothing) {
+    int32_t key = stored(make(0, 3, 0, 0, "Keep my settings"));
+    open_app();
+    app->refresh(std::to_string(key).c_str()); // a row selected
+    auto settings_text = [] {
+        std::ifstream in(todo_settings_path());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string before = settings_text();
+    for (int title : {MENU_SORT, MENU_SHOW}) {
+        for (bool hover : {true, false}) {
+            SCOPED_TRACE(std::string(title == MENU_SORT ? "Sort" : "Show") +
+                         (hover ? ", pointer moved there first" : ", straight tap"));
+            int tx = 0, ty = 0;
+            Fl_Window *sub = nullptr;
+            int sx = 0, sy = 0, sw = 0, sh = 0;
+            add_step(
+                IN_MENU,
+                [&] {
+                    Fl_Window *m = menu_window();
+                    // About, Sort, Show, List wrap, Purge completed, Beam Category
+                    tx = m->x() + m->w() / 2;
+                    ty = m->y() + m->h() * (2 * (title == MENU_SORT ? 1 : 2) + 1) / 12;
+                    if (hover)
+                        xdo_move(tx, ty);
+                    else
+                        send_tap(app->window, tx - app->window->x(), ty - app->window->y());
+                },
+                false);
+            if (hover)
+                add_step(
+                    IN_MENU,
+                    [&] {
+                        if (menu_window(1))
+                            send_tap(app->window, tx - app->window->x(), ty - app->window->y());
+                    },
+                    false);
+            add_step(IN_MENU, [&] {
+                sub = menu_window(1) ? menu_window() : nullptr;
+                if (sub) {
+                    sx = sub->x();
+                    sy = sub->y();
+                    sw = sub->w();
+                    sh = sub->h();
+                }
+                // a tap below the list's rows closes the menus; its
+                // release reaches no row
+                send_tap(app->window, 10, 150);
+            });
+            ASSERT_TRUE(
+                click(app->window, bar_x(2), BAR_Y, [] { return steps.empty() && !Fl::grab(); }));
+            pump(0.2);
+            EXPECT_EQ(window_titled("ToDo Edit"), nullptr) << "the closing tap opened nothing";
+            ASSERT_NE(sub, nullptr) << "the submenu is open after the tap";
+            EXPECT_TRUE(sx >= 0 && sy >= 0 && sx + sw <= DEVICE_SCREEN_W && sy + sh <= 240)
+                << sx << "," << sy << " " << sw << "x" << sh;
+            EXPECT_EQ(settings_text(), before) << "nothing was picked";
+        }
+    }
+}
+
+// A press that another program's window took (it closed on it, as kifuban
+// ends on its "N") leaves its release to the to-do list below: it opens
+// no item dialog and changes no item.
+TEST_F(Windows, ReleaseOfAnotherProgramsPressDoesNothing) {
+    ASSERT_EQ(todo_settings_set("show_date", "1"), 0);
+    int32_t key = stored(make(0, 3, 0, 0, "Selected"));
+    open_app();
+    app->refresh(std::to_string(key).c_str());
+    ASSERT_EQ(app->list->selected_row(), 1);
+    std::string before = raw_value(key);
+    for (int column : {COL_SUMMARY, COL_MARK, COL_PRIORITY, COL_DATE}) {
+        int x, y, w, h;
+        ASSERT_EQ(app->list->cell_rect(1, column, x, y, w, h), 0);
+        ASSERT_EQ(
+            foreign_press_then_release(app->window->x() + x + w / 2, app->window->y() + y + h / 2),
+            0);
+        pump(0.3);
+        EXPECT_EQ(window_titled("ToDo Edit"), nullptr) << "column " << column;
+        EXPECT_EQ(Fl::grab(), nullptr) << "no pop-up, column " << column;
+        EXPECT_EQ(raw_value(key), before) << "column " << column;
+    }
+    // the bar's buttons too
+    ASSERT_EQ(foreign_press_then_release(app->window->x() + bar_x(1), app->window->y() + BAR_Y), 0);
+    EXPECT_EQ(window_titled("ToDo Edit"), nullptr) << "New";
+    // a tap of its own still opens the dialog
+    int x, y, w, h;
+    ASSERT_EQ(app->list->cell_rect(1, COL_SUMMARY, x, y, w, h), 0);
+    ASSERT_TRUE(
+        click(app->window, x + w / 2, y + h / 2, [] { return window_titled("ToDo Edit"); }));
 }

@@ -1,6 +1,8 @@
 // The PDA window and its bottom bar.
 #include "zivu/window.h"
 
+#include <orglib/fl_taps.h>
+
 Zivu_Bar::Zivu_Bar(int w, int h, const char *label) : Fl_Group(0, 0, w, h, label) {
     setting(0);
 }
@@ -16,6 +18,7 @@ void Zivu_Bar::setting(int look) {
 // toolkit keeps a framed window 20 pixels below the top for a title bar
 // that is not there, which would push its button bar onto the launcher bar.
 Zivu_Window::Zivu_Window(int w, int h, const char *title) : Fl_Double_Window(0, 0, w, h, title) {
+    install_tap_filter(); // for every program with these windows
     border(0);
     client_ = new Fl_Group(0, 0, w, h - ZIVU_BAR_HEIGHT > 0 ? h - ZIVU_BAR_HEIGHT : 0);
     client_->box(FL_FLAT_BOX);
