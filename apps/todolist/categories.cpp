@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <libintl.h>
 #include <set>
 #include <strings.h>
 
@@ -22,7 +23,10 @@ std::string read_categories_text() {
 }
 
 static int put_categories(DB *db, const std::string &text) {
-    if (put_record(db, CATEGORIES_KEY, join_record_value(RECORD_MODIFIED, 0, text)) == 0) return 0;
+    std::string value = join_record_value(RECORD_MODIFIED, 0, text);
+    // A record longer than a page would stop every walk of the file.
+    if (!record_fits_or_alert(db, value, dgettext("tarsel", "Categories too large"))) return -1;
+    if (put_record(db, CATEGORIES_KEY, value) == 0) return 0;
     todo_alert("put: %s\n", strerror(errno));
     return -1;
 }

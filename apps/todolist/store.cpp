@@ -213,12 +213,14 @@ static int put_or_alert(DB *db, int32_t key, const std::string &value) {
     return -1;
 }
 
-// True when value fits in a record of db (store_record_limit); else
-// false after the alert "put: Item too large".
-static bool fits_or_alert(DB *db, const std::string &value) {
+bool record_fits_or_alert(DB *db, const std::string &value, const char *what) {
     if (4 + value.size() <= store_record_limit(db)) return true;
-    todo_alert("put: %s\n", dgettext("tarsel", "Item too large"));
+    todo_alert("put: %s\n", what);
     return false;
+}
+
+static bool fits_or_alert(DB *db, const std::string &value) {
+    return record_fits_or_alert(db, value, dgettext("tarsel", "Item too large"));
 }
 
 int save_item(int32_t key, const TodoItem &item, int32_t *stored_key) {

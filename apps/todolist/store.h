@@ -91,6 +91,11 @@ void add_change_listener(ListenerFunction function, Fl_Widget *widget, void *dat
 void remove_change_listener(ListenerFunction function, Fl_Widget *widget, void *data);
 void notify_change_listeners();
 
+// True when value fits a record of db (store_record_limit, beside its
+// 4-byte key); else false after the alert "put: %s\n" with what (the
+// writers' "Item too large", "Categories too large").
+bool record_fits_or_alert(DB *db, const std::string &value, const char *what);
+
 // Closes db after a write; a failed close loses what was written, so it
 // is shown (alert "close: %s\n"). Returns 0 or -1. Shared by the writers.
 int close_store_after_write(DB *db);

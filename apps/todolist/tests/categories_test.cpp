@@ -138,4 +138,23 @@ TEST_F(CategoriesTest, WritesThatCannotOpenChangeNothing) {
     EXPECT_EQ(count_category_items(0), 0);
 }
 
+// Categories whose record would outgrow a page of the data file are
+// refused: a longer record stops every walk of the file.
+TEST_F(CategoriesTest, CategoriesTooLargeForARecordAreRefused) {
+    ASSERT_EQ(save_item(5, make(1, 3, 0, 0, "kept")), 0);
+    const S name(100, 'n');
+    int added = 0, rc = 0;
+    while (added < 254 && (rc = set_category(ALL_CATEGORIES, name + std::to_string(added))) == 0)
+        added++;
+    EXPECT_EQ(rc, -1);
+    EXPECT_GT(added, 10);
+    EXPECT_EQ(alerts(), std::vector<S>{"put: Categories too large\n"});
+    EXPECT_EQ(list_categories().size(), size_t(added)) << "the record stays as it was";
+    EXPECT_EQ(set_category(1, S(4000, 'r')), -1) << "a rename that outgrows it too";
+    EXPECT_EQ(category_name(1), name + "0");
+    SettingsMap m;
+    EXPECT_EQ(list_items(ALL_CATEGORIES, m).size(), 1u);
+    EXPECT_EQ(system(("db_dump185 -p '" + data_file_path() + "' >/dev/null 2>&1").c_str()), 0);
+}
+
 } // namespace
