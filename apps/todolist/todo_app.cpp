@@ -57,7 +57,11 @@ static void cb_category(Fl_Widget *w, void *data) {
     TodoApp *app = app_of(data);
     app->choose_category(app->selector->value());
 }
-static void cb_edit_categories(Fl_Widget *, void *) {
+static void cb_edit_categories(Fl_Widget *, void *data) {
+    // The pick made "Edit Categories" the current entry; the label still
+    // names the category listed, and New, purge and the next refresh act
+    // on that one.
+    app_of(data)->keep_shown_category();
     open_categories_dialog();
 }
 
@@ -124,7 +128,8 @@ void TodoApp::build_bar() {
     items[sort_pos].flags |= FL_MENU_VALUE;
     for (Fl_Menu_Item &it : items) it.labelsize(10);
     menu_button->copy(items);
-    beam_menu_add(menu_button, _("Beam Category"), "Beam");
+    // the entry passes the untranslated action, whatever its translation
+    beam_menu_add_action(menu_button, _("Beam Category"), "Category");
 
     selector = zivu_bar_menu(0);
     selector->size(zivu_bar_room(3), DEVICE_BUTTON_BAR_H);
@@ -167,9 +172,18 @@ void TodoApp::refresh(const char *key) {
             break;
         }
     selector->value(cur);
+    shown_id_ = selector_ids[cur];
     selector->copy_label(selector->menu()[cur].label());
     selector->redraw();
     load_list(key);
+}
+
+void TodoApp::keep_shown_category() {
+    for (size_t i = 0; i < selector_ids.size(); i++)
+        if (selector_ids[i] == shown_id_) {
+            selector->value((int)i);
+            return;
+        }
 }
 
 void TodoApp::show() {
@@ -217,7 +231,7 @@ bool TodoApp::purge() {
 }
 
 void TodoApp::cb_beam(Fl_Widget *, const char *action, FILE *out, void *data) {
-    if (!action || !out || strcmp(action, _("Category")) != 0) return;
+    if (!action || !out || strcmp(action, "Category") != 0) return;
     TodoApp *app = app_of(data);
     for (const Task_Row &r : app->list->task_rows()) write_vtodo(r.key, out);
 }

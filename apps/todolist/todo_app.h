@@ -54,10 +54,13 @@ class TodoApp {
     void menu_pick(int pos);
     // Chooses selector entry i as the toolkit does on a pick.
     void choose_category(int entry);
+    // Makes the entry of the category the label names current again (after
+    // the pick of "Edit Categories", an entry without id).
+    void keep_shown_category();
     // Purges after the question; true when the user said yes.
     bool purge();
-    // The beam handler: every listed row as a VCALENDAR when action is the
-    // translated "Category".
+    // The beam handler: every listed row as a VCALENDAR when action is
+    // "Category" (the menu entry's action, never translated).
     static void cb_beam(Fl_Widget *w, const char *action, FILE *out, void *data);
 
     Zivu_Window *window = nullptr;
@@ -68,6 +71,7 @@ class TodoApp {
 
   private:
     void build_bar();
+    int shown_id_ = 255; // the category the selector's label names (255: "All")
 };
 
 // The list's callback: acts on the tapped cell (mark, priority, summary,

@@ -11,8 +11,10 @@
 #include <harbel/beam.h>
 #include <harbel/list_browser.h>
 #include <orglib/device.h>
+#include <orglib/i18n.h>
 #include <zivu/zivu.h>
 
+#include <clocale>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -853,4 +855,106 @@ TEST_F(Windows, ReleaseOfAnotherProgramsPressDoesNothing) {
     ASSERT_EQ(app->list->cell_rect(1, COL_SUMMARY, x, y, w, h), 0);
     ASSERT_TRUE(
         click(app->window, x + w / 2, y + h / 2, [] { return window_titled("ToDo Edit"); }));
+}
+
+// The menu button labelled label in the window, or NULL.
+static Fl_Menu_Button *menu_button_labelled(Fl_Group *g, const char *label) {
+    for (int i = 0; i < g->children(); i++) {
+        Fl_Widget *c = g->child(i);
+        auto *m = dynamic_cast<Fl_Menu_Button *>(c);
+        if (m && m->label() && strcmp(m->label(), label) == 0) return m;
+        if (c->as_group())
+            if (Fl_Menu_Button *in = menu_button_labelled(c->as_group(), label)) return in;
+    }
+    return nullptr;
+}
+
+// "Edit Categories" picked from the selector, the categories dialog
+// closed: the selector's label still names "Work", and New and "Purge
+// completed" act on "Work", not on every category.
+TEST_F(Windows, EditCategoriesKeepsTheChosenCategory) {
+    ASSERT_EQ(set_category(255, "Work"), 0);
+    int32_t work_done = stored(make(1, 3, 0, time(nullptr), "work done"));
+    int32_t other_done = stored(make(0, 3, 0, time(nullptr), "other done"));
+    open_app();
+    const int selector_x = 96 + 28;
+    // All, Work, Others, Edit Categories
+    add_step(IN_MENU, [] { tap_menu_item(1, 4); });
+    ASSERT_TRUE(click(app->window, selector_x, BAR_Y, [&] { return app->current_id() == 1; }));
+    add_step(IN_MENU, [] { tap_menu_item(3, 4); });
+    ASSERT_TRUE(click(app->window, selector_x, BAR_Y,
+                      [] { return window_titled("ToDo Categories") != nullptr; }));
+    Fl_Window *cats = window_titled("ToDo Categories");
+    shown(cats);
+    ASSERT_TRUE(click(cats, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Categories"); }));
+    EXPECT_STREQ(app->selector->label(), "Work");
+    EXPECT_EQ(app->current_id(), 1);
+    EXPECT_EQ(listed_keys(), std::vector<int32_t>{work_done});
+
+    // New: the dialog of a new item in "Work"
+    ASSERT_TRUE(click(app->window, bar_x(1), BAR_Y, [] { return window_titled("ToDo Edit"); }));
+    Fl_Window *edit = window_titled("ToDo Edit");
+    shown(edit);
+    EXPECT_NE(menu_button_labelled(edit, "Work"), nullptr) << "the new item's category";
+    ASSERT_TRUE(click(edit, bar_x(1), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
+
+    // a refresh (any write) keeps "Work"
+    stored(make(0, 3, 0, 0, "elsewhere"));
+    EXPECT_STREQ(app->selector->label(), "Work");
+
+    // Purge completed: asked about "Work", purges only there
+    Dialog_Seen seen;
+    add_step(IN_MENU, [] { tap_menu_item(4, 6); }); // "Purge completed"
+    answer_dialog({"Yes", nullptr, nullptr}, &seen);
+    ASSERT_TRUE(click(app->window, bar_x(2), BAR_Y,
+                      [&] { return (flags_of(work_done) & RECORD_DELETED) != 0; }));
+    EXPECT_NE(seen.text.find("\"Work\""), std::string::npos) << seen.text;
+    EXPECT_EQ(flags_of(other_done) & RECORD_DELETED, 0) << "another category's item";
+}
+
+// Under a translation whose "Beam Category" does not start with "Beam ",
+// the entry still beams the listed items.
+TEST_F(Windows, BeamCategoryUnderATranslation) {
+    std::string locale = home + "/locale/xx/LC_MESSAGES";
+    ASSERT_EQ(system(("mkdir -p '" + locale + "'").c_str()), 0);
+    {
+        std::ofstream po(home + "/tarsel.po");
+        po << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+              "msgid \"Beam Category\"\nmsgstr \"Kategorie senden\"\n\n"
+              "msgid \"Category\"\nmsgstr \"Kategorie\"\n";
+    }
+    ASSERT_EQ(system(("msgfmt -o '" + locale + "/tarsel.mo' '" + home + "/tarsel.po'").c_str()), 0);
+    std::string old_domain = textdomain(nullptr);
+    setenv("LANGUAGE", "xx", 1);
+    setlocale(LC_ALL, "C.UTF-8");
+    bindtextdomain("tarsel", (home + "/locale").c_str());
+    textdomain("tarsel");
+    struct Restore {
+        std::string domain;
+        ~Restore() {
+            unsetenv("LANGUAGE");
+            setlocale(LC_ALL, "C");
+            textdomain(domain.c_str());
+        }
+    } restore{old_domain};
+    ASSERT_STREQ(_("Beam Category"), "Kategorie senden") << "the catalogue is in use";
+
+    static std::vector<std::string> sent;
+    sent.clear();
+    beam_set_sender(
+        [](const char *path, const char *, void *) {
+            std::ifstream in(path);
+            sent.push_back(std::string(std::istreambuf_iterator<char>(in), {}));
+            return 0;
+        },
+        nullptr);
+    stored(make(0, 3, 0, 0, "Beam me"));
+    open_app();
+    const Fl_Menu_Item *last = &app->menu_button->menu()[app->menu_button->size() - 2];
+    EXPECT_STREQ(last->label(), "Kategorie senden");
+    // About, Sort, Show, List wrap, Purge completed, the beam entry
+    add_step(IN_MENU, [] { tap_menu_item(5, 6); });
+    ASSERT_TRUE(click(app->window, bar_x(2), BAR_Y, [] { return !sent.empty(); }));
+    EXPECT_NE(sent[0].find("Beam me"), std::string::npos);
+    beam_set_sender(nullptr, nullptr);
 }

@@ -154,11 +154,17 @@ char *beam_action_of(const char *label, const char *word) {
 
 int beam_menu_add(Fl_Menu_ *menu, const char *label, const char *word) {
     if (!menu || !label) return -1;
-    purge();
     char *action = beam_action_of(label, word);
     if (!action) return -1;
-    MenuEntry *e = new MenuEntry{menu, action};
+    int idx = beam_menu_add_action(menu, label, action);
     free(action);
+    return idx;
+}
+
+int beam_menu_add_action(Fl_Menu_ *menu, const char *label, const char *action) {
+    if (!menu || !label || !action) return -1;
+    purge();
+    MenuEntry *e = new MenuEntry{menu, action};
     int idx = menu->add(menu_label_escape(label).c_str(), 0, entry_cb, e);
     Fl::watch_widget_pointer(e->menu);
     entries->push_back(e);

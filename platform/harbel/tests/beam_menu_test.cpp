@@ -164,6 +164,20 @@ TEST_F(BeamMenu, LabelsWithMenuCharactersStayOneEntry) {
     EXPECT_EQ(beam_menu_add(menu, nullptr, "Beam"), -1);
 }
 
+TEST_F(BeamMenu, EntryWithItsOwnActionShowsTheLabelPassesTheAction) {
+    build_main();
+    int i = beam_menu_add_action(menu, "Kategorie senden", "Category");
+    ASSERT_GE(i, 0);
+    EXPECT_STREQ(menu->menu()[i].label(), "Kategorie senden");
+    menu->picked(&menu->menu()[i]);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].action, "Category");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], "main beams\n");
+    EXPECT_EQ(beam_menu_add_action(menu, "x", nullptr), -1);
+    EXPECT_EQ(beam_menu_add_action(nullptr, "x", "y"), -1);
+}
+
 TEST_F(BeamMenu, MenuDeletedWithItsWindow) {
     build_main();
     delete main_win; // the entry's bookkeeping goes at the next call

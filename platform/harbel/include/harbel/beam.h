@@ -59,6 +59,11 @@ int beam_unregister(beam_callback callback, void *data);
 // action). The entry's bookkeeping is freed after the menu is deleted.
 // Returns the entry's index in the menu, or -1 when menu or label is NULL.
 int beam_menu_add(Fl_Menu_ *menu, const char *label, const char *word);
+// The same with the action text given: the entry shows label (translated,
+// say) and passes action as it stands, so that a handler compares the
+// action with its own untranslated text whatever the translation of the
+// label. Returns -1 when menu, label or action is NULL.
+int beam_menu_add_action(Fl_Menu_ *menu, const char *label, const char *action);
 
 // Sets the sender (NULL: none; beams then fail with a message on standard
 // error).
