@@ -321,10 +321,12 @@ static void lex_after_semicolon(void) {
         size_t at = in_pos;
         lex_skip();
         int c = lex_peek();
-        if (c == ' ' || c == '\t')
+        if (c == ' ' || c == '\t') {
+            lex_line++;
             lex_skip_blanks();
-        else
+        } else {
             in_pos = at;
+        }
     }
 }
 
@@ -356,6 +358,7 @@ static char *lex_plain_value(void) {
             lex_skip();
             int d = lex_peek();
             if (d == ' ' || d == '\t') { /* a folded line */
+                lex_line++;
                 lex_append(' ');
                 lex_skip();
                 continue;
@@ -370,6 +373,7 @@ static char *lex_plain_value(void) {
             continue;
         }
         if (d == '\n') {
+            lex_line++;
             lex_append('\n');
             lex_append(' ');
         } else if (d == '\\') {

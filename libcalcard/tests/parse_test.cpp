@@ -282,6 +282,12 @@ TEST(Parse, ErrorsAndRecovery) {
          "NULL",
          {"parse error at line 3"}},
         {"a colon after the last END", card("") + ":\r\n", "NULL", {"parse error at line 3"}},
+        // Folded lines and a backslash line end count as the lines they are.
+        {"line numbers count folded lines",
+         "BEGIN:VCARD\r\nFN:a\r\n  b\r\nNOTE:x\\\r\ny\r\nTEL;HOME;\r\n VOICE:1\r\nEND:VCARD\r\n"
+         "trailing\r\n",
+         "NULL",
+         {"parse error at line 9"}},
         {"completed objects of a text cut short are kept",
          "BEGIN:VCARD\nEND:VCARD\nBEGIN:VCALENDAR\nBEGIN:VTODO\nX:1\n",
          "VCARD\n",
