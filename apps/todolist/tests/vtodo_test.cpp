@@ -272,6 +272,10 @@ TEST_F(VtodoTest, ImportCases) {
          "BEGIN:VTODO\r\nDESCRIPTION:stray\r\nEND:VTODO\r\n"
          "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nDESCRIPTION:after\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
          {item(3, 0, 0, "kept", "")}},
+        {"folded lines before the damage",
+         "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nDESCRIPTION:kept\r\n folded\r\nEND:VTODO\r\n"
+         "END:VCALENDAR\r\nBEGIN:VTODO\r\nEND:VTODO\r\n",
+         {item(3, 0, 0, "kept folded", "")}},
         {"a calendar left open after a complete one",
          "BEGIN:VCALENDAR\nBEGIN:VTODO\nDESCRIPTION:one\nEND:VTODO\nEND:VCALENDAR\n"
          "BEGIN:VCALENDAR\nBEGIN:VTODO\nDESCRIPTION:open\nEND:VTODO\n",
