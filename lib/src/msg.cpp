@@ -3,7 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
+#include <cstdlib>
 #include <syslog.h>
 
 static const char *msg_prog;
@@ -27,29 +27,39 @@ FILE *msg_stream(FILE *out) {
 
 static void emit(bool named, int err, const char *fmt, va_list ap) {
     // Formatted whole, however long: a message that quotes its input (an
-    // unknown command shown byte by byte) must not lose its end.
-    std::string buf(256, '\0');
+    // unknown command shown byte by byte) must not lose its end. Plain C
+    // calls only, so that a C tool that reports through here does not load
+    // the C++ library for it.
+    char small[256];
+    char *text = small;
     va_list again;
     va_copy(again, ap);
-    int len = vsnprintf(&buf[0], buf.size(), fmt, ap);
-    if (len >= (int)buf.size()) {
-        buf.resize((size_t)len + 1);
-        vsnprintf(&buf[0], buf.size(), fmt, again);
+    int len = vsnprintf(small, sizeof small, fmt, ap);
+    if (len < 0) {
+        len = 0;
+        small[0] = '\0';
+    } else if ((size_t)len >= sizeof small) {
+        char *big = (char *)malloc((size_t)len + 1);
+        if (big) {
+            vsnprintf(big, (size_t)len + 1, fmt, again);
+            text = big;
+        } else {
+            len = (int)sizeof small - 1; // keep what fitted
+        }
     }
     va_end(again);
-    buf.resize(len > 0 ? (size_t)len : 0);
-    if (!buf.empty() && buf.back() == '\n') buf.pop_back();
-    const char *text = buf.c_str();
+    if (len > 0 && text[len - 1] == '\n') text[--len] = '\0';
+    const char *name = named && msg_prog ? msg_prog : "";
+    const char *name_sep = *name ? ": " : "";
+    const char *err_sep = err ? ": " : "";
+    const char *err_text = err ? strerror(err) : "";
     // One fprintf, so that two processes sharing a terminal do not mix
     // halves of their lines.
-    std::string line;
-    if (named && msg_prog) line = std::string(msg_prog) + ": ";
-    line += text;
-    if (err) line += std::string(": ") + strerror(err);
     FILE *out = msg_out ? msg_out : stderr;
-    fprintf(out, "%s\n", line.c_str());
+    fprintf(out, "%s%s%s%s%s\n", name, name_sep, text, err_sep, err_text);
     fflush(out);
-    if (msg_to_syslog) syslog(LOG_ERR, err ? "%s: %s" : "%s%s", text, err ? strerror(err) : "");
+    if (msg_to_syslog) syslog(LOG_ERR, "%s%s%s", text, err_sep, err_text);
+    if (text != small) free(text);
 }
 
 void msg_verror(int err, const char *fmt, va_list ap) {
