@@ -112,6 +112,13 @@ void Fl_Indexed_Browser::draw() {
     fl_pop_clip();
 }
 
+int Fl_Indexed_Browser::handle(int event) {
+    if (!press_.admit(event)) return 1;
+    int r = Fl_Browser_::handle(event);
+    press_.handled(event, r);
+    return r;
+}
+
 int Fl_Indexed_Browser::row_top(int row) const {
     int top = 0;
     for (int r = 1; r < row && r <= rows_; r++) top += row_height(r);

@@ -68,3 +68,10 @@ void Fl_List_Browser::resize(int x, int y, int w, int h) {
     Fl_Browser::resize(x, y, w, h);
     pager_update();
 }
+
+int Fl_List_Browser::handle(int event) {
+    if (!press_.admit(event)) return 1;
+    int r = Fl_Browser::handle(event);
+    press_.handled(event, r);
+    return r;
+}

@@ -166,6 +166,40 @@ TEST_F(IndexedBrowser, TapSelectsRowAndCallsBackEveryTime) {
     EXPECT_EQ(log.column, 3);
 }
 
+// A release (and drag) whose press the list did not take does nothing:
+// a press that went to a window which then closed leaves its release to
+// the window below.
+TEST_F(IndexedBrowser, ReleaseWithoutItsPressDoesNothing) {
+    win = new Fl_Window(160, 220);
+    TestBrowser *b = new TestBrowser(0, 0, 160, 100);
+    Fl_List_Browser *lb = new Fl_List_Browser(0, 100, 160, 100);
+    win->end();
+    b->heights.assign(5, 12);
+    b->set_rows(5);
+    b->select_row(2);
+    lb->add("@.one");
+    lb->add("@.two");
+    TapLog log;
+    b->callback(log_tap, &log);
+    int lb_calls = 0;
+    lb->callback([](Fl_Widget *, void *p) { ++*static_cast<int *>(p); }, &lb_calls);
+    show_and_wait(win);
+
+    release(win, 60, 2 * 12 + 6);
+    release(win, 60, 105);
+    EXPECT_EQ(log.calls, 0);
+    EXPECT_EQ(b->selected_row(), 2);
+    EXPECT_EQ(lb_calls, 0);
+    EXPECT_EQ(lb->value(), 0);
+
+    tap(win, 60, 3 * 12 + 6); // their own taps still act
+    tap(win, 60, 105);
+    EXPECT_EQ(log.calls, 1);
+    EXPECT_EQ(log.row, 4);
+    EXPECT_EQ(lb_calls, 1);
+    EXPECT_EQ(lb->value(), 1);
+}
+
 TEST_F(IndexedBrowser, SetRowsKeepsOrDropsTheSelection) {
     win = new Fl_Window(160, 220);
     TestBrowser *b = new TestBrowser(0, 0, 160, 204);

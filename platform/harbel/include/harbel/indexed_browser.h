@@ -15,13 +15,15 @@
 #include <FL/Fl_Browser_.H>
 #include <stdint.h>
 
+#include "harbel/own_press.h"
 #include "harbel/pager.h"
 
 class Fl_Indexed_Browser : public Fl_Browser_ {
   public:
     // rows: the row count to start with (usually 0). The browser calls its
     // callback on every release of a tap (FL_WHEN_RELEASE_ALWAYS), also on
-    // the row that was already selected.
+    // the row that was already selected; a drag or release whose press it
+    // did not take does nothing.
     Fl_Indexed_Browser(int x, int y, int w, int h, const char *label = 0, int rows = 0);
 
     // Sets the row count (negative counts as 0) and redraws. The selected
@@ -89,6 +91,7 @@ class Fl_Indexed_Browser : public Fl_Browser_ {
     // Without a vertical scroll bar Fl_Browser_ would not scroll at all;
     // the pager scrolls these lists, so they draw their rows themselves.
     void draw() override;
+    int handle(int event) override;
 
     void *item_first() const override;
     void *item_next(void *item) const override;
@@ -112,6 +115,7 @@ class Fl_Indexed_Browser : public Fl_Browser_ {
     bool drop_ = false;   // item_select(NULL, 1) asked for no selection
     bool follow_ = false; // keep the selected row in view on set_rows
     const int *widths_ = nullptr;
+    Own_Press press_;
 };
 
 // An indexed browser that a pager pages: no scroll bars; a page forward

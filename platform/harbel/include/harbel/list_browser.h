@@ -3,12 +3,14 @@
 // that a pager pages. It has no scroll bars, keeps the tapped line selected
 // (FL_HOLD_BROWSER) and calls its callback on every release of a tap, also
 // on the line already selected; value() is then the tapped line, 0 when the
-// tap hit no line.
+// tap hit no line. A drag or release whose press it did not take does
+// nothing.
 #ifndef HARBEL_LIST_BROWSER_H
 #define HARBEL_LIST_BROWSER_H
 
 #include <FL/Fl_Browser.H>
 
+#include "harbel/own_press.h"
 #include "harbel/pager.h"
 
 class Fl_List_Browser : public Fl_Browser, public Pager_Target {
@@ -19,6 +21,7 @@ class Fl_List_Browser : public Fl_Browser, public Pager_Target {
     int page(int direction) override;
     int can_page(int direction) const override;
     void resize(int x, int y, int w, int h) override;
+    int handle(int event) override;
 
   protected:
     // Fl_Browser_ does not scroll without a vertical scroll bar; the lines
@@ -27,6 +30,7 @@ class Fl_List_Browser : public Fl_Browser, public Pager_Target {
 
   private:
     int inner_h() const;
+    Own_Press press_;
 };
 
 #endif
