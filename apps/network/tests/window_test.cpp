@@ -273,3 +273,47 @@ TEST_F(Window, DialogsInsideTheWorkAreaAnsweredByClicks) {
     }
     EXPECT_TRUE(app->questions.empty());
 }
+
+namespace {
+
+bool popup_seen = false;
+// Closes a pop-up menu that a test did not want, so a fault fails the
+// test instead of hanging it.
+void close_stray_popup(void *) {
+    if (Fl::grab()) {
+        popup_seen = true;
+        (void)!system("xdotool key Escape");
+    }
+    Fl::repeat_timeout(0.5, close_stray_popup);
+}
+
+} // namespace
+
+// A press that another program's window took (it closed on it) leaves its
+// release to the module rows below: with a row chosen before, it opens no
+// action pop-up.
+TEST_F(Window, ModuleRowIgnoresTheReleaseOfAnotherProgramsPress) {
+    put_file(".vlb_modules", "x:Address Book:0:1\nx:Contacts:2:0\n");
+    Module_Dialog *d = new Module_Dialog();
+    ASSERT_EQ(d->load_module_list(), 0);
+    d->window->wait_for_expose();
+    pump(0.2);
+    int x = d->window->x() + 40;
+    // "Contacts", below the heading (drawn larger)
+    int y = d->window->y() + d->list->y() + 3 * d->list->textsize();
+    popup_seen = false;
+    Fl::add_timeout(0.5, close_stray_popup);
+    // a tap of its own chooses the row and opens the pop-up (closed again)
+    (void)!system(
+        ("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1").c_str());
+    pump(1.2);
+    ASSERT_EQ(d->list->value(), 2);
+    ASSERT_TRUE(popup_seen);
+    popup_seen = false;
+    ASSERT_EQ(foreign_press_then_release(x, y), 0);
+    pump(1.2);
+    EXPECT_FALSE(popup_seen) << "the action pop-up opened";
+    Fl::remove_timeout(close_stray_popup);
+    delete d;
+    pump(0.05);
+}
