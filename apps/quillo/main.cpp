@@ -6,7 +6,6 @@
 #include <FL/Fl_Select_Browser.H>
 #include <FL/Fl_Window.H>
 
-#include <orglib/fl_taps.h>
 #include <orglib/msg.h>
 
 #include "mailui.h"
@@ -17,7 +16,6 @@ static void close_main(Fl_Widget *, void *) {
 
 int main(int argc, char **argv) {
     msg_name("quillo");
-    install_tap_filter();
     MailUI *ui = &mail_ui;
     Fl_Window *win = make_main_window(ui);
     win->callback(close_main);

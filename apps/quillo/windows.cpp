@@ -13,6 +13,7 @@
 #include <FL/Fl_Secret_Input.H>
 #include <FL/Fl_Select_Browser.H>
 #include <FL/Fl_Window.H>
+#include <orglib/fl_taps.h>
 
 #include "mailui.h"
 
@@ -64,6 +65,7 @@ void set_folder_title(const char *name) {
 }
 
 Fl_Window *make_main_window(MailUI *ui) {
+    install_tap_filter(); // for every window of the program
     Fl_Window *win = new Fl_Window(161, 240, "quillo");
     win->user_data(ui);
     ui->main_window = win;

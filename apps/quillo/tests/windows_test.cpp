@@ -189,6 +189,17 @@ TEST_F(WindowsTest, ReaderAndDelete) {
     EXPECT_STREQ(ui->list->text(1), "@.second\t@.");
 }
 
+// With a message chosen, a press that another program's window took (it
+// closed on it) leaves its release to the list: the reader stays shut.
+TEST_F(WindowsTest, ReleaseOfAnotherProgramsPressOpensNoReader) {
+    Fl_Window *win = ui->main_window;
+    ui->list->value(1);
+    ASSERT_EQ(foreign_press_then_release(win->x() + 40, win->y() + ui->list->y() + 5), 0);
+    pump(0.2);
+    EXPECT_TRUE(ui->reader == nullptr || !ui->reader->shown()) << "the reader opened";
+    EXPECT_EQ(ui->list->value(), 1);
+}
+
 TEST_F(WindowsTest, ComposerCancelAndSendLater) {
     on_new(nullptr, ui);
     pump(0.05);
