@@ -130,6 +130,41 @@ TEST_F(WindowsTest, FolderMenu) {
     EXPECT_STREQ(ui->list->text(1), "@.sent one\t@.");
 }
 
+// The folder menu by taps alone: a tap on its title opens it and picks
+// nothing, a tap on "Sent" lists the Sent folder.
+TEST_F(WindowsTest, FolderMenuByTaps) {
+    Fl_Window *win = ui->main_window;
+    static int title_x, title_y;
+    title_x = win->x() + 70; // "Inbox", right of "Options"
+    title_y = win->y() + 7;
+    static std::vector<std::string> open_after_title;
+    open_after_title.clear();
+    // once the pull-down is up: note it, then tap its third item
+    Fl::add_timeout(0.6, [](void *) {
+        std::vector<Fl_Window *> menus;
+        for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+            if (w->menu_window() && w->shown()) menus.push_back(w);
+        open_after_title.push_back(std::to_string(menus.size()));
+        Fl_Window *pull = nullptr; // the pull-down: the tallest menu window
+        for (Fl_Window *w : menus)
+            if (!pull || w->h() > pull->h()) pull = w;
+        if (!pull) return;
+        int x = pull->x() + pull->w() / 2, y = pull->y() + pull->h() * 5 / 8; // Sent of 4
+        (void)!system(
+            ("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1")
+                .c_str());
+    });
+    (void)!system(("xdotool mousemove " + std::to_string(title_x) + " " + std::to_string(title_y) +
+                   " click 1")
+                      .c_str());
+    pump(1.5);
+    ASSERT_EQ(open_after_title.size(), 1u) << "the pull-down opened and stayed open";
+    EXPECT_NE(open_after_title[0], "0");
+    EXPECT_EQ(ui->folder.name, "Sent");
+    ASSERT_EQ(ui->list->size(), 1);
+    EXPECT_STREQ(ui->list->text(1), "@.sent one\t@.");
+}
+
 TEST_F(WindowsTest, EmptyTrashAndNetTool) {
     put(mail("Trash"), "From x\nSubject: old\n\n");
     write_index("Trash");
