@@ -207,7 +207,7 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
     // Each reply has max_timeouts waits of timeout seconds to arrive whole,
     // however it trickles: bytes and continuation lines that come within
     // them do not make them longer. The clock starts again only when a
-    // reply is complete or more of our own data went out.
+    // reply moved the exchange on or more of our own data went out.
     const long long budget = (long long)options.timeout * options.max_timeouts * 1000;
     long long since = now_ms();
     int sent = conn.sent_total;
@@ -234,8 +234,19 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
             }
             continue;
         }
-        since = now_ms();
+        SmtpState before = x.state;
         SmtpAction a = smtp_step(&x, line);
+        if (a.send.empty() && !a.close && x.state == before) {
+            // A line the exchange passes over (a further greeting) is not
+            // the reply it waits for.
+            if (now_ms() - since >= budget) {
+                *error = "Connection to " + host + " timed out";
+                fflush(stdout);
+                return -1;
+            }
+            continue;
+        }
+        since = now_ms();
         if (!a.send.empty()) conn.send_text(a.send.c_str(), 1);
         fwrite(a.trace.data(), 1, a.trace.size(), stdout);
         if (a.close) conn.close_socket();

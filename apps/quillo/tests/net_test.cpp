@@ -318,6 +318,11 @@ TEST_F(SmtpTest, Dialogues) {
          -1,
          "Connection to localhost timed out",
          {"HELO example.org"}},
+        {"greetings again and again instead of the reply to HELO",
+         trickling({send_("220 hi\r\n"), line_()}, "220 again\r\n"),
+         -1,
+         "Connection to localhost timed out",
+         {"HELO example.org"}},
     };
     for (const Dialogue &d : cases) {
         Smtp_Peer peer({d.script});
