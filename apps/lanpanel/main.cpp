@@ -5,6 +5,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <orglib/device.h>
 #include <orglib/fl_taps.h>
 #include <orglib/msg.h>
 
@@ -22,10 +23,13 @@ int main(int argc, char **argv) {
     Fl_Window *win = build_panel(&settings);
     win->callback(close_cb);
     // The panel is wider than the screen: its left edge goes at x 0 and
-    // what does not fit lies on the right. Moved once it is up, since the
-    // toolkit and the window manager place it themselves when it maps.
+    // what does not fit lies on the right; its bottom stays above the
+    // launcher bar. Moved once it is up, since the toolkit and the window
+    // manager place it themselves when it maps.
     win->show(argc, argv);
     win->wait_for_expose();
-    win->position(0, win->y());
+    int y = win->y();
+    if (y > DEVICE_WORK_H - win->h()) y = DEVICE_WORK_H - win->h();
+    win->position(0, y < 0 ? 0 : y);
     return Fl::run();
 }

@@ -33,6 +33,9 @@ no_ini() { [ ! -e /etc/lanpanel.ini ]; }
 
 rm -f /etc/lanpanel.ini /etc/rc.d/rc.ethnet
 printf '#!/bin/sh\n' >/etc/rc.d/rc.sysinit
+# a stylus that last touched low on the screen, where the toolkit would
+# centre a new window
+xdotool mousemove 80 200
 "${nocl[@]}" "$bin" >"$work/panel.log" 2>&1 &
 pid=$!
 wid=
@@ -41,6 +44,9 @@ expect "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" 171x20
 # the left edge on the screen, as the server has it
 wait_until 5 '[ "$(xwininfo -id "$wid" | sed -n "s/^ *Absolute upper-left X: *//p")" = 0 ]' &&
   ok "window at x 0" || fail "window at x 0: $(xwininfo -id "$wid" | grep Absolute | tr -s ' \n' ' ')"
+# and its bottom above the launcher bar (a work area 213 pixels high)
+wait_until 5 'y=$(xwininfo -id "$wid" | sed -n "s/^ *Absolute upper-left Y: *//p"); [ -n "$y" ] && [ $((y + 202)) -le 213 ]' &&
+  ok "window above the launcher bar" || fail "window above the launcher bar: $(xwininfo -id "$wid" | grep Absolute | tr -s ' \n' ' ')"
 expect "$(cat /etc/rc.d/rc.sysinit)" "$(printf '#!/bin/sh\n\nexec /etc/rc.d/rc.ethnet')" "boot hook"
 check "start message" grep -q '^Init !!!!!! ok $' "$work/panel.log"
 shot start
