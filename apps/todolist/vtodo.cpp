@@ -262,6 +262,8 @@ int import_vcalendar(const char *path) {
     vobject_clear_names();
     // Stored in one open of the file: a save per item would probe its key
     // past every item stored before it in the same second.
-    if (!items.empty()) save_new_items(items);
+    // Nothing stored of what the file held (every item refused, or the
+    // data file not written) is a failure; the store has said why.
+    if (!items.empty() && save_new_items(items) <= 0) return 1;
     return 0;
 }

@@ -372,6 +372,18 @@ TEST_F(VtodoTest, ImportGoesOnPastAnItemTooLarge) {
     EXPECT_EQ(alerts().size(), 1u) << "the list reads every item";
 }
 
+// A file whose every VTODO was refused stored nothing: a failure, as a
+// write that failed is.
+TEST_F(VtodoTest, ImportThatStoresNothingFails) {
+    S big = "BEGIN:VTODO\r\nDESCRIPTION:" + S(65000, 'x') + "\r\nEND:VTODO\r\n";
+    S path = file("in.vcs", "BEGIN:VCALENDAR\r\n" + big + "END:VCALENDAR\r\n");
+    alerts().clear();
+    EXPECT_EQ(import_vcalendar(path.c_str()), 1);
+    EXPECT_EQ(alerts(), std::vector<S>{"put: Item too large\n"});
+    SettingsMap m;
+    EXPECT_TRUE(list_items(ALL_CATEGORIES, m).empty());
+}
+
 // A long import stores every item under its own key in one pass; the
 // keys count up from the current time, as one save after another gives.
 TEST_F(VtodoTest, LongImportStoresEveryItemOnce) {
