@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static bool exists(const std::string &path) {
@@ -37,6 +38,9 @@ pid_t run_handler(const char *program, const char *file) {
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     for (int s : {SIGINT, SIGTERM, SIGQUIT, SIGUSR2, SIGCHLD, SIGPIPE}) signal(s, SIG_DFL);
+    // the detached server's umask is 0; files a handler saves are not
+    // meant to be writable by everyone
+    umask(022);
     const char *slash = strrchr(program, '/');
     const char *arg0 = slash ? slash + 1 : program;
     if (file)

@@ -25,6 +25,6 @@ Handler choose_handler(const std::string &name, uint32_t creator, const std::str
 
 // Starts program with argument 0 its last path component and, when file
 // is not NULL, file as argument 1. The child starts with the default
-// signal dispositions and an empty signal mask. Returns the child's pid,
+// signal dispositions, an empty signal mask and the umask 022. Returns the child's pid,
 // or -1 when fork failed. "Running <program>" goes to standard output.
 pid_t run_handler(const char *program, const char *file);

@@ -1,14 +1,11 @@
 // receive.cpp - the server's OBEX events, PUT headers and stored files.
 #include "receive.h"
 
-#include <orglib/files.h>
 #include <orglib/obex_link.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 Connection *current_connection = nullptr;
@@ -25,28 +22,6 @@ std::string stored_name(const std::string &name) {
     if (base.empty() || base == "." || base == ".." || base.find('/') != std::string::npos)
         return "";
     return base;
-}
-
-int save_body(const std::string &name, const void *data, size_t length) {
-    std::string path = STORE_DIR + name;
-    // a planted file or link of another user is never written through
-    if (unlink(path.c_str()) < 0 && errno != ENOENT) return -1;
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return -1;
-    if (write_all(fd, data, length) < 0) {
-        int e = errno;
-        close(fd);
-        unlink(path.c_str());
-        errno = e;
-        return -1;
-    }
-    if (close(fd) < 0) {
-        int e = errno;
-        unlink(path.c_str());
-        errno = e;
-        return -1;
-    }
-    return 0;
 }
 
 // A header's bytes; OpenOBEX hands an empty header's value as NULL.
@@ -120,16 +95,18 @@ static void parse_put(obex_t *handle, obex_object_t *object, Connection *c) {
     std::string base = stored_name(name);
     if (base.empty()) return refuse(object, OBEX_RSP_BAD_REQUEST, "no usable file name");
     printf("****** process data object ******\n");
-    if (save_body(base, c->body.data(), c->body.size()) < 0) {
+    std::string stored = save_body(base, c->body.data(), c->body.size());
+    if (stored.empty()) {
         printf("Can't store %s%s: %s\n", STORE_DIR, base.c_str(), strerror(errno));
         OBEX_ObjectSetRsp(object, OBEX_RSP_INTERNAL_SERVER_ERROR, OBEX_RSP_INTERNAL_SERVER_ERROR);
         return;
     }
+    if (stored != base) printf("Stored as %s%s\n", STORE_DIR, stored.c_str());
     c->stored = true;
-    c->name = base;
+    c->name = stored;
     c->type = type;
     c->creator = creator;
-    c->path = STORE_DIR + base;
+    c->path = STORE_DIR + stored;
 }
 
 // What the server answers to a command, at the hint and at the request.

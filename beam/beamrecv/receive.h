@@ -38,7 +38,7 @@ struct Connection {
     std::string name; // as the peer named it, reduced to its base name
     std::string type;
     uint32_t creator = 0;
-    std::string path; // STORE_DIR + name
+    std::string path; // STORE_DIR + name (the name it was stored under)
 };
 
 // The connection the event handler works on (one at a time).
@@ -54,8 +54,16 @@ void receive_event(obex_t *handle, obex_object_t *object, int mode, int event, i
 // refused.
 std::string stored_name(const std::string &name);
 
-// Stores length bytes of data as STORE_DIR + name (a stored_name() result):
-// an existing file or link there is removed first, and the new file is
-// made exclusively without following links, mode 0644. Returns 0, or -1
-// (errno) with nothing written.
-int save_body(const std::string &name, const void *data, size_t length);
+// name with a number put before its extension (the text from its last
+// '.', unless that is its first character): "card.vcf" and 2 give
+// "card-2.vcf". The stem is cut so that the result has at most
+// MAX_STORED_NAME bytes.
+std::string numbered_name(const std::string &name, unsigned n);
+
+// Stores length bytes of data in STORE_DIR as name (a stored_name()
+// result). What stands there is replaced only when it is a file this
+// process stored; otherwise the object goes to the first numbered_name()
+// that is free or such a file. The new file is made exclusively without
+// following links, mode 0644 less the umask. Returns the base name used,
+// or "" (errno) with nothing written.
+std::string save_body(const std::string &name, const void *data, size_t length);

@@ -15,8 +15,10 @@
 #                            "beamscan" first on PATH that logs its value
 #                            to /tmp/beamscan.log and runs BEAMSCAN
 #
-# Every handler appends "<argv0> <args>" to /tmp/handlers.log; the palm and
-# ext handlers stay 1 s, so a test sees that the server waited for them.
+# Every handler appends "<argv0> <args>" to /tmp/handlers.log (or to
+# $HANDLERS_LOG, when the server that starts it has that set); the palm
+# and ext handlers stay 1 s, so a test sees that the server waited for
+# them.
 set -u
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$top/tests/private-ns.sh" || exit 1
@@ -35,8 +37,9 @@ beam_ns_setup() {
   for h in palm/746f646f ext/vcf default_handle transfer_broken; do
     {
       echo '#!/bin/sh'
-      echo 'echo "$(basename "$0") $*" >>/tmp/handlers.log'
-      case $h in palm/* | ext/*) echo 'sleep 1; echo "end $(basename "$0")" >>/tmp/handlers.log' ;; esac
+      echo 'log=${HANDLERS_LOG:-/tmp/handlers.log}'
+      echo 'echo "$(basename "$0") $*" >>$log'
+      case $h in palm/* | ext/*) echo 'sleep 1; echo "end $(basename "$0")" >>$log' ;; esac
     } >"/etc/obex/$h"
     chmod 755 "/etc/obex/$h"
   done

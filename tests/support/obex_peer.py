@@ -22,7 +22,7 @@ CASEs: plain, noname, nobody, dotdot, updir, type_nonul, huge_length,
 drop_mid_body, two_puts, end_of_body, pause (CONNECT, then waits for a
 line on standard input before the PUT), big_packet (one PUT packet of
 5,000 bytes), huge_packet (60 KB), long_name (511 characters), nul_name
-("nulmid" U+0000 ".vcf").
+("nulmid" U+0000 ".vcf"), name=NAME (plain, under that name).
 """
 import socket
 import struct
@@ -168,6 +168,8 @@ def push(port, case):
         ask(0x82, name("huge.vcf") + header(0x49, b"h" * 60000))
     elif case == "long_name":
         ask(0x82, name("n" * 507 + ".vcf") + length + header(0x49, body))
+    elif case.startswith("name="):
+        ask(0x82, name(case[5:]) + length + header(0x49, body))
     elif case == "nul_name":
         ask(0x82, name("nulmid\0.vcf") + length + header(0x49, body))
     else:

@@ -20,7 +20,19 @@ rx=$!
 wait_for_line /tmp/rx.out "Registering server" || fail "server did not register"
 sleep 0.3
 
-# connections PATTERN N: waits until the server has registered N times
+# peers that go silent, after a CONNECT and in the middle of a PUT, each
+# with a server of its own (checked at the end, once 30 s have passed);
+# those show no window, which would stand beside the main server's
+for p in 6502 6503; do
+  DISPLAY=:65000 HANDLERS_LOG=/tmp/idle-$p.log BEAM_LOOPBACK_PORT=$p \
+    "$beamrecv" --nodetach >/tmp/rx-$p.out 2>&1 &
+  idle_servers+=" $!"
+  wait_for_line /tmp/rx-$p.out "Registering server" || fail "server $p did not register"
+done
+$peer idle 6502 connected >/tmp/idle-6502.peer 2>&1 &
+$peer idle 6503 mid_put >/tmp/idle-6503.peer 2>&1 &
+
+# registered N: waits until the server has registered N times
 registered() {
   local i
   for ((i = 0; i < 100; i++)); do
@@ -30,6 +42,7 @@ registered() {
   return 1
 }
 n=1
+registered_on() { wait_until 5 "[ \$(grep -c '^Registering server$' /tmp/rx-$1.out) -ge 2 ]"; }
 
 mkdir /tmp/src
 printf 'BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n' >/tmp/src/note.vcs
@@ -138,13 +151,43 @@ n=$((n + 1)) && registered $n
 check "an empty Type is an empty value ($out)" \
   eval '[ "$out" = "rsp 0xa0 rsp 0xa0 " ] && grep -qx "TYPE = " /tmp/rx.out && [ "$(cat /tmp/OBEX_PUT_Unknown_object)" = hi ] && kill -0 $rx'
 
+# what stands in /tmp is replaced only when the server stored it itself;
+# otherwise the object gets the first free numbered name
+: >/tmp/handlers.log
+out=$(push plain)
+n=$((n + 1)) && registered $n
+check "a file it stored before is replaced" \
+  eval 'wait_for_line /tmp/handlers.log "vcf /tmp/card.vcf" && [ ! -e /tmp/card-1.vcf ]'
 echo secret >/tmp/target
 rm -f /tmp/card.vcf
 ln -s /tmp/target /tmp/card.vcf
 out=$(push plain)
 n=$((n + 1)) && registered $n
-check "a planted link is replaced, not followed" \
-  eval '[ "$(cat /tmp/target)" = secret ] && [ ! -L /tmp/card.vcf ] && grep -q "^FN:Test" /tmp/card.vcf'
+check "a planted link is neither followed nor replaced" \
+  eval '[ "$(cat /tmp/target)" = secret ] && [ "$(readlink /tmp/card.vcf)" = /tmp/target ]'
+check "... the object stored as card-1.vcf and handed on so" \
+  eval 'grep -q "^FN:Test" /tmp/card-1.vcf && wait_for_line /tmp/handlers.log "vcf /tmp/card-1.vcf"'
+echo 4242 >/tmp/zusm.pid
+echo theirs >/tmp/notes.vcf
+chown 4321 /tmp/notes.vcf
+printf 'x' >/tmp/notes-1.vcf
+for f in zusm.pid notes.vcf; do
+  out=$(push name=$f)
+  n=$((n + 1)) && registered $n
+done
+check "a running program's pid file is kept" \
+  eval '[ "$(cat /tmp/zusm.pid)" = 4242 ] && grep -q "^FN:Test" /tmp/zusm-1.pid'
+check "another user's file is kept, and a taken number skipped" \
+  eval '[ "$(cat /tmp/notes.vcf)" = theirs ] && [ "$(cat /tmp/notes-1.vcf)" = x ] && grep -q "^FN:Test" /tmp/notes-2.vcf'
+check "... and the handler gets the name stored" \
+  eval 'wait_for_line /tmp/handlers.log "vcf /tmp/notes-2.vcf" && grep -qx "default_handle /tmp/zusm-1.pid" /tmp/handlers.log'
+
+# a Name cut by a zero unit: stored, and dispatched, by the name before it
+: >/tmp/handlers.log
+out=$(push nul_name)
+n=$((n + 1)) && registered $n
+check "a Name with a zero unit: /tmp/nulmid, handed on as it is stored" \
+  eval 'grep -q "^FN:Test" /tmp/nulmid && wait_for_line /tmp/handlers.log "default_handle /tmp/nulmid" && ! grep -q "^vcf" /tmp/handlers.log'
 
 # the window, while a peer is connected, and SIGUSR2 ending that connection
 mapped() { xwininfo -root -tree 2>/dev/null | grep -q ' 140x50+'; }
@@ -176,7 +219,9 @@ wait $rx
 rc=$?
 check "SIGTERM ends the server with 0 ($rc)" [ $rc = 0 ]
 
-# detached: the starting process returns at once, the daemon serves
+# detached: the starting process returns at once, the daemon serves; its
+# umask is 0, its handlers' 022
+printf '#!/bin/sh\numask >/tmp/handler-umask\n' >/etc/obex/ext/vcf
 BEAM_LOOPBACK_PORT=6501 "$beamrecv" >/tmp/rx2.out 2>&1
 rc=$?
 check "detaching start returns 0" [ $rc = 0 ]
@@ -184,6 +229,8 @@ sleep 0.5
 out=$($peer push 6501 plain 2>&1 | tr '\n' ' ')
 check "the detached server serves ($out)" [ "$out" = "rsp 0xa0 rsp 0xa0 rsp 0xa0 " ]
 daemon=$(ss -Hltnp 'sport = :6501' | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
+check "the handler's umask is 022" eval 'wait_until 5 "[ -s /tmp/handler-umask ]" && [ "$(cat /tmp/handler-umask)" = 0022 ]'
+check "the daemon's own umask stays 0" grep -qx "Umask:.0000" /proc/$daemon/status
 [ -n "$daemon" ] && kill -TERM "$daemon"
 
 # IrDA as this kernel has it: registering fails, the server backs off
@@ -199,6 +246,17 @@ check "IrDA: register fails with the kernel's reason" \
   grep -q "^beamrecv: can't offer the OBEX service: Address family not supported" /tmp/ir.err
 check "IrDA: backs off instead of spinning ($count tries in 3 s)" [ "$count" -le 2 ]
 check "IrDA: SIGTERM while backing off ends with 0 ($rc)" [ $rc = 0 ]
+
+# the silent peers, 30 s on
+for p in 6502 6503; do
+  wait_until 40 "grep -q '^closed after' /tmp/idle-$p.peer"
+  check "silent peer ($p) cut off after 30 s: $(tail -1 /tmp/idle-$p.peer)" \
+    grep -qx "closed after 3[01] s" /tmp/idle-$p.peer
+  check "... as a broken transfer" grep -qx "transfer_broken " /tmp/idle-$p.log
+  check "... and the server registers again" registered_on $p
+done
+check "... the PUT cut off stores nothing" [ ! -e /tmp/stall.vcf ]
+kill -TERM $idle_servers
 
 if [ $checks_failed != 0 ]; then
   echo "--- server output"

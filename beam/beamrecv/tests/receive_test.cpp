@@ -21,3 +21,27 @@ TEST(Receive, StoredNames) {
     for (const auto &r : rows) EXPECT_EQ(stored_name(r.name), r.stored) << r.name;
     EXPECT_EQ(stored_name(std::string(300, 'n')), std::string(MAX_STORED_NAME, 'n'));
 }
+
+// The names an object gets when its own is taken.
+TEST(Receive, NumberedNames) {
+    const struct {
+        const char *name;
+        unsigned n;
+        const char *numbered;
+    } rows[] = {
+        {"card.vcf", 1, "card-1.vcf"},
+        {"card.vcf", 12, "card-12.vcf"},
+        {"zusm.pid", 1, "zusm-1.pid"},
+        {"archive.tar.gz", 2, "archive.tar-2.gz"}, // the extension its handler goes by
+        {UNKNOWN_OBJECT_NAME, 1, UNKNOWN_OBJECT_NAME "-1"},
+        {".hidden", 1, ".hidden-1"},
+        {"trail.", 3, "trail-3."},
+    };
+    for (const auto &r : rows) EXPECT_EQ(numbered_name(r.name, r.n), r.numbered) << r.name;
+    // still at most MAX_STORED_NAME bytes, the extension kept
+    std::string longest = numbered_name(std::string(MAX_STORED_NAME - 4, 'n') + ".vcf", 7);
+    EXPECT_EQ(longest, std::string(MAX_STORED_NAME - 6, 'n') + "-7.vcf");
+    std::string long_ext = numbered_name("a." + std::string(MAX_STORED_NAME - 2, 'e'), 7);
+    EXPECT_EQ(long_ext.size(), MAX_STORED_NAME);
+    EXPECT_EQ(long_ext.substr(long_ext.size() - 2), "-7");
+}
