@@ -77,6 +77,12 @@ void beam_event(obex_t *h, obex_object_t *obj, int mode, int event, int command,
         s->link_error = true;
         s->request_done = true;
         break;
+    case OBEX_EV_PARSEERR:
+        // OpenOBEX 1.7 takes any answer to a CONNECT but Success for a
+        // parse error and ends the request there; the link goes on
+        msg_error("Unknown event!");
+        s->request_done = true;
+        break;
     case OBEX_EV_STREAMEMPTY: feed_body(h, obj, s); break;
     case OBEX_EV_REQHINT: msg_error("OBEX_EV_REQHINT"); break;
     case OBEX_EV_REQ: msg_error("server request"); break;
@@ -106,7 +112,8 @@ int obex_request(obex_t *h, obex_object_t *obj, time_t deadline) {
             return -1;
         }
         if (obex_link_handle_input(h, 1) < 0 && errno != EINTR) {
-            s->link_error = true;
+            // a parse error that ended the request fails the input too
+            if (!s->request_done) s->link_error = true;
             break;
         }
     }
@@ -233,8 +240,10 @@ int beam_transfer(const char *local, const char *remote, beam_status status, voi
         int rsp = obj ? obex_request(h, obj, deadline) : -1;
         std::string body;
         obj = nullptr;
-        if (rsp != OBEX_RSP_SUCCESS) {
-            msg_error("Peer refused the connection");
+        // a refused CONNECT still gets the PUT: its response decides nothing
+        if (rsp >= 0 && rsp != OBEX_RSP_SUCCESS) msg_error("Peer refused the connection");
+        if (rsp < 0) {
+            // the link has gone or the deadline passed, told already
         } else if (!(obj = make_put_object(h, local, remote, &body))) {
             msg_error("Error making OBEX object from file.");
         } else {

@@ -41,7 +41,8 @@ typedef void (*beam_status)(const char *label, void *data);
 
 // The whole beam: discovery on, 5 s for the peer to be found, connect,
 // CONNECT, PUT (the file under remote, its body streamed in packets the
-// link takes), DISCONNECT, discovery off. Progress and errors go to
+// link takes; sent whatever the CONNECT's response, unless the link has
+// gone), DISCONNECT, discovery off. Progress and errors go to
 // standard error; status gets "Connecting", "Sending", and on failure
 // "Error turning on discovery", "Couldn't connect" or "Couldn't send"
 // (each failure text stays 1 second). Returns 0 when the peer accepted the

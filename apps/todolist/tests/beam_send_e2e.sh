@@ -79,6 +79,12 @@ capture /tmp/plq-to-do.tod todo.vcs refuse
 check "a refused PUT is a failure" \
   eval '[ $tx_rc = 1 ] && grep -q "^Peer refused the object: " /tmp/tx.err'
 
+capture /tmp/plq-to-do.tod todo.vcs refuse_connect
+check "a refused CONNECT still gets the PUT and the DISCONNECT (rc $tx_rc)" \
+  eval '[ "$(grep -o "^[A-Z]*" /tmp/cap.out | uniq | tr "\n" " ")" = "CONNECT PUT DISCONNECT " ] && [ $tx_rc = 0 ]'
+check "... the body whole, the refusal told" \
+  eval '[ "$(body_hex)" = "$(od -An -v -tx1 /tmp/plq-to-do.tod | tr -d " \n")" ] && grep -qx "Peer refused the connection" /tmp/tx.err'
+
 # the whole road: a stored item beamed to beamrecv and its palm handler
 BEAM_LOOPBACK_PORT=6601 "$beamrecv" --nodetach >/tmp/rx.out 2>/tmp/rx.err &
 rx=$!
