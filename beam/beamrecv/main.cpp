@@ -153,10 +153,10 @@ static void install_signals() {
     signal(SIGPIPE, SIG_IGN); // a peer gone mid-write is a link error, not an end
 }
 
-static time_t monotonic_seconds() {
+static long long monotonic_ms() {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec;
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
 }
 
 // One connection, from the registration to its end. Returns false when
@@ -181,7 +181,7 @@ static bool serve_one(Connection *c) {
             return false;
         }
     }
-    time_t last_input = monotonic_seconds();
+    long long last_input = monotonic_ms();
     while (!c->done) {
         if (stop_requested) {
             handle_stop(c);
@@ -190,7 +190,7 @@ static bool serve_one(Connection *c) {
         if (child_ended) reap_children();
         errno = 0;
         int r = obex_link_handle_input(handle, 1);
-        if (r > 0) last_input = monotonic_seconds();
+        if (r > 0) last_input = monotonic_ms();
         if (r < 0 && errno == EPROTO && !c->done) {
             printf("Refused: malformed packet\n");
             c->done = true;
@@ -199,7 +199,7 @@ static bool serve_one(Connection *c) {
             c->done = true;
             c->link_broken = true;
             printf("OBEX_EV_LINKERR\n");
-        } else if (!c->done && monotonic_seconds() - last_input >= IDLE_LIMIT_S) {
+        } else if (!c->done && monotonic_ms() - last_input >= IDLE_LIMIT_S * 1000LL) {
             printf("No input for %d s\n", IDLE_LIMIT_S);
             c->done = true;
             c->link_broken = true;

@@ -171,12 +171,7 @@ int obex_link_connect(obex_t *handle) {
     return 0;
 }
 
-int obex_link_listen(obex_t *handle) {
-    // the library answers requests only once it is a server
-    if (serving && OBEX_ServerRegister(handle, nullptr, 0) < 0) {
-        errno = EIO;
-        return -1;
-    }
+int obex_link_listen(obex_t *) {
     if (listen_fd >= 0) return 0;
     int port = obex_link_loopback_port();
     int fd = socket(port ? AF_INET : AF_IRDA, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -203,7 +198,7 @@ int obex_link_listen(obex_t *handle) {
     return 0;
 }
 
-int obex_link_accept(obex_t *, int timeout_ms) {
+int obex_link_accept(obex_t *handle, int timeout_ms) {
     if (listen_fd < 0) {
         errno = EBADF;
         return -1;
@@ -214,9 +209,22 @@ int obex_link_accept(obex_t *, int timeout_ms) {
     if (r == 0) return 0;
     int fd = accept4(listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return errno == EINTR || errno == ECONNABORTED ? 0 : -1;
+    if (obex_link_serve_fd(handle, fd) < 0) {
+        close(fd);
+        return -1;
+    }
+    return 1;
+}
+
+int obex_link_serve_fd(obex_t *handle, int fd) {
+    // the library answers requests only once it is a server
+    if (OBEX_ServerRegister(handle, nullptr, 0) < 0) {
+        errno = EIO;
+        return -1;
+    }
     link_fd = fd;
     rx_len = 0;
-    return 1;
+    return 0;
 }
 
 int obex_link_handle_input(obex_t *handle, int timeout_s) {

@@ -48,6 +48,12 @@ int obex_link_listen(obex_t *handle);
 // interrupted the wait), -1 error.
 int obex_link_accept(obex_t *handle, int timeout_ms);
 
+// Server: makes fd, a connected stream socket of any family, the link of
+// the instance (from obex_link_server_init), as obex_link_accept does with
+// the connection it takes; the fd is closed by obex_link_disconnect.
+// Returns 0, or -1 with errno set.
+int obex_link_serve_fd(obex_t *handle, int fd);
+
 // OBEX_HandleInput with a time-out of timeout_s seconds, which also sees
 // the end of the link. Returns what OBEX_HandleInput returns: above 0 when
 // input was handled, 0 when none came, below 0 on an error; -1 with errno
