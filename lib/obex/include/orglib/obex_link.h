@@ -2,10 +2,12 @@
 // transport, or a loopback TCP socket that only the tests choose.
 //
 // The loopback link is used when the environment holds BEAM_LOOPBACK_PORT
-// (a port number 1-65535); it connects to or listens on 127.0.0.1 only,
-// and hands the socket to OpenOBEX's file-descriptor transport. The
-// library's own TCP server is not used: it cannot register again while
-// its last connection's address lingers in TIME_WAIT.
+// (a port number 1-65535); it connects to or listens on 127.0.0.1 only.
+// A client hands its socket to OpenOBEX's file-descriptor transport; a
+// server reads its link (IrDA or loopback) itself and feeds the library
+// checked packets. The library's own TCP server is not used: it cannot
+// register again while its last connection's address lingers in
+// TIME_WAIT.
 //
 // Every descriptor made here is close-on-exec, so handler programs and
 // beamscan inherit none.
