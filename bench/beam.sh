@@ -11,21 +11,11 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
 source "$top/tests/private-ns.sh"
-if [ "${1:-}" != --inside ]; then
-  build=$(cd "${1:-$top/build}" && pwd)
-  [ -x "$build/beam/beamrecv/beamrecv" ] || {
-    echo "beam bench: $build/beam/beamrecv/beamrecv not built" >&2
-    exit 1
-  }
-  private_ns_enter -m -n -- "$build"
-fi
-private_ns_enter -m -n -- "$@"
-shift
-build=$1
+source "$here/lib.sh"
+bench_ns_enter "beam bench" beam/beamrecv/beamrecv "$@"
 beamrecv=$build/beam/beamrecv/beamrecv
 private_ns_tmp "$beamrecv" "$build"
 private_ns_loopback
-source "$here/lib.sh"
 bench_init "$build"
 mkdir /tmp/src
 mkfifo /tmp/ack

@@ -1,6 +1,7 @@
 # Shared timing and printing of the benchmarks: sourced by every bench/*.sh.
 #
 #   source "$(dirname "$0")/lib.sh"
+#   bench_ns_enter NAME PROGRAM "$@"  # benchmarks in private namespaces
 #   bench_init BUILD                  # finds the timer, $BENCH_RUNS (>= 5)
 #   bench_method "whole processes ..."  # the one line above a pair
 #   bench_head ITEM-UNIT
@@ -14,6 +15,25 @@
 # bench_stats makes the same line from the run times that a side measured
 # inside its own process (one nanosecond figure a line), so both kinds
 # print alike. Rows take wall time unless BENCH_CLOCK=cpu.
+
+# bench_ns_enter NAME PROGRAM ARG...: with the benchmark's own arguments
+# (nothing, or a build folder) checks that BUILD/PROGRAM is built and re-runs
+# the script in private mount and network namespaces (tests/private-ns.sh,
+# sourced by the caller); inside, sets build to the build folder.
+bench_ns_enter() {
+  local name=$1 program=$2
+  shift 2
+  if [ "${1:-}" != --inside ]; then
+    build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
+    [ -x "$build/$program" ] || {
+      echo "$name: $build/$program not built" >&2
+      exit 1
+    }
+    private_ns_enter -m -n -- "$build"
+  fi
+  private_ns_enter -m -n -- "$@"
+  build=$2
+}
 
 # bench_init BUILD: sets BENCHTIME and BENCH_RUNS (default 5, never fewer).
 bench_init() {

@@ -12,20 +12,10 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
 source "$top/tests/private-ns.sh"
-if [ "${1:-}" != --inside ]; then
-  build=$(cd "${1:-$top/build}" && pwd)
-  [ -x "$build/apps/network/network_session_bench" ] || {
-    echo "network bench: $build/apps/network/network_session_bench not built" >&2
-    exit 1
-  }
-  private_ns_enter -m -n -- "$build"
-fi
-private_ns_enter -m -n -- "$@"
-shift
-build=$1
+source "$here/lib.sh"
+bench_ns_enter "network bench" apps/network/network_session_bench "$@"
 private_ns_tmp "$build"
 private_ns_loopback
-source "$here/lib.sh"
 bench_init "$build"
 # The partner listens on 10.0.0.2: on this namespace's loopback.
 ip addr add 10.0.0.2/32 dev lo
