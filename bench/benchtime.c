@@ -1,5 +1,4 @@
-/*
- * benchtime - times whole processes for the benchmarks, every side the same
+/* benchtime.c - times whole processes for the benchmarks, every side the same
  * way: fork, exec, wait, on the monotonic clock, the sides taking turns run
  * by run so that the machine's load falls on all of them alike.
  *

@@ -1,3 +1,4 @@
+// about.cpp - the about button's labels and their cycle.
 #include "about.h"
 
 const char ABOUT_START_LABEL[] = "V 1.0 ";

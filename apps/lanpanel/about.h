@@ -1,4 +1,4 @@
-// The about button's cycle of eight labels.
+// about.h - the about button's cycle of eight labels.
 #pragma once
 
 // The label text the button gets at a press in *state (0..7), and advances

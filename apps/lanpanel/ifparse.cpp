@@ -1,3 +1,4 @@
+// ifparse.cpp - cutting ifconfig and time-command output into the panel's texts.
 #include "ifparse.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-// Cutting the captured output of ifconfig and of the time command into the
+// ifparse.h - cutting the captured output of ifconfig and of the time command into the
 // texts the panel shows. Pure functions on text; nothing here runs a command.
 #pragma once
 

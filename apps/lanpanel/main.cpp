@@ -1,4 +1,4 @@
-// lanpanel: settings panel of the Ethernet add-on (eth0): address, name
+// main.cpp - lanpanel: settings panel of the Ethernet add-on (eth0): address, name
 // servers, ping, interface status and the clock from a time server.
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// netops.cpp - interface state, ping and the time server, through the command runner.
 #include "netops.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// The panel's operations that run a system command and read its output:
+// netops.h - the panel's operations that run a system command and read its output:
 // interface state and counters (ifconfig), ping and the time server (rdate).
 // Each builds its command into rec->command. Results are handed back for the
 // window to show.

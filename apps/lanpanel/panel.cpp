@@ -1,4 +1,4 @@
-// Layout and wiring of the panel window; what the buttons do lives in
+// panel.cpp - layout and wiring of the panel window; what the buttons do lives in
 // settings, sysfiles and netops.
 #include "panel.h"
 

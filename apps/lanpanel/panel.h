@@ -1,4 +1,4 @@
-// The network panel window: 171x202, five tab pages (IPConf, DNS, Ping,
+// panel.h - the network panel window: 171x202, five tab pages (IPConf, DNS, Ping,
 // Status, NTime), "Exit" and the about button.
 #pragma once
 

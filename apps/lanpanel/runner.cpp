@@ -1,3 +1,4 @@
+// runner.cpp - the panel's system commands through /bin/sh, their status and failure texts.
 #include "runner.h"
 
 #include <cerrno>

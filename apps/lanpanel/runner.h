@@ -1,4 +1,4 @@
-// Running the panel's system commands through /bin/sh.
+// runner.h - running the panel's system commands through /bin/sh.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// say.cpp - progress and status lines on standard output, flushed at once.
 #include "say.h"
 
 #include <cstdarg>

@@ -1,4 +1,4 @@
-// The settings record, its input rule and the fixed-width settings file.
+// settings.cpp - the settings record, its input rule and the fixed-width settings file.
 #include "settings.h"
 
 #include <cerrno>

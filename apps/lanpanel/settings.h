@@ -1,4 +1,4 @@
-// The panel's settings record and its fixed-width file /etc/lanpanel.ini.
+// settings.h - the panel's settings record and its fixed-width file /etc/lanpanel.ini.
 //
 // The file is 480 bytes of text without a newline: nine fields, each value
 // right-justified in its field and padded on the left with blanks, an empty

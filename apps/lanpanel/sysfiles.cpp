@@ -1,4 +1,4 @@
-// Start script, resolver file and the boot hook.
+// sysfiles.cpp - start script, resolver file and the boot hook.
 #include "sysfiles.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-// The system files the panel generates: the start script /etc/rc.d/rc.ethnet
+// sysfiles.h - the system files the panel generates: the start script /etc/rc.d/rc.ethnet
 // (run at boot through the line the panel appends to /etc/rc.d/rc.sysinit)
 // and the resolver file /etc/resolv.conf.
 #pragma once

@@ -1,4 +1,4 @@
-// network - dial-up link and desktop sync for the organiser.
+// main.cpp - network - dial-up link and desktop sync for the organiser.
 //
 // Usage: network [--hide | --sync]
 // One instance runs; a later start hands its arguments to it. Without an

@@ -1,4 +1,4 @@
-// quillo: the mail client - four folders under ~/quillo, mail received
+// main.cpp - quillo: the mail client - four folders under ~/quillo, mail received
 // through fetchmail and sent over SMTP.
 #include <cstdlib>
 

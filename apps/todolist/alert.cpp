@@ -1,4 +1,4 @@
-// The store's alerts, behind a handler the program installs.
+// alert.cpp - the store's alerts, behind a handler the program installs.
 #include "alert.h"
 
 #include <cstdio>

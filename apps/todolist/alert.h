@@ -1,4 +1,4 @@
-// The store's alerts. The store runs inside the toolkit program but must
+// alert.h - the store's alerts. The store runs inside the toolkit program but must
 // not depend on the toolkit, so it hands each finished alert text to a
 // function the program installs (one that shows it in the alert dialog).
 #pragma once

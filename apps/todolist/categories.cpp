@@ -1,4 +1,4 @@
-// The categories record and the category operations.
+// categories.cpp - the categories record and the category operations.
 #include "categories.h"
 
 #include <algorithm>

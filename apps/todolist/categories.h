@@ -1,4 +1,4 @@
-// The categories of to-do items: the categories record (key -1) of
+// categories.h - the categories of to-do items: the categories record (key -1) of
 // ~/to-do.dat, holding the harbel categories text, and the operations that
 // keep the items consistent with it. Category 0 is "Others" and has no
 // entry; entries are never removed, a deleted one keeps its id.

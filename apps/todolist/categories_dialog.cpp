@@ -1,4 +1,4 @@
-// The categories dialog.
+// categories_dialog.cpp - the categories dialog.
 #include "categories_dialog.h"
 
 #include <FL/Fl.H>

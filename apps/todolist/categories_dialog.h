@@ -1,4 +1,4 @@
-// The "ToDo Categories" window: lists the user's categories and adds,
+// categories_dialog.h - the "ToDo Categories" window: lists the user's categories and adds,
 // renames and deletes them through the store. Not modal; several may be
 // open at once, each following every write of the store until its "Done".
 #pragma once

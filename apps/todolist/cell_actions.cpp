@@ -1,4 +1,4 @@
-// What a tap on a cell of the to-do list does.
+// cell_actions.cpp - what a tap on a cell of the to-do list does.
 #include <FL/Fl.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Menu_Item.H>

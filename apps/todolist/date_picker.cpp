@@ -1,4 +1,4 @@
-// The date picker.
+// date_picker.cpp - the date picker.
 #include "date_picker.h"
 
 #include <FL/Fl.H>

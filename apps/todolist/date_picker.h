@@ -1,4 +1,4 @@
-// pick_date: the modal-looking date chooser of the to-do windows, a month
+// date_picker.h - pick_date: the modal-looking date chooser of the to-do windows, a month
 // calendar in a full-screen window with a "Cancel" button.
 #pragma once
 

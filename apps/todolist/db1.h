@@ -1,4 +1,4 @@
-// The dbopen(3) interface of Berkeley DB 1.85, as the DB 1 library
+// db1.h - the dbopen(3) interface of Berkeley DB 1.85, as the DB 1 library
 // (/lib/libdb1.so.2) exports it. Declared here because the db.h of the
 // build machine is a later Berkeley DB whose files DB 1 cannot read;
 // ~/to-do.dat must stay a DB 1 hash file.

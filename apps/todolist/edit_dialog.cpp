@@ -1,4 +1,4 @@
-// The item dialog.
+// edit_dialog.cpp - the item dialog.
 #include "edit_dialog.h"
 
 #include <FL/Fl.H>

@@ -1,4 +1,4 @@
-// The "ToDo Edit" window: edits one item's summary, priority, due date,
+// edit_dialog.h - the "ToDo Edit" window: edits one item's summary, priority, due date,
 // completion and description and category; stores it ("Done"), drops the
 // changes ("Cancel"), deletes or beams it ("Menu"). Each opening is an
 // object of its own, deleted when its window closes.

@@ -1,4 +1,4 @@
-// The --find command's search.
+// find.cpp - the --find command's search.
 #include "find.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-// The --find command's search of ~/to-do.dat.
+// find.h - the --find command's search of ~/to-do.dat.
 #pragma once
 
 #include <cstdio>

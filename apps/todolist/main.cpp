@@ -1,4 +1,4 @@
-// todolist - the to-do list manager: items with categories, priorities,
+// main.cpp - todolist - the to-do list manager: items with categories, priorities,
 // due and completion dates in ~/to-do.dat, one instance per display.
 //
 // Usage: todolist [KEY | --find OUTFILE TEXT | --import FILE | --refresh]

@@ -1,4 +1,4 @@
-// The data file and the byte form of its records.
+// record.cpp - the data file and the byte form of its records.
 #include "record.h"
 
 #include <cerrno>

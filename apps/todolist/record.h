@@ -1,4 +1,4 @@
-// The to-do data file ~/to-do.dat and the byte form of its records.
+// record.h - the to-do data file ~/to-do.dat and the byte form of its records.
 //
 // The file is a Berkeley DB 1 hash file. Every key is 4 bytes, a signed
 // 32-bit little-endian number: -2 the header record, -1 the categories

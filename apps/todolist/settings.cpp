@@ -1,4 +1,4 @@
-// The to-do display settings.
+// settings.cpp - the to-do display settings.
 #include "settings.h"
 
 #include <cstdlib>

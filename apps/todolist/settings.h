@@ -1,4 +1,4 @@
-// The to-do display settings ~/.to-do, a harbel settings map file.
+// settings.h - the to-do display settings ~/.to-do, a harbel settings map file.
 //
 // Keys: sort ("i_order", "priority", "due", "completed", "summary"; any
 // other value lists unsorted), show_completed, show_only_due, show_date,

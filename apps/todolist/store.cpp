@@ -1,4 +1,4 @@
-// The item store.
+// store.cpp - the item store.
 #include "store.h"
 
 #include <algorithm>

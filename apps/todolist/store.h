@@ -1,4 +1,4 @@
-// The item store: list, read, save, delete and purge to-do items in
+// store.h - the item store: list, read, save, delete and purge to-do items in
 // ~/to-do.dat, and the change listeners that learn of every write.
 //
 // Every call opens the file, works and closes it; nothing is cached.

@@ -1,4 +1,4 @@
-// The to-do list widget.
+// task_browser.cpp - the to-do list widget.
 #include "task_browser.h"
 
 #include <FL/Fl.H>

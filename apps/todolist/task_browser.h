@@ -1,4 +1,4 @@
-// Task_Browser: the list of to-do items in the main window, one row per
+// task_browser.h - the list of to-do items in the main window, one row per
 // listed item in up to five columns (completion mark, priority, summary,
 // date, category). The paged indexed browser under it pages, scrolls and
 // keeps the selection; this class gives the rows, their heights and draws

@@ -1,4 +1,4 @@
-// Rows and column widths of the to-do list.
+// task_rows.cpp - rows and column widths of the to-do list.
 #include "task_rows.h"
 
 #include "settings.h"

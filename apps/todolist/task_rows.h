@@ -1,4 +1,4 @@
-// The rows and column widths of the to-do list, worked out from the items
+// task_rows.h - the rows and column widths of the to-do list, worked out from the items
 // and the display settings. No toolkit calls: the list widget passes in
 // how it measures text.
 #pragma once

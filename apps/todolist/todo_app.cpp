@@ -1,4 +1,4 @@
-// The main window.
+// todo_app.cpp - the main window.
 #include "todo_app.h"
 
 #include <FL/Fl.H>

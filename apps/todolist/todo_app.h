@@ -1,4 +1,4 @@
-// TodoApp: the main window "To-Do List": the task list, and a bottom bar
+// todo_app.h - the main window "To-Do List": the task list, and a bottom bar
 // with Done, New, the menu of sort and display options and the category
 // selector. The store's change listener keeps it in step with the file.
 #pragma once

@@ -1,4 +1,4 @@
-// The command line of todolist.
+// todo_args.cpp - the command line of todolist.
 #include "todo_args.h"
 
 #include <cerrno>

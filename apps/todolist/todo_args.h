@@ -1,4 +1,4 @@
-// The command line of todolist, as the argument callback reads it. No
+// todo_args.h - the command line of todolist, as the argument callback reads it. No
 // toolkit calls.
 #pragma once
 

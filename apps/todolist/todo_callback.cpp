@@ -1,4 +1,4 @@
-// The argument callback.
+// todo_callback.cpp - the argument callback.
 #include "todo_callback.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-// The argument callback of todolist, run with the program's own command
+// todo_callback.h - the argument callback of todolist, run with the program's own command
 // line and with every command line a later start hands over.
 #pragma once
 

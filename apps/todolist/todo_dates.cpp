@@ -1,4 +1,4 @@
-// Day ends and date presets of the to-do windows.
+// todo_dates.cpp - day ends and date presets of the to-do windows.
 #include "todo_dates.h"
 
 static time_t raw_day_end(int year, int month, int day) {

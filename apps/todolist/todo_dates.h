@@ -1,4 +1,4 @@
-// Dates as the to-do windows offer them: the end of a day, the quick
+// todo_dates.h - dates as the to-do windows offer them: the end of a day, the quick
 // presets "Today", "Tomorrow" and "This week", and the local date of a
 // stored time for the date picker. No toolkit calls.
 #pragma once

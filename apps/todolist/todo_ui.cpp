@@ -1,4 +1,4 @@
-// Dialog helpers of the to-do windows.
+// todo_ui.cpp - dialog helpers of the to-do windows.
 #include "todo_ui.h"
 
 #include <orglib/fl_dialog.h>

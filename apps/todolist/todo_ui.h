@@ -1,4 +1,4 @@
-// Small helpers the to-do windows share: questions and messages that show
+// todo_ui.h - small helpers the to-do windows share: questions and messages that show
 // user text literally, and the store's alerts in a dialog.
 #pragma once
 

@@ -1,4 +1,4 @@
-// beamrecv - receives objects beamed over IrDA and hands each to its
+// main.cpp - beamrecv - receives objects beamed over IrDA and hands each to its
 // receive handler under /etc/obex/.
 //
 // Usage: beamrecv [--nodetach]

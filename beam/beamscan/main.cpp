@@ -1,4 +1,4 @@
-// beamscan - switches the kernel's IrDA discovery on or off.
+// main.cpp - beamscan - switches the kernel's IrDA discovery on or off.
 //
 // Usage: beamscan VALUE   (the beam sender passes 1 before a beam, 0 after)
 // The value is written unchanged to the switch file. Exit status 255 when

@@ -1,4 +1,4 @@
-// stashbox - asks where to keep a beamed file and copies it there, or
+// main.cpp - stashbox - asks where to keep a beamed file and copies it there, or
 // deletes it when the user cancels. Installed as a receive handler.
 //
 // Usage: stashbox PATH

@@ -1,4 +1,4 @@
-// Board position, rules (captures, ko, suicide, take-back) and drawing.
+// board.cpp - board position, rules (captures, ko, suicide, take-back) and drawing.
 #include "board.h"
 
 #include <cstdio>

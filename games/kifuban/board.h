@@ -1,4 +1,4 @@
-// The position the recorder shows: stones, star points, ko point and the
+// board.h - the position the recorder shows: stones, star points, ko point and the
 // last-move marker; move legality, captures, take-back, drawing and scoring.
 #ifndef KIFUBAN_BOARD_H
 #define KIFUBAN_BOARD_H

@@ -1,4 +1,4 @@
-// The game's info and its game file: saving with default names and backups,
+// game_info.cpp - the game's info and its game file: saving with default names and backups,
 // loading (the SGF text itself is sgf.cpp's).
 #include "game_info.h"
 

@@ -1,4 +1,4 @@
-// Game information (size, handicap, komi, names, file name) and the SGF
+// game_info.h - game information (size, handicap, komi, names, file name) and the SGF
 // FF[3] files of a game record.
 #ifndef KIFUBAN_GAME_INFO_H
 #define KIFUBAN_GAME_INFO_H

@@ -1,4 +1,4 @@
-// Game-record tree operations.
+// game_node.cpp - game-record tree operations.
 #include "game_node.h"
 
 #include <cstring>

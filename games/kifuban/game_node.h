@@ -1,4 +1,4 @@
-// Game-record tree: the root is the position before the first move, every
+// game_node.h - game-record tree: the root is the position before the first move, every
 // other node one move (a stone or a pass) with an optional comment; the
 // children of a node are the variations after it.
 #ifndef KIFUBAN_GAME_NODE_H

@@ -1,4 +1,4 @@
-// Controller: keeps the record tree and the board in step and turns taps
+// go_game.cpp - controller: keeps the record tree and the board in step and turns taps
 // and keys into moves, navigation and mode changes.
 #include "go_game.h"
 

@@ -1,4 +1,4 @@
-// The recorder's controller: setup screen, game loop, record navigation,
+// go_game.h - the recorder's controller: setup screen, game loop, record navigation,
 // modes, scoring session and the quit dialog.
 #ifndef KIFUBAN_GO_GAME_H
 #define KIFUBAN_GO_GAME_H

@@ -1,4 +1,4 @@
-// Display wrapper over Xlib: window, four graphics contexts, the coordinate
+// go_window.cpp - display wrapper over Xlib: window, four graphics contexts, the coordinate
 // font, drawing, the bell and event translation.
 #include "go_window.h"
 

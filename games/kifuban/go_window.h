@@ -1,4 +1,4 @@
-// Display wrapper: the recorder's only contact with the X server.
+// go_window.h - display wrapper: the recorder's only contact with the X server.
 //
 // Every drawing call is a no-op while no display is connected, so the rules,
 // scoring and panel logic run in tests without an X server.

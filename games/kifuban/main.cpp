@@ -1,4 +1,4 @@
-// kifuban: Go game recorder for the organiser's 160x240 screen.
+// main.cpp - kifuban: Go game recorder for the organiser's 160x240 screen.
 // Usage: kifuban [game.sgf]
 #include <cstdio>
 #include <cstdlib>

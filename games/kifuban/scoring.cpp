@@ -1,4 +1,4 @@
-// Territory scoring after two passes: empty regions owned by one colour,
+// scoring.cpp - territory scoring after two passes: empty regions owned by one colour,
 // an estimate of dead stones, and the user's corrections by tapping stones.
 #include <cstdio>
 

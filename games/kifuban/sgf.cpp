@@ -1,4 +1,4 @@
-// SGF FF[3] text of a game record: the writer, and the reader of the root
+// sgf.cpp - SGF FF[3] text of a game record: the writer, and the reader of the root
 // (parse_root) and of the moves with their variations (parse_moves).
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// TopBoxes panel drawing and hit testing. Text uses the window's default
+// top_boxes.cpp - TopBoxes panel drawing and hit testing. Text uses the window's default
 // font, counted as 6 pixels per character and 12 per line.
 #include "top_boxes.h"
 

@@ -1,4 +1,4 @@
-// The control and status panel above the board: setup selectors, check
+// top_boxes.h - the control and status panel above the board: setup selectors, check
 // boxes, mode letter, pass and quit boxes, counters, move number with the
 // navigation arrows, conflict text, and the comment or variation circles.
 #ifndef KIFUBAN_TOP_BOXES_H

@@ -1,3 +1,4 @@
+// orglib_test.cpp - atomic replacement, messages, home paths and the shell runner.
 #include <orglib/files.h>
 #include <orglib/msg.h>
 #include <orglib/paths.h>

@@ -1,4 +1,4 @@
-// Replays every input of the fuzz corpus (seeds, and regress-* inputs that
+// corpus_test.cpp - replays every input of the fuzz corpus (seeds, and regress-* inputs that
 // once broke the parser or writer) through parse, dump, write and parse
 // again.
 #include <gtest/gtest.h>

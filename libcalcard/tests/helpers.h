@@ -1,4 +1,4 @@
-// Shared helpers of the libcalcard tests: parse text, dump trees to
+// helpers.h - shared helpers of the libcalcard tests: parse text, dump trees to
 // strings, collect the parser's messages.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Token streams of the lexer, driven directly with its modes.
+// lexer_test.cpp - token streams of the lexer, driven directly with its modes.
 #include <gtest/gtest.h>
 
 #include <cstring>

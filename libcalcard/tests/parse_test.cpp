@@ -1,4 +1,4 @@
-// Parsing text into trees: table of inputs and expected dumps, error
+// parse_test.cpp - parsing text into trees: table of inputs and expected dumps, error
 // recovery, messages, stack limits and the entry points.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Object tree, names, property table, wide strings and the dump.
+// tree_test.cpp - object tree, names, property table, wide strings and the dump.
 #include <gtest/gtest.h>
 #include <pthread.h>
 

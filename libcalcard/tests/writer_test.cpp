@@ -1,4 +1,4 @@
-// The writer's bytes, its memory forms, and round trips through the
+// writer_test.cpp - the writer's bytes, its memory forms, and round trips through the
 // parser.
 #include <gtest/gtest.h>
 

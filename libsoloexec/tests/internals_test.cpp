@@ -1,4 +1,4 @@
-// The argument block, program names and the refusal of foreign /tmp files,
+// internals_test.cpp - the argument block, program names and the refusal of foreign /tmp files,
 // checked on the library's own functions.
 #include "test_support.h"
 #include "soloexec_internal.h"

@@ -1,5 +1,4 @@
-/*
- * soloexec_probe - a program that uses libsoloexec the way the organiser's
+/* probe.cpp - soloexec_probe - a program that uses libsoloexec the way the organiser's
  * programs do, for the tests and the benchmark.
  *
  * As an instance (the default) it registers a callback that appends one line

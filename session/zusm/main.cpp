@@ -1,4 +1,4 @@
-/* zusm - the session manager: starts the window manager and the start-up
+/* main.cpp - zusm - the session manager: starts the window manager and the start-up
  * list, then shows the launcher bar until the toolkit loop ends.
  * Usage: zusm (no options) */
 #include "launcher_bar.h"

@@ -1,4 +1,4 @@
-// The FLTK helpers of the x11 GoogleTest tests; see x11_fixture.h.
+// x11_fixture.cpp - the FLTK helpers of the x11 GoogleTest tests; see x11_fixture.h.
 #include "x11_fixture.h"
 
 #include <FL/Fl.H>

@@ -1,4 +1,4 @@
-// The display guard of the x11 GoogleTest tests; see x11_guard.h.
+// x11_guard.cpp - the display guard of the x11 GoogleTest tests; see x11_guard.h.
 #include "x11_guard.h"
 
 #include <gtest/gtest.h> // before Xlib, whose macros clash with it

@@ -1,4 +1,4 @@
-// Reading /etc/dozewatch.conf.
+// config.cpp - reading /etc/dozewatch.conf.
 #include "config.h"
 
 #include <ctype.h>

@@ -1,4 +1,4 @@
-// Idle accounting of dozewatch.
+// idle.cpp - idle accounting of dozewatch.
 #include "idle.h"
 
 #include <limits.h>

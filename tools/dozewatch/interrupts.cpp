@@ -1,4 +1,4 @@
-// The one place that touches /proc/interrupts.
+// interrupts.cpp - the one place that touches /proc/interrupts.
 #include "interrupts.h"
 
 FILE *open_interrupts(void) {

@@ -1,5 +1,4 @@
-/*
- * dozewatch - suspends the device after a period without user input.
+/* main.cpp - dozewatch - suspends the device after a period without user input.
  *
  * Every check period the interrupt counters of the input devices are read;
  * when none moved for unused_timeout seconds the sleep command runs through

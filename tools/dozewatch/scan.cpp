@@ -1,4 +1,4 @@
-// Watching the interrupt counters.
+// scan.cpp - watching the interrupt counters.
 #include "scan.h"
 
 #include <stdlib.h>

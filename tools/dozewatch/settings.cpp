@@ -1,4 +1,4 @@
-// Command line of dozewatch.
+// settings.cpp - command line of dozewatch.
 #include "settings.h"
 
 #include <getopt.h>

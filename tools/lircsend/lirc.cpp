@@ -1,4 +1,4 @@
-// The one place that speaks LIRC.
+// lirc.cpp - the one place that speaks LIRC.
 #include "lirc.h"
 
 #include <fcntl.h>

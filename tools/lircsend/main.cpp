@@ -1,5 +1,4 @@
-/*
- * lircsend - checks the infrared transmitter: writes a fixed burst of
+/* main.cpp - lircsend - checks the infrared transmitter: writes a fixed burst of
  * pulse/space durations to /dev/lirc.
  */
 #include <stdio.h>

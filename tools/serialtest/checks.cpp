@@ -1,4 +1,4 @@
-// Send-receive and echo tests over the port.
+// checks.cpp - send-receive and echo tests over the port.
 #include "checks.h"
 
 #include <unistd.h>

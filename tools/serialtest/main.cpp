@@ -1,5 +1,4 @@
-/*
- * serialtest - checks the serial/IrDA port /dev/ttyS1 with a loop-back plug
+/* main.cpp - serialtest - checks the serial/IrDA port /dev/ttyS1 with a loop-back plug
  * or an answering peer, through a menu on standard input.  All output goes
  * to standard error: the menus and transcript as they stand, failures as
  * plain messages (orglib, no program name).

@@ -1,4 +1,4 @@
-// Menu input of serialtest.
+// menu.cpp - menu input of serialtest.
 #include "menu.h"
 
 int read_choice(FILE *in) {

@@ -1,4 +1,4 @@
-// The one place that speaks termios.
+// port.cpp - the one place that speaks termios.
 #include "port.h"
 
 #include <errno.h>

@@ -1,4 +1,4 @@
-/* soloexec - start a program unless it already runs, else hand it the
+/* main.cpp - soloexec - start a program unless it already runs, else hand it the
  * command line; with --rerun only hand it over. */
 #include "soloexec.h"
 

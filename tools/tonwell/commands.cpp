@@ -1,4 +1,4 @@
-// The commands of tonwell.
+// commands.cpp - the commands of tonwell.
 #include "commands.h"
 
 #include <ctype.h>

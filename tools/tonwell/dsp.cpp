@@ -1,4 +1,4 @@
-// The one place that speaks OSS.
+// dsp.cpp - the one place that speaks OSS.
 #include "dsp.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// Splitting tonwell's input into lines.
+// linebuf.cpp - splitting tonwell's input into lines.
 #include "linebuf.h"
 
 #include <string.h>

@@ -1,5 +1,4 @@
-/*
- * tonwell - plays steady tones of a fundamental and chosen harmonics on
+/* main.cpp - tonwell - plays steady tones of a fundamental and chosen harmonics on
  * /dev/dsp, driven by one-line commands on standard input or from a file.
  *
  * Usage: tonwell [file]

@@ -1,4 +1,4 @@
-// Synthesis and block output of tonwell.
+// tone.cpp - synthesis and block output of tonwell.
 #include "tone.h"
 
 #include <ctype.h>

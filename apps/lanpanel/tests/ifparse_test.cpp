@@ -1,4 +1,4 @@
-// Cutting ifconfig and time-command output into the panel's texts.
+// ifparse_test.cpp - cutting ifconfig and time-command output into the panel's texts.
 #include <gtest/gtest.h>
 
 #include "ifparse.h"

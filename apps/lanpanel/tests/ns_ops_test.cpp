@@ -1,4 +1,4 @@
-// The panel's operations on the real paths (/etc/lanpanel.ini, /etc/rc.d,
+// ns_ops_test.cpp - the panel's operations on the real paths (/etc/lanpanel.ini, /etc/rc.d,
 // /etc/resolv.conf, /sbin/ifconfig, ping, rdate). Run only by ns_test.sh,
 // inside a private mount and network namespace whose eth0 is one end of a
 // veth pair; the peer end ($LANPANEL_PEER) answers ping and RFC 868 time.

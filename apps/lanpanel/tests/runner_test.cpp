@@ -1,4 +1,4 @@
-// The command runner with real shells and children.
+// runner_test.cpp - the command runner with real shells and children.
 #include "test_support.h"
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The settings record, its input rule and the file image.
+// settings_test.cpp - the settings record, its input rule and the file image.
 #include <gtest/gtest.h>
 
 #include <cstring>

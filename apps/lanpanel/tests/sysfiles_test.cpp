@@ -1,4 +1,4 @@
-// Texts of the start script and the resolver file.
+// sysfiles_test.cpp - texts of the start script and the resolver file.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// network_session_bench - one sync session against a partner, as the
+// session_bench.cpp - network_session_bench - one sync session against a partner, as the
 // program runs it (non-blocking connection, registration, message framing
 // and what each message asks of the window) without the window itself:
 // connects, registers, sends action 0 and takes messages until the end

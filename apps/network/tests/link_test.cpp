@@ -1,4 +1,4 @@
-// Lock and pid file numbers, route table lines and the link monitor's
+// link_test.cpp - lock and pid file numbers, route table lines and the link monitor's
 // decisions.
 #include "link.h"
 

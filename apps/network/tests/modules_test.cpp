@@ -1,4 +1,4 @@
-// The module list: which lines are records, and a change of one action
+// modules_test.cpp - the module list: which lines are records, and a change of one action
 // that leaves every other byte of the file as it was.
 #include "modules.h"
 

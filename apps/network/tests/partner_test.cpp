@@ -1,4 +1,4 @@
-// The partner protocol: registration record, message framing over split
+// partner_test.cpp - the partner protocol: registration record, message framing over split
 // and merged reads, what each flag word does, the refresh list, and the
 // non-blocking connection against a partner played by the test over the
 // loopback of a private network namespace.

@@ -1,4 +1,4 @@
-// The pppd files made from profiles: exact bytes for a table of profiles,
+// ppp_files_test.cpp - the pppd files made from profiles: exact bytes for a table of profiles,
 // the checks that keep values from becoming options, and the file writes.
 #include "ppp_files.h"
 

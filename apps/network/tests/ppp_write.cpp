@@ -1,4 +1,4 @@
-// network_ppp_write - writes the pppd files of a profile to their real
+// ppp_write.cpp - network_ppp_write - writes the pppd files of a profile to their real
 // paths under /etc/ppp, for the driver that checks them with pppd and chat
 // in a private mount namespace. Refuses to run in the machine's own.
 // Usage: network_ppp_write PROFILE [--remove]

@@ -1,4 +1,4 @@
-// Profile listing, the default profile and the saved action, in a HOME of
+// profiles_test.cpp - profile listing, the default profile and the saved action, in a HOME of
 // the test's own.
 #include "profiles.h"
 

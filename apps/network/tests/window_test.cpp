@@ -1,4 +1,4 @@
-// The sync window on the private Xvfb: the selectors over a HOME of the
+// window_test.cpp - the sync window on the private Xvfb: the selectors over a HOME of the
 // test's own, the bar that cannot be moved, and what partner messages do
 // to the button, the progress bar and the message output. Nothing here
 // dials or writes /etc (no profile is dialled; pppd is never started).

@@ -1,4 +1,4 @@
-// quillo_bench: times the folder operations on a big folder.
+// bench.cpp - quillo_bench: times the folder operations on a big folder.
 //   quillo_bench fill MESSAGES BYTES   writes $HOME/quillo/Inbox
 //   quillo_bench index                 builds the index once (timed from outside)
 //   quillo_bench run                   index, list, delete first and last, list

@@ -1,4 +1,4 @@
-// Settings file: the reader's line rules, the writer's order and mode.
+// config_test.cpp - settings file: the reader's line rules, the writer's order and mode.
 #include <sys/stat.h>
 
 #include <orglib/files.h>

@@ -1,4 +1,4 @@
-// Folders: the index, the list, the reader, Outbox appends, moves, Trash.
+// folders_test.cpp - folders: the index, the list, the reader, Outbox appends, moves, Trash.
 #include <unistd.h>
 
 #include <orglib/paths.h>

@@ -1,4 +1,4 @@
-// Receiving: the BSMTP import, fetchmail's configuration and the child's
+// import_test.cpp - receiving: the BSMTP import, fetchmail's configuration and the child's
 // output collection (a stand-in fetchmail script on PATH here; the real
 // one runs against dovecot in the namespace test).
 #include <fstream>

@@ -1,4 +1,4 @@
-// The TCP connection and the SMTP client against a scripted peer on the
+// net_test.cpp - the TCP connection and the SMTP client against a scripted peer on the
 // loopback of a network namespace of the test's own (net_test.sh); the
 // binary refuses to run anywhere else.
 #include <ifaddrs.h>

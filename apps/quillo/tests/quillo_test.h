@@ -1,4 +1,4 @@
-// A temporary HOME with the mail directory, for the quillo unit tests.
+// quillo_test.h - a temporary HOME with the mail directory, for the quillo unit tests.
 #pragma once
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// A scripted SMTP peer on 127.0.0.1:25 of the test's own network
+// smtp_peer.h - a scripted SMTP peer on 127.0.0.1:25 of the test's own network
 // namespace: for each connection it plays one script of steps and records
 // what the client sent. It covers what real servers do rarely: greetings
 // over several lines, silence, replies in pieces, a close mid-dialogue.

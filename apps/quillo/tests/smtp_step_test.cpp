@@ -1,4 +1,4 @@
-// The SMTP exchange's steps, reply by reply, without a socket.
+// smtp_step_test.cpp - the SMTP exchange's steps, reply by reply, without a socket.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,4 @@
-// The windows in this process on the private Xvfb: layout, the folder
+// windows_test.cpp - the windows in this process on the private Xvfb: layout, the folder
 // menu, the reader's lines, the composer's texts and the settings dialog
 // with its password window. Sending and receiving with real peers is
 // windows_e2e.sh.

@@ -1,4 +1,4 @@
-// todo_bench: fills ~/to-do.dat with N items and lists it for
+// todo_bench.cpp - fills ~/to-do.dat with N items and lists it for
 // bench/todolist.sh.
 //
 // Usage: todo_bench fill N      N items, every tenth a tombstone

@@ -1,4 +1,4 @@
-// window_bench: times the to-do main window over the data file in $HOME.
+// window_bench.cpp - times the to-do main window over the data file in $HOME.
 //
 // Usage: window_bench [first]   (on an X display; ~/to-do.dat filled
 //                               beforehand)

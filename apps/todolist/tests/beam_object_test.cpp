@@ -1,4 +1,4 @@
-// The beam object's pieces that need no peer: creator ids, OBEX names,
+// beam_object_test.cpp - the beam object's pieces that need no peer: creator ids, OBEX names,
 // reading the file.
 #include <fstream>
 

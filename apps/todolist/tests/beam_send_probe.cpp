@@ -1,4 +1,4 @@
-// Runs the beam sender for the tests: beam_send_probe LOCAL REMOTE beams a
+// beam_send_probe.cpp - runs the beam sender for the tests: beam_send_probe LOCAL REMOTE beams a
 // file, beam_send_probe --item KEY beams a stored item; prints the result.
 // beam_send_probe --save SUMMARY stores a new item and prints its key.
 #include <FL/Fl.H>

@@ -1,4 +1,4 @@
-// Category operations on a private HOME.
+// categories_test.cpp - category operations on a private HOME.
 #include "categories.h"
 #include "store.h"
 #include "todo_home.h"

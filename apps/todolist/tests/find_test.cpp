@@ -1,4 +1,4 @@
-// The --find search.
+// find_test.cpp - the --find search.
 #include <algorithm>
 
 #include "find.h"

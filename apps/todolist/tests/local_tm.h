@@ -1,4 +1,4 @@
-// A broken-down local time for the date tests; tm_isdst is -1 so that
+// local_tm.h - a broken-down local time for the date tests; tm_isdst is -1 so that
 // mktime decides daylight saving for the zone the test has set.
 #pragma once
 

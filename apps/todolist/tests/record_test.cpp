@@ -1,4 +1,4 @@
-// Record bytes against the real DB 1 library.
+// record_test.cpp - record bytes against the real DB 1 library.
 #include <climits>
 #include <set>
 

@@ -1,4 +1,4 @@
-// The to-do display settings in ~/.to-do.
+// settings_test.cpp - the to-do display settings in ~/.to-do.
 #include <sys/stat.h>
 
 #include "settings.h"

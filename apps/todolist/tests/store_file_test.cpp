@@ -1,4 +1,4 @@
-// The data file as other processes and accidents leave it: concurrent
+// store_file_test.cpp - the data file as other processes and accidents leave it: concurrent
 // writers, an empty or unreadable file, a FIFO, a cut file, a missing key.
 #include <csignal>
 #include <fstream>

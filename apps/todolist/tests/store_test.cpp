@@ -1,4 +1,4 @@
-// Item store operations on a private HOME.
+// store_test.cpp - item store operations on a private HOME.
 #include <algorithm>
 
 #include "settings.h"

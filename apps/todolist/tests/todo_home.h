@@ -1,4 +1,4 @@
-// A private HOME for each test (the shared TempHomeTest), the store's
+// todo_home.h - a private HOME for each test (the shared TempHomeTest), the store's
 // alerts collected, and raw access to the data file through the DB 1
 // library.
 #pragma once

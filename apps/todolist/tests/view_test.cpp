@@ -1,4 +1,4 @@
-// The to-do list's logic without a display: day ends and date presets,
+// view_test.cpp - the to-do list's logic without a display: day ends and date presets,
 // the command line, column widths and row building, silent reads.
 #include <gtest/gtest.h>
 

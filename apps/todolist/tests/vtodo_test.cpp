@@ -1,4 +1,4 @@
-// The VTODO mapping: exact output, reading back, the outside reader and
+// vtodo_test.cpp - the VTODO mapping: exact output, reading back, the outside reader and
 // writer (python3-vobject), in three time zones.
 #include <cstdlib>
 #include <functional>

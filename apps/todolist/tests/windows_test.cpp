@@ -1,4 +1,4 @@
-// The to-do windows on the private Xvfb display, driven with real clicks
+// windows_test.cpp - the to-do windows on the private Xvfb display, driven with real clicks
 // and keys (xdotool), the store checked after every flow.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// A write that the file system refuses is reported, not shown as saved.
+// write_failure_test.cpp - a write that the file system refuses is reported, not shown as saved.
 // A test program of its own: when close cannot write its pages, the DB 1
 // library returns without freeing its buffers, and that leak (the
 // library's, not the store's) is suppressed here only.

@@ -1,4 +1,4 @@
-// The stored names of received objects.
+// receive_test.cpp - the stored names of received objects.
 #include "receive.h"
 #include "test_support.h"
 

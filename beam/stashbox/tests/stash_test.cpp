@@ -1,4 +1,4 @@
-// stashbox's texts and copy, without a display.
+// stash_test.cpp - stashbox's texts and copy, without a display.
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-// Benchmark driver for bench/kifuban.sh.
+// bench_main.cpp - benchmark driver for bench/kifuban.sh.
 // Usage: kifuban_bench make FILE NODES   a synthetic record of NODES nodes,
 //                                        a branch of ten moves every ten
 //        kifuban_bench main FILE [R [OUT]]  R times (default 1): load FILE

@@ -1,4 +1,4 @@
-// Controller without a display: setup selectors, handicap placement, the
+// controller_test.cpp - controller without a display: setup selectors, handicap placement, the
 // komi cycle, replace mode, autosave, conflicts in loaded records and ko
 // after stepping back.
 #include <gtest/gtest.h>

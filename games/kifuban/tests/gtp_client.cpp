@@ -1,3 +1,4 @@
+// gtp_client.cpp - a GNU Go child spoken to over GTP on a pipe pair.
 #include "gtp_client.h"
 
 #include <signal.h>

@@ -1,4 +1,4 @@
-// A GNU Go child process spoken to over GTP on a pipe pair.
+// gtp_client.h - a GNU Go child process spoken to over GTP on a pipe pair.
 #ifndef KIFUBAN_TESTS_GTP_CLIENT_H
 #define KIFUBAN_TESTS_GTP_CLIENT_H
 

@@ -1,4 +1,4 @@
-// TopBoxes: hit codes, comment lines and the variation circles.
+// panel_test.cpp - TopBoxes: hit codes, comment lines and the variation circles.
 #include <gtest/gtest.h>
 
 #include <set>

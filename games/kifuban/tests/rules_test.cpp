@@ -1,4 +1,4 @@
-// Board rules against GNU Go: random legal-move sequences with captures,
+// rules_test.cpp - board rules against GNU Go: random legal-move sequences with captures,
 // ko, refused suicides, passes and take-backs, compared move by move.
 #include <gtest/gtest.h>
 

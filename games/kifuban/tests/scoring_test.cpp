@@ -1,4 +1,4 @@
-// Scoring: hand-made positions from the rules of the scoring session, and
+// scoring_test.cpp - Scoring: hand-made positions from the rules of the scoring session, and
 // finished games that GNU Go plays against itself, scored by us after
 // marking the stones GNU Go calls dead and compared with its final_score.
 #include <gtest/gtest.h>

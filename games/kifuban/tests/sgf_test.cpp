@@ -1,4 +1,4 @@
-// SGF files: exact bytes written, a table of reader inputs with the trees
+// sgf_test.cpp - SGF files: exact bytes written, a table of reader inputs with the trees
 // expected, saving with default names, backups and failures, deep records,
 // and our files loaded by GNU Go.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// test_util.cpp - helpers shared by the recorder's tests.
 #include "test_util.h"
 
 #include <unistd.h>

@@ -1,4 +1,4 @@
-// Helpers shared by the recorder's tests.
+// test_util.h - helpers shared by the recorder's tests.
 #ifndef KIFUBAN_TESTS_TEST_UTIL_H
 #define KIFUBAN_TESTS_TEST_UTIL_H
 

@@ -1,4 +1,4 @@
-// Game-record tree: appending, variations, insertion, longest line.
+// tree_test.cpp - game-record tree: appending, variations, insertion, longest line.
 #include <gtest/gtest.h>
 
 #include "game_node.h"

@@ -1,4 +1,4 @@
-// The device dialogs on the 160x240 Xvfb: every kind opens inside the
+// fl_dialog_test.cpp - the device dialogs on the 160x240 Xvfb: every kind opens inside the
 // work area, as the X server reports it, and answers a click on each of
 // its buttons, Return and Escape, with the answers of the toolkit's own.
 #include <gtest/gtest.h>

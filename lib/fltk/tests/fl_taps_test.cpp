@@ -1,4 +1,4 @@
-// The tap filter on the private Xvfb (160x240): presses and releases sent
+// fl_taps_test.cpp - the tap filter on the private Xvfb (160x240): presses and releases sent
 // through the X server only.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The text helpers of orglib_fl that need no display: menu labels both
+// fl_text_test.cpp - the text helpers of orglib_fl that need no display: menu labels both
 // ways, 8-bit text as UTF-8, literal browser lines.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The checks a peer's packet passes before OpenOBEX parses it.
+// obex_packet_test.cpp - the checks a peer's packet passes before OpenOBEX parses it.
 #include <orglib/obex_packet.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+/* exercise.h - what the fuzz target and the corpus test do with one input. */
 #ifndef CALCARD_EXERCISE_H
 #define CALCARD_EXERCISE_H
 #include <stddef.h>

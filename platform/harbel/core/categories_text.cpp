@@ -1,4 +1,4 @@
-// Categories text: parse and format the category list.
+// categories_text.cpp - categories text: parse and format the category list.
 #include "harbel/categories.h"
 
 // Reads a decimal number 0-255 at *p ending at the next ','; advances past

@@ -1,4 +1,4 @@
-// Change-listener registry.
+// listeners.cpp - change-listener registry.
 #include "harbel/listeners.h"
 
 int listeners_add(ListenerRegistry &registry, ListenerFunction function, Fl_Widget *widget,

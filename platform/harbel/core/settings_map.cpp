@@ -1,4 +1,4 @@
-// Settings map files: load and atomic save.
+// settings_map.cpp - settings map files: load and atomic save.
 #include "harbel/settings.h"
 
 #include <orglib/files.h>

@@ -1,4 +1,4 @@
-// The about box: modal, built when shown and deleted when closed.
+// about.cpp - the about box: modal, built when shown and deleted when closed.
 #include "harbel/about.h"
 
 #include <FL/Fl.H>

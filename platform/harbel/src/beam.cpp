@@ -1,4 +1,4 @@
-// Beam registrations, the beam menu entries and the temporary-file
+// beam.cpp - beam registrations, the beam menu entries and the temporary-file
 // transport between a handler and the sender.
 #include "harbel/beam.h"
 

@@ -1,4 +1,4 @@
-// Column-width arithmetic shared by the indexed browsers.
+// columns.cpp - column-width arithmetic shared by the indexed browsers.
 #include "harbel/columns.h"
 
 static bool hidden(int entry) {

@@ -1,4 +1,4 @@
-// Indexed browsers: rows are numbers, so Fl_Browser_'s item pointers are
+// indexed_browser.cpp - indexed browsers: rows are numbers, so Fl_Browser_'s item pointers are
 // row numbers and nothing has to be stored per row here.
 #include "harbel/indexed_browser.h"
 

@@ -1,4 +1,4 @@
-// The list browser: Fl_Browser with paging.
+// list_browser.cpp - the list browser: Fl_Browser with paging.
 #include "harbel/list_browser.h"
 
 #include <FL/fl_draw.H>

@@ -1,4 +1,4 @@
-// The scrolling page group, on top of Fl_Scroll with its scroll bars off.
+// paged_group.cpp - the scrolling page group, on top of Fl_Scroll with its scroll bars off.
 #include "harbel/paged_group.h"
 
 #include <FL/Fl_Window.H>

@@ -1,4 +1,4 @@
-// The pager widget and the link between it and what it pages.
+// pager.cpp - the pager widget and the link between it and what it pages.
 #include "harbel/pager.h"
 
 #include <FL/Fl.H>

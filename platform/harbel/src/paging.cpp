@@ -1,4 +1,4 @@
-// Page arithmetic: rows are kept whole where a page boundary allows it.
+// paging.cpp - page arithmetic: rows are kept whole where a page boundary allows it.
 #include "harbel/paging.h"
 
 static int clamp(int v, int lo, int hi) {

@@ -1,4 +1,4 @@
-// Beam menu entries on real windows: the pick calls the right handler with
+// beam_menu_test.cpp - beam menu entries on real windows: the pick calls the right handler with
 // its action and a writable file; a dialog's registration dies with it.
 #include "test_support.h"
 

@@ -1,4 +1,4 @@
-// Beam registrations and the temporary-file transport, without a display.
+// beam_test.cpp - beam registrations and the temporary-file transport, without a display.
 #include "test_support.h"
 
 #include <FL/Fl_Box.H>

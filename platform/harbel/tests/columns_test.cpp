@@ -1,4 +1,4 @@
-// Column-width arithmetic: hidden and rest columns, hit testing.
+// columns_test.cpp - column-width arithmetic: hidden and rest columns, hit testing.
 #include <gtest/gtest.h>
 
 #include "harbel/columns.h"

@@ -1,4 +1,4 @@
-// Page arithmetic: whole rows where possible, clamped at both ends.
+// paging_test.cpp - page arithmetic: whole rows where possible, clamped at both ends.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,4 +1,4 @@
-// The browsers, the pager, the page group and the about box on a real
+// widgets_test.cpp - the browsers, the pager, the page group and the about box on a real
 // window of the Xvfb display.
 #include <gtest/gtest.h>
 

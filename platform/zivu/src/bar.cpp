@@ -1,4 +1,4 @@
-// The bottom bar builder and the client area's labels.
+// bar.cpp - the bottom bar builder and the client area's labels.
 #include <zivu/bar.h>
 #include <zivu/window.h>
 

@@ -1,4 +1,4 @@
-// The month calendar: one widget that draws and hit-tests its own grid,
+// calendar.cpp - the month calendar: one widget that draws and hit-tests its own grid,
 // so it needs no child widgets and scales to any size.
 #include "zivu/calendar.h"
 

@@ -1,4 +1,4 @@
-// Calendar arithmetic for Zivu's date and month view.
+// date.cpp - calendar arithmetic for Zivu's date and month view.
 #include "zivu/date.h"
 
 #include <time.h>

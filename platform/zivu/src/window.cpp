@@ -1,4 +1,4 @@
-// The PDA window and its bottom bar.
+// window.cpp - the PDA window and its bottom bar.
 #include "zivu/window.h"
 
 #include <orglib/fl_taps.h>

@@ -1,4 +1,4 @@
-// Date arithmetic and the month layout, checked against the C library's
+// date_test.cpp - date arithmetic and the month layout, checked against the C library's
 // calendar where it has one.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The PDA window, its bar and the month calendar on the Xvfb display.
+// widgets_test.cpp - the PDA window, its bar and the month calendar on the Xvfb display.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>

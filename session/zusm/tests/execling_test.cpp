@@ -1,4 +1,4 @@
-// execling: the program runs detached, and only the intermediate child is
+// execling_test.cpp - execling: the program runs detached, and only the intermediate child is
 // waited for.
 #include "execling.h"
 

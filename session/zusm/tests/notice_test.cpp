@@ -1,4 +1,4 @@
-// The launch notice on a real display: its window, its own copy of the
+// notice_test.cpp - the launch notice on a real display: its window, its own copy of the
 // text, and when it goes away.
 #include "notice.h"
 

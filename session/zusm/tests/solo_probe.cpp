@@ -1,4 +1,4 @@
-/* solo_probe - a test program that takes hand-overs the way the organiser's
+/* solo_probe.cpp - a test program that takes hand-overs the way the organiser's
  * applications do: every argument callback is logged to $SOLO_PROBE_LOG as
  * "<pid> argc=<n> <argv...>", and the first one shows a window named after
  * the program.

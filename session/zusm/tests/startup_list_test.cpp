@@ -1,4 +1,4 @@
-// Reading ~/.wmx/.startup: which lines become launches, with which words.
+// startup_list_test.cpp - reading ~/.wmx/.startup: which lines become launches, with which words.
 #include "startup_list.h"
 
 #include <orglib/msg.h>

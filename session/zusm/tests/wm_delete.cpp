@@ -1,4 +1,4 @@
-/* wm_delete - sends a window the close request that window managers send
+/* wm_delete.cpp - sends a window the close request that window managers send
  * (WM_PROTOCOLS / WM_DELETE_WINDOW).  Usage: zusm_wm_delete <window id> */
 #include <X11/Xlib.h>
 #include <cstdio>

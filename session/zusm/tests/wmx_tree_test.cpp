@@ -1,4 +1,4 @@
-// The ~/.wmx/ program tree: what is listed, in which order, and the menu
+// wmx_tree_test.cpp - the ~/.wmx/ program tree: what is listed, in which order, and the menu
 // items made from it.
 #include "program_items.h"
 #include "wmx_tree.h"

@@ -1,4 +1,4 @@
-// The client search of the "Window" submenu against a real X server: which
+// x_clients_test.cpp - the client search of the "Window" submenu against a real X server: which
 // windows count as clients, the depth-first search below frames, the list
 // with its names and limit, and windows that are gone.
 #include <gtest/gtest.h> // before Xlib, whose macros clash with it

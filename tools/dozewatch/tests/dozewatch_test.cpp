@@ -1,4 +1,4 @@
-// Options, configuration words, interrupt scans and idle accounting.
+// dozewatch_test.cpp - options, configuration words, interrupt scans and idle accounting.
 #include <gtest/gtest.h>
 
 #include <stdio.h>

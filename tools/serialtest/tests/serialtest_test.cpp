@@ -1,4 +1,4 @@
-// Port settings, the two tests and menu input of serialtest, on a real
+// serialtest_test.cpp - port settings, the two tests and menu input of serialtest, on a real
 // pseudo-terminal pair: the test plays the peer on the master side.
 #include "test_support.h"
 #include <gtest/gtest.h>

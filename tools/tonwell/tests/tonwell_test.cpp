@@ -1,4 +1,4 @@
-// Tone lines, synthesis, block output, input lines and commands of tonwell.
+// tonwell_test.cpp - tone lines, synthesis, block output, input lines and commands of tonwell.
 #include "test_support.h"
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// libFuzzer target: whatever bytes an Outbox holds, the sender's first
+// fuzz_outbox.cpp - libFuzzer target: whatever bytes an Outbox holds, the sender's first
 // message is the first message of the folder's index, and moving it to
 // Sent after a delivery takes exactly that one listed message along.
 #include <cstdint>

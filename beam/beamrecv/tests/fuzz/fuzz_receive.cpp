@@ -1,4 +1,4 @@
-// libFuzzer target: whatever bytes a peer sends over one connection, the
+// fuzz_receive.cpp - libFuzzer target: whatever bytes a peer sends over one connection, the
 // server's receive path (the packet checks, OpenOBEX, receive_event and
 // parse_put) neither crashes, hangs nor overruns a buffer, and what it
 // would store goes under a base name it may store.

@@ -1,4 +1,4 @@
-// libFuzzer entry: whatever bytes as a game file. A file that loads must
+// fuzz_sgf.cpp - libFuzzer entry: whatever bytes as a game file. A file that loads must
 // load again, to the same game, after a save.
 #include <cstddef>
 #include <cstdint>

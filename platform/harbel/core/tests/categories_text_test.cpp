@@ -1,3 +1,4 @@
+// categories_text_test.cpp - the categories text: parsing, formatting back, new entries.
 #include "harbel/categories.h"
 
 #include <gtest/gtest.h>

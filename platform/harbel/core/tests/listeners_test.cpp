@@ -1,3 +1,4 @@
+// listeners_test.cpp - the change-listener registry, also while it notifies.
 #include "harbel/listeners.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// settings_map_test.cpp - settings map files: loading, atomic saves, refused pairs.
 #include "test_support.h"
 #include "harbel/settings.h"
 

@@ -1,4 +1,4 @@
-// The about box.
+// about.h - the about box.
 #ifndef HARBEL_ABOUT_H
 #define HARBEL_ABOUT_H
 

@@ -1,4 +1,4 @@
-// Beam registration and the beam menu entries.
+// beam.h - beam registration and the beam menu entries.
 //
 // A program registers a beam handler; when the user picks a beam entry of
 // a menu (or the program calls beam_request), the library creates a fresh

@@ -1,4 +1,4 @@
-// Column geometry of a browser row, worked out from a column-width array.
+// columns.h - column geometry of a browser row, worked out from a column-width array.
 // No toolkit calls: the browsers use these, and so can tests and callers
 // that need the arithmetic without a widget.
 #ifndef HARBEL_COLUMNS_H

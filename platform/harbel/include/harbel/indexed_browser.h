@@ -1,4 +1,4 @@
-// Indexed browsers: FLTK browsers whose items are the row numbers 1 .. n.
+// indexed_browser.h - indexed browsers: FLTK browsers whose items are the row numbers 1 .. n.
 // The subclass keeps the row data, gives each row's height and draws it;
 // the browser scrolls, keeps one selected row, draws the row background and
 // the selection, and works out the column geometry from a column-width

@@ -1,4 +1,4 @@
-// The list browser: an Fl_Browser (numbered lines, each a text and a data
+// list_browser.h - the list browser: an Fl_Browser (numbered lines, each a text and a data
 // value; add, text, data, value, load, column_widths ... as FLTK has them)
 // that a pager pages. It has no scroll bars, keeps the tapped line selected
 // (FL_HOLD_BROWSER) and calls its callback on every release of a tap, also

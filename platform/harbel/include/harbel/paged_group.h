@@ -1,4 +1,4 @@
-// The scrolling page group: a group without scroll bars whose content (its
+// paged_group.h - the scrolling page group: a group without scroll bars whose content (its
 // children) is moved a page at a time by a pager. The page is the part of
 // the group that is on screen: its height clipped by the groups and the
 // window around it, so a group taller than its parent still pages right.

@@ -1,4 +1,4 @@
-// The pager: an 8x16 widget for the bottom bar with an up arrow in its top
+// pager.h - the pager: an 8x16 widget for the bottom bar with an up arrow in its top
 // half and a down arrow in its bottom half. A tap on an arrow pages what the
 // pager is attached to one page back or forward; an arrow is drawn grey
 // when there is nothing more that way.

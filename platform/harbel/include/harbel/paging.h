@@ -1,4 +1,4 @@
-// Page arithmetic for lists and page groups: where the view starts after
+// paging.h - page arithmetic for lists and page groups: where the view starts after
 // one page forward or back. No toolkit calls.
 #ifndef HARBEL_PAGING_H
 #define HARBEL_PAGING_H

@@ -1,4 +1,4 @@
-// Every widget part of harbel: the indexed and paged browsers, the list
+// widgets.h - every widget part of harbel: the indexed and paged browsers, the list
 // browser, the pager, the scrolling page group, the about box and beaming.
 #ifndef HARBEL_WIDGETS_H
 #define HARBEL_WIDGETS_H

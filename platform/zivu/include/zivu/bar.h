@@ -1,4 +1,4 @@
-// Building the bottom button bar of a PDA window (window.h): the bar with
+// bar.h - building the bottom button bar of a PDA window (window.h): the bar with
 // its horizontal pack of 16-pixel-high buttons, menu buttons and boxes side
 // by side, the harbel pager last; sizes from orglib/device.h.
 //

@@ -1,4 +1,4 @@
-// Zivu's month calendar. Top row: "<<" a year back, "<" a month back, the
+// calendar.h - Zivu's month calendar. Top row: "<<" a year back, "<" a month back, the
 // month and year, ">" a month on, ">>" a year on; then a row of weekday
 // names, Sunday first; then the days of the month in six rows. The held
 // date's day is drawn in the selection colour, today's date framed.

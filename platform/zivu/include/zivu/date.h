@@ -1,4 +1,4 @@
-// Zivu's date value and the calendar arithmetic behind the month view.
+// date.h - Zivu's date value and the calendar arithmetic behind the month view.
 // Dates are proleptic Gregorian, years 1 to 9999, months 1 to 12. No
 // toolkit calls.
 #ifndef ZIVU_DATE_H

@@ -1,4 +1,4 @@
-// Zivu's PDA window and bottom button bar.
+// window.h - Zivu's PDA window and bottom button bar.
 //
 // Building a window, in this order:
 //   Zivu_Window* win = new Zivu_Window("Title");  // 160 x 220, the device's

@@ -1,4 +1,4 @@
-// Every part of the Zivu kit: the PDA window and its bar, the month
+// zivu.h - every part of the Zivu kit: the PDA window and its bar, the month
 // calendar and the date value.
 #ifndef ZIVU_ZIVU_H
 #define ZIVU_ZIVU_H

@@ -1,4 +1,4 @@
-// harbel categories text: the list of user categories as one text, kept by
+// categories.h - harbel categories text: the list of user categories as one text, kept by
 // the to-do store in the categories record of ~/to-do.dat.
 //
 // Text syntax: one entry a line, each line

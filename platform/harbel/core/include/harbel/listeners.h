@@ -1,4 +1,4 @@
-// harbel change-listener registry: (function, widget, data) triples that
+// listeners.h - harbel change-listener registry: (function, widget, data) triples that
 // a program calls after its data changed, so that every open window can
 // reload.
 #pragma once

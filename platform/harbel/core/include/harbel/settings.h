@@ -1,4 +1,4 @@
-// harbel settings map files: small key/value files in the home directory
+// settings.h - harbel settings map files: small key/value files in the home directory
 // (~/.to-do, the dial-up profiles ~/.network/<name>, ~/.vlb_info).
 //
 // File syntax (other programs, such as the desktop sync partner, write these
