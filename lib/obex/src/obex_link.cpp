@@ -34,6 +34,14 @@ struct IrdaAddress {
     char sir_name[25];
 };
 
+// IrLMP's socket level and the option that sets the hint bits, and the
+// two bits for an object server: "more hint bytes follow", then OBEX in
+// the second byte.
+const int SOL_IRLMP = 266;
+const int IRLMP_HINTS_SET = 8;
+const int IRDA_HINT_EXTENSION = 0x80;
+const int IRDA_HINT_OBEX = 0x20;
+
 sockaddr_in loopback_address(int port) {
     sockaddr_in a = {};
     a.sin_family = AF_INET;
@@ -186,6 +194,11 @@ int obex_link_listen(obex_t *) {
         IrdaAddress a = {};
         a.sir_family = AF_IRDA;
         strcpy(a.sir_name, "OBEX");
+        // Announce OBEX in the service hints that discovery shows, so a
+        // peer that looks for a device taking objects finds this one. Best
+        // effort: a kernel without the option still serves the name.
+        int hints = IRDA_HINT_EXTENSION | IRDA_HINT_OBEX << 8;
+        setsockopt(fd, SOL_IRLMP, IRLMP_HINTS_SET, &hints, sizeof hints);
         bound = bind(fd, (sockaddr *)&a, sizeof a);
     }
     if (bound < 0 || listen(fd, 1) < 0) {
