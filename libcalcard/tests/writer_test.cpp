@@ -341,6 +341,8 @@ TEST(RoundTrip, ParseWriteParse) {
         // and values of blanks only, alone, in a field and among others.
         crlf({"BEGIN:VCARD", "N:;;;;;extra", "ADR:;;;;;;;x1;x2", "ORG:Acme;;;;;x",
               "NOTE:  ", "FN:a; ;b;", "TEL: ;1", "N: ;x", "ADR:;;;;;;; ;a", "END:VCARD"}),
+        // An empty value, alone and with parameters.
+        crlf({"BEGIN:VCARD", "NOTE:", "X-EMPTY;TYPE=A:", "FN:x", "END:VCARD"}),
     };
     for (const auto &in : inputs) {
         vobject *first = vobject_parse_buffer(in.data(), in.size());
