@@ -260,16 +260,24 @@ bool parse_komi(const std::string &v, int *komi, int *half) {
     return true;
 }
 
+// A value's text after its '[' with its blanks and line ends left out (a
+// point or a number). Returns false at the end of the text.
+bool packed_value(Reader &r, std::string &out) {
+    std::string v;
+    if (!r.value(v)) return false;
+    out.clear();
+    for (char c : v)
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') out += c;
+    return true;
+}
+
 // Digits of a value up to its ']' (consumed); -1 for anything else.
 int read_number(Reader &r) {
-    std::string v;
-    if (!r.value(v)) {
+    std::string d;
+    if (!packed_value(r, d)) {
         r.fail("End of File reached unexpectedly!\n");
         return -1;
     }
-    std::string d;
-    for (char c : v)
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') d += c;
     if (d.empty() || d.size() > 4) return -1;
     for (char c : d)
         if (c < '0' || c > '9') return -1;
@@ -341,10 +349,8 @@ int read_node(Reader &r, NodeRead &n) {
         while (r.peek_char() == '[') {
             r.next_char();
             if (is_move && first) {
-                std::string v, pt;
-                if (!r.value(v)) return -1;
-                for (char ch : v)
-                    if (ch != ' ' && ch != '\n' && ch != '\r' && ch != '\t') pt += ch;
+                std::string pt;
+                if (!packed_value(r, pt)) return -1;
                 n.colour = (upper.empty() ? ident[0] : upper[0]) == 'B' || ident == "b" ? 0 : 1;
                 if (pt.empty()) {
                     n.pass = true;
@@ -391,10 +397,8 @@ void read_stones(Reader &r, Header &h) {
     for (int i = 0; i < h.hcount; i++) {
         if (r.peek_char() != '[') return r.fail("HA <-> AB conflict in input file!\n");
         r.next_char();
-        std::string v, pt;
-        if (!r.value(v)) return r.fail("End of File reached unexpectedly!\n");
-        for (char ch : v)
-            if (ch != ' ' && ch != '\n' && ch != '\r' && ch != '\t') pt += ch;
+        std::string pt;
+        if (!packed_value(r, pt)) return r.fail("End of File reached unexpectedly!\n");
         if (pt.size() < 2) continue;
         int x = pt[0] - 'a', y = pt[1] - 'a';
         if (x < 0 || y < 0 || x >= h.size || y >= h.size) continue;
