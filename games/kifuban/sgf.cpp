@@ -415,6 +415,15 @@ void read_komi(Reader &r, Header &h) {
     parse_komi(v, &h.komi, &h.half);
 }
 
+// HA and SZ: a value that follows is the recorder's own, read next by
+// read_number; false when none follows (nothing is read then).
+bool take_number(Reader &r, Header &h) {
+    if (r.peek_char() != '[') return false;
+    r.next_char();
+    h.taken++;
+    return true;
+}
+
 // One of the recorder's own properties, named by its first two letters u
 // and u2 (upper case). Returns true when the rest of the name is to be
 // passed over, as the letters did not name one.
@@ -431,16 +440,13 @@ bool read_property(Reader &r, int u, int u2, Header &h) {
         read_text(r, h.game);
         h.game_read = true;
         return false;
-    case 'H':
+    case 'H': {
         if (u2 != 'A') return false;
-        if (r.peek_char() != '[') return true;
-        r.next_char();
-        h.taken++;
-        {
-            int v = read_number(r);
-            h.hcount = v < 0 ? 0 : v > 9 ? 9 : v;
-        }
+        if (!take_number(r, h)) return true;
+        int v = read_number(r);
+        h.hcount = v < 0 ? 0 : v > 9 ? 9 : v;
         return false;
+    }
     case 'K':
         if (u2 != 'M') return true;
         h.taken++;
@@ -452,17 +458,14 @@ bool read_property(Reader &r, int u, int u2, Header &h) {
         read_text(r, u2 == 'W' ? h.white : h.black);
         h.player_read = true;
         return false;
-    case 'S':
+    case 'S': {
         if (u2 != 'Z') return false;
-        if (r.peek_char() != '[') return true;
-        r.next_char();
-        h.taken++;
-        {
-            int v = read_number(r);
-            // The board has at most 19 lines; anything unusable is a 19 board.
-            h.size = v >= 1 && v <= 19 ? v : 19;
-        }
+        if (!take_number(r, h)) return true;
+        int v = read_number(r);
+        // The board has at most 19 lines; anything unusable is a 19 board.
+        h.size = v >= 1 && v <= 19 ? v : 19;
         return false;
+    }
     }
     return false;
 }
