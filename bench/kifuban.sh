@@ -16,7 +16,7 @@ source "$here/lib.sh"
 bench_init "$build"
 bin=$build/games/kifuban/tests/kifuban_bench
 gnugo=/usr/games/gnugo
-[ -x "$bin" ] || { echo "kifuban.sh: $bin not built" >&2; exit 1; }
+bench_need kifuban.sh "$bin"
 [ -x "$gnugo" ] || { echo "kifuban.sh: $gnugo not installed (package gnugo)" >&2; exit 1; }
 dir=$(mktemp -d /tmp/kifuban-bench.XXXXXX)
 trap 'rm -rf "$dir"' EXIT

@@ -3,6 +3,7 @@
 #   source "$(dirname "$0")/lib.sh"
 #   bench_ns_enter NAME PROGRAM "$@"  # benchmarks in private namespaces
 #   bench_init BUILD                  # finds the timer, $BENCH_RUNS (>= 5)
+#   bench_need NAME PROGRAM...        # ends the script unless all are built
 #   bench_method "whole processes ..."  # the one line above a pair
 #   bench_head ITEM-UNIT
 #   bench_time SIDE [:: SIDE]...      # benchtime's lines into BT[0], BT[1]...
@@ -25,10 +26,7 @@ bench_ns_enter() {
   shift 2
   if [ "${1:-}" != --inside ]; then
     build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
-    [ -x "$build/$program" ] || {
-      echo "$name: $build/$program not built" >&2
-      exit 1
-    }
+    bench_need "$name" "$build/$program"
     private_ns_enter -m -n -- "$build"
   fi
   private_ns_enter -m -n -- "$@"
@@ -38,13 +36,23 @@ bench_ns_enter() {
 # bench_init BUILD: sets BENCHTIME and BENCH_RUNS (default 5, never fewer).
 bench_init() {
   BENCHTIME=$1/bench/benchtime
-  [ -x "$BENCHTIME" ] || {
-    echo "bench: $BENCHTIME not built" >&2
-    exit 1
-  }
+  bench_need bench "$BENCHTIME"
   BENCH_RUNS=${BENCH_RUNS:-5}
   [ "$BENCH_RUNS" -ge 5 ] 2>/dev/null || BENCH_RUNS=5
   BENCH_CLOCK=wall
+}
+
+# bench_need NAME PROGRAM...: ends the script with "NAME: PROGRAM not built"
+# for the first PROGRAM that is not an executable.
+bench_need() {
+  local name=$1 program
+  shift
+  for program; do
+    [ -x "$program" ] || {
+      echo "$name: $program not built" >&2
+      exit 1
+    }
+  done
 }
 
 # bench_method TEXT: the line that says how the pair below it was timed.

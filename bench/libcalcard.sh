@@ -20,7 +20,7 @@ source "$here/lib.sh"
 bench_init "$build"
 BENCH_CLOCK=cpu
 bench=$build/libcalcard/tests/calcard_bench
-[ -x "$bench" ] || { echo "no $bench: build libcalcard first" >&2; exit 1; }
+bench_need "libcalcard bench" "$bench"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/calcard-bench.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
 max=${CALCARD_BENCH_MAX:-100000}

@@ -12,10 +12,7 @@ build=$(cd "${1:-$here/../build}" && pwd)
 source "$here/lib.sh"
 bench_init "$build"
 bench=$build/apps/quillo/tests/quillo_bench
-if [ ! -x "$bench" ]; then
-  echo "quillo bench: $bench not built" >&2
-  exit 1
-fi
+bench_need "quillo bench" "$bench"
 home=$(mktemp -d /tmp/quillo-bench-XXXXXX)
 trap 'rm -rf "$home"' EXIT
 mkdir "$home/quillo"

@@ -23,9 +23,7 @@ tool=$build/tools/soloexec/soloexec
 probe=$build/libsoloexec/tests/soloexec_probe
 dynamic=$build/libsoloexec/tests/soloexec_bench_true
 static=$build/libsoloexec/tests/soloexec_bench_true_static
-for b in "$tool" "$probe" "$dynamic" "$static"; do
-  [ -x "$b" ] || { echo "soloexec bench: $b not built" >&2; exit 1; }
-done
+bench_need "soloexec bench" "$tool" "$probe" "$dynamic" "$static"
 runs=${SOLOEXEC_BENCH_N:-200}
 T=$(mktemp -d /tmp/bench.XXXXXX)
 cp "$probe" "$T/lark"

@@ -11,19 +11,14 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
+source "$here/lib.sh"
 bench=$build/apps/todolist/todo_bench
 window=$build/apps/todolist/todo_window_bench
-for b in "$bench" "$window"; do
-  if [ ! -x "$b" ]; then
-    echo "todolist window bench: $b not built" >&2
-    exit 1
-  fi
-done
+bench_need "todolist window bench" "$bench" "$window"
 # One server for every run: its start is no part of the window's.
 if [ "${TODO_WINDOW_BENCH_X:-}" != "$build" ]; then
   TODO_WINDOW_BENCH_X=$build exec "$top/tests/xvfb-run.sh" bash "$0" "$build"
 fi
-source "$here/lib.sh"
 bench_init "$build"
 home=$(mktemp -d /tmp/todo-window-bench-XXXXXX)
 trap 'rm -rf "$home"' EXIT

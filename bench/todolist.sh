@@ -16,10 +16,7 @@ build=$(cd "${1:-$here/../build}" && pwd)
 source "$here/lib.sh"
 bench_init "$build"
 bench=$build/apps/todolist/todo_bench
-if [ ! -x "$bench" ]; then
-  echo "todolist bench: $bench not built" >&2
-  exit 1
-fi
+bench_need "todolist bench" "$bench"
 home=$(mktemp -d /tmp/todo-bench-XXXXXX)
 empty=$(mktemp -d /tmp/todo-bench-XXXXXX)
 trap 'rm -rf "$home" "$empty"' EXIT

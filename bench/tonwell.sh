@@ -11,6 +11,7 @@ build=$(cd "${1:-$here/../build}" && pwd)
 source "$here/lib.sh"
 bench_init "$build"
 bin=$build/tools/tonwell/tonwell
+bench_need "tonwell bench" "$bin"
 aoss=/usr/lib/x86_64-linux-gnu/libaoss.so
 # Without the preload tonwell would open a real /dev/dsp.
 [ -f "$aoss" ] || { echo "no $aoss (alsa-oss)" >&2; exit 1; }
