@@ -224,21 +224,12 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
         }
         if (r == AS_LINE) printf("[smtp] %s\n", line);
         // A line "ddd-text" continues a reply; its last line decides.
-        if (r != AS_LINE || (strlen(line) >= 4 && line[3] == '-')) {
-            // After QUIT nothing more is needed from the server.
+        SmtpAction a;
+        if (r == AS_LINE && !(strlen(line) >= 4 && line[3] == '-')) a = smtp_step(&x, line);
+        if (a.send.empty() && !a.close) {
+            // No reply yet, or a line the exchange passes over (a further
+            // greeting). After QUIT nothing more is needed from the server.
             if (x.state == SMTP_QUIT && r != AS_LINE) break;
-            if (now_ms() - since >= budget) {
-                *error = "Connection to " + host + " timed out";
-                fflush(stdout);
-                return -1;
-            }
-            continue;
-        }
-        SmtpState before = x.state;
-        SmtpAction a = smtp_step(&x, line);
-        if (a.send.empty() && !a.close && x.state == before) {
-            // A line the exchange passes over (a further greeting) is not
-            // the reply it waits for.
             if (now_ms() - since >= budget) {
                 *error = "Connection to " + host + " timed out";
                 fflush(stdout);

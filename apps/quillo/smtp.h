@@ -59,7 +59,9 @@ struct SmtpAction {
 
 // Takes one final reply line (continuation lines are not handed in) in the
 // exchange's state and moves it on: what goes out next, or QUIT with the
-// reply's text kept when it is an error. No socket is involved.
+// reply's text kept when it is an error. An action that sends nothing and
+// does not close leaves the state as it was (a further greeting line). No
+// socket is involved.
 SmtpAction smtp_step(SmtpExchange *x, const std::string &reply);
 
 // One SMTP exchange with the server of ~/.quillo (smtpserver), HELO with
