@@ -4,17 +4,13 @@
 #include "profiles.h"
 
 #include <harbel/list_browser.h>
-#include <harbel/pager.h>
 #include <orglib/fl_dialog.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
 #include <zivu/window.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Box.H>
-#include <FL/Fl_Button.H>
 #include <FL/Fl_Menu_Item.H>
-#include <FL/Fl_Pack.H>
 
 static const int module_columns[] = {130, 30, 0};
 
