@@ -85,25 +85,24 @@ bool xdo_keys(const char *keys, bool (*done)(void *), void *arg) {
     return pump_until(done, arg);
 }
 
-int xdo_move(int x, int y) {
+// "xdotool mousemove <sync> x y <then>", after what the program drew.
+static int xdo_pointer(const char *sync, int x, int y, const char *then) {
     char cmd[96];
-    snprintf(cmd, sizeof cmd, "xdotool mousemove --sync %d %d", x, y);
+    snprintf(cmd, sizeof cmd, "xdotool mousemove %s%d %d%s", sync, x, y, then);
     Fl::flush();
     return system(cmd);
+}
+
+int xdo_move(int x, int y) {
+    return xdo_pointer("--sync ", x, y, "");
 }
 
 int xdo_press(int x, int y) {
-    char cmd[96];
-    snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d mousedown 1", x, y);
-    Fl::flush();
-    return system(cmd);
+    return xdo_pointer("", x, y, " mousedown 1");
 }
 
 int xdo_release(int x, int y) {
-    char cmd[96];
-    snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d mouseup 1", x, y);
-    Fl::flush();
-    return system(cmd);
+    return xdo_pointer("", x, y, " mouseup 1");
 }
 
 int foreign_press_then_release(int x, int y) {
