@@ -37,7 +37,7 @@ void cb_close(Fl_Widget *w, void *) {
     static_cast<Answer *>(w->user_data())->button = 0;
 }
 
-// The width of the first n bytes of s in the current font.
+// The width of s in the current font.
 double width_of(const std::string &s) {
     return fl_width(s.c_str(), static_cast<int>(s.size()));
 }
