@@ -11,8 +11,8 @@
 
 #include <orglib/files.h>
 
-// Makes fd the child's descriptor target. The pipes are close-on-exec, and
-// dup2 onto itself would keep that flag, so that case clears it instead.
+// Makes fd the child's descriptor target. fd is close-on-exec, and dup2
+// onto itself would keep that flag, so that case clears it instead.
 static void move_fd(int fd, int target) {
     if (fd == target)
         fcntl(fd, F_SETFD, 0);
@@ -49,8 +49,8 @@ int run_shell(const char *command, const RunLimits &limits, RunResult *r) {
         // Only async-signal-safe calls up to the exec; _exit keeps the
         // child from flushing the parent's stdio buffers a second time.
         if (limits.null_stdin) {
-            int null = open("/dev/null", O_RDONLY);
-            if (null > 0) dup2(null, STDIN_FILENO);
+            int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (null >= 0) move_fd(null, STDIN_FILENO);
         }
         move_fd(o[1], STDOUT_FILENO);
         move_fd(e[1], STDERR_FILENO);

@@ -159,3 +159,16 @@ TEST(Run, LimitsStdinAndStatus) {
     EXPECT_EQ(r.err, "01234");
     EXPECT_EQ(r.status, 0);
 }
+
+TEST(Run, NullStdinLeavesNoExtraDescriptor) {
+    // the shell lists its own descriptors: /dev/null on standard input
+    // adds none beside those it has without it
+    RunLimits limits;
+    limits.keep_out = 4096;
+    RunResult plain, null;
+    const char *list = "ls /proc/$$/fd";
+    ASSERT_EQ(run_shell(list, limits, &plain), 0);
+    limits.null_stdin = true;
+    ASSERT_EQ(run_shell(list, limits, &null), 0);
+    EXPECT_EQ(null.out, plain.out);
+}
