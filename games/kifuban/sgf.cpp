@@ -217,6 +217,30 @@ bool is_letter(int c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// A property's name, from its first letter c up to the first character
+// that is not a letter.
+std::string read_name(Reader &r, int c) {
+    std::string name(1, (char)c);
+    for (;;) {
+        int d = r.get();
+        if (d < 0) return name;
+        if (!is_letter(d)) {
+            r.unget();
+            return name;
+        }
+        name += (char)d;
+    }
+}
+
+// The capitals of a name, which name the property (FF[3] allows lower-case
+// letters around them).
+std::string capitals(const std::string &name) {
+    std::string upper;
+    for (char c : name)
+        if (c >= 'A' && c <= 'Z') upper += c;
+    return upper;
+}
+
 // A name value: blanks are kept ("Lee Sedol"), line ends dropped (escaped
 // ones too: a name is one line, and the writer does not escape them), at
 // most 79 characters are kept and the rest of a longer value is skipped up
@@ -329,18 +353,7 @@ int read_node(Reader &r, NodeRead &n) {
             continue;
         }
         if (!is_letter(c)) continue;
-        std::string ident(1, (char)c), upper;
-        for (;;) {
-            int d = r.get();
-            if (d < 0) break;
-            if (!is_letter(d)) {
-                r.unget();
-                break;
-            }
-            ident += (char)d;
-        }
-        for (char ch : ident)
-            if (ch >= 'A' && ch <= 'Z') upper += ch;
+        std::string ident = read_name(r, c), upper = capitals(ident);
         char last = ident.back();
         bool is_move = n.colour < 0 && (upper == "B" || upper == "W" ||
                                         (upper.empty() && (ident == "b" || ident == "w")));
@@ -563,8 +576,7 @@ bool passed_over(const std::string &prop) {
 } // namespace
 
 void GameInfo::scan_root(const char *text, size_t len, std::string *comment, bool *has_comment) {
-    // The root's properties one by one: an identifier (its capitals name
-    // it, as FF[3] allows lower-case letters around them), then its values.
+    // The root's properties one by one: a name, then its values.
     Reader r(text, len);
     for (;;) {
         int c = r.next_char();
@@ -575,15 +587,7 @@ void GameInfo::scan_root(const char *text, size_t len, std::string *comment, boo
         }
         if (!is_letter(c)) continue;
         size_t start = r.pos() - 1;
-        std::string upper;
-        for (;; c = r.get()) {
-            if (c < 0) return;
-            if (!is_letter(c)) {
-                r.unget();
-                break;
-            }
-            if (c >= 'A' && c <= 'Z') upper += (char)c;
-        }
+        std::string upper = capitals(read_name(r, c));
         size_t values = std::string::npos, values_end = 0;
         while (r.peek_char() == '[') {
             r.next_char();
