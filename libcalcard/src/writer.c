@@ -160,8 +160,8 @@ static void write_qp(out_sink *sink, const char *text, int field) {
 /* Plain text.  The reader turns a doubled backslash into one and keeps
  * any other backslash with the character after it, so only a backslash
  * before another one or at the end of the value is doubled: a last
- * backslash would otherwise join the line end or the ';' after it. */
-/* The reader skips the blanks at the start of a line's first value and
+ * backslash would otherwise join the line end or the ';' after it.
+ * The reader skips the blanks at the start of a line's first value and
  * reads it, when it holds blanks only, as an empty text, but nothing at
  * all as no value: a text that is empty, or whose first value is (";x"),
  * starts with a blank.  (After a ';' the reader drops blanks anyway.) */
