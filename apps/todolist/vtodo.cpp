@@ -178,13 +178,12 @@ namespace {
 // The library's messages of the parse under way go to standard error; the
 // first "parse error at line N" marks where the damage begins.
 long damage_line;
-bool report_parse_errors;
 
 void parse_message(const char *message) {
     long line;
     if (damage_line == 0 && sscanf(message, "parse error at line %ld", &line) == 1)
         damage_line = line;
-    if (report_parse_errors) msg_error("%s", message);
+    msg_error("%s", message);
 }
 
 // The objects of text; when the text fails to parse, those complete before
@@ -192,20 +191,17 @@ void parse_message(const char *message) {
 // there, which keeps the objects before it.
 vobject *parse_calendar(const std::string &text) {
     damage_line = 0;
-    report_parse_errors = true;
     vobject_set_error_handler(parse_message);
     vobject *list = vobject_parse_buffer(text.data(), text.size());
+    vobject_set_error_handler(nullptr); // the damage is reported once
     if (!list && damage_line > 1) {
         size_t end = 0;
         for (long line = 1; line < damage_line && end != std::string::npos; line++) {
             end = text.find('\n', end);
             if (end != std::string::npos) end++;
         }
-        // reported once already
-        report_parse_errors = false;
         if (end != std::string::npos) list = vobject_parse_buffer(text.data(), end);
     }
-    vobject_set_error_handler(nullptr);
     return list;
 }
 
@@ -214,7 +210,6 @@ vobject *parse_calendar(const std::string &text) {
 bool read_whole(const char *path, std::string *text) {
     FILE *f = fopen(path, "rb");
     if (!f) {
-        report_parse_errors = true;
         vobject_set_error_handler(parse_message);
         vobject_parse_file(path);
         vobject_set_error_handler(nullptr);
