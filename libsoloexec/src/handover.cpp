@@ -217,10 +217,6 @@ int rearg_process(pid_t pid, char *const *argv) {
         if (mode != (st.st_mode & 07777)) fchmod(fd, mode);
     }
     close(fd);
-    if (kill(pid, SIGUSR1) < 0) {
-        int saved = errno;
-        errno = saved;
-        return saved == ESRCH ? HANDOVER_GONE : HANDOVER_FAILED;
-    }
+    if (kill(pid, SIGUSR1) < 0) return errno == ESRCH ? HANDOVER_GONE : HANDOVER_FAILED;
     return HANDED_OVER;
 }
