@@ -24,6 +24,7 @@
  *   "<result>" or "-1 <error text>"
  * exiting 0 unless the result was -1.
  */
+#include "own_arg_file.h"
 #include "soloexec.h"
 
 #include <errno.h>
@@ -124,18 +125,13 @@ static void on_usr1(int) {
 /* The hand-over read the way a program without the library may read it. */
 static void read_own_arg(const char *argv0) {
     const char *slash = strrchr(argv0, '/');
-    std::string path = std::string("/tmp/") + (slash ? slash + 1 : argv0) + ".arg";
+    const char *name = slash ? slash + 1 : argv0;
     char block[4097];
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return log_line("own: cannot open " + path);
-    ssize_t n = read(fd, block, sizeof block - 1);
-    close(fd);
-    if (n <= 0) return log_line("own: nothing in " + path);
-    block[n] = '\0';
     char *words[100];
-    int argc = 0;
-    for (char *w = block; *w && w < block + n && argc < 99; w += strlen(w) + 1) words[argc++] = w;
-    words[argc] = nullptr;
+    int argc = read_own_arg_file(name, block, sizeof block, words);
+    std::string path = std::string("/tmp/") + name + ".arg";
+    if (argc == -1) return log_line("own: cannot open " + path);
+    if (argc < 0) return log_line("own: nothing in " + path);
     on_args(argc, words, nullptr);
 }
 

@@ -16,6 +16,8 @@
 #include <soloexec.h>
 #include <unistd.h>
 
+#include "own_arg_file.h"
+
 static Fl_Window *window;
 static int wake[2];
 static const char *own_name;
@@ -53,18 +55,9 @@ static void on_own_handover(int fd, void *) {
     char drain[16];
     while (read(fd, drain, sizeof drain) > 0) {
     }
-    char path[300], block[4097];
-    snprintf(path, sizeof path, "/tmp/%s.arg", own_name);
-    int arg = open(path, O_RDONLY | O_CLOEXEC);
-    if (arg < 0) return;
-    ssize_t n = read(arg, block, sizeof block - 1);
-    close(arg);
-    if (n <= 0) return;
-    block[n] = '\0';
-    char *words[100];
-    int argc = 0;
-    for (char *w = block; *w && w < block + n && argc < 99; w += strlen(w) + 1) words[argc++] = w;
-    words[argc] = nullptr;
+    char block[4097], *words[100];
+    int argc = read_own_arg_file(own_name, block, sizeof block, words);
+    if (argc < 0) return;
     on_arguments(argc, words, nullptr);
 }
 
