@@ -42,6 +42,12 @@ registered() {
   return 1
 }
 n=1
+# served: one more connection has ended; waits until the server has
+# registered again for the next
+served() {
+  n=$((n + 1))
+  registered $n
+}
 registered_on() { wait_until 5 "[ \$(grep -c '^Registering server$' /tmp/rx-$1.out) -ge 2 ]"; }
 
 mkdir /tmp/src
@@ -49,14 +55,14 @@ printf 'BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n' >/tmp/src/note.vcs
 printf 'BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nEND:VTODO\r\nEND:VCALENDAR\r\n' >/tmp/src/item.tod
 # obexput exits 255 even when the object went over: the stored file tells
 (cd /tmp/src && obexput -n 127.0.0.1:$port -U none -H -S -p note.vcs >/dev/null 2>&1)
-n=$((n + 1)) && registered $n
+served
 check "obexput .vcs stored" cmp -s /tmp/src/note.vcs /tmp/note.vcs
 check "ext/vcs handler ran and was waited for" \
   grep -qx "vcs /tmp/note.vcs" /tmp/handlers.log
 check "... to its end before the server registered again" grep -qx "end vcs" /tmp/handlers.log
 check "received line" grep -qx "Received file: note.vcs, type: , creator_id: 0" /tmp/rx.out
 (cd /tmp/src && obexput -n 127.0.0.1:$port -U none -H -S -p item.tod >/dev/null 2>&1)
-n=$((n + 1)) && registered $n
+served
 check "obexput .tod stored" cmp -s /tmp/src/item.tod /tmp/item.tod
 check ".tod without handler goes to default_handle" \
   wait_for_line /tmp/handlers.log "default_handle /tmp/item.tod"
@@ -66,57 +72,57 @@ check "stored mode 0644" [ "$(stat -c %a /tmp/item.tod)" = 644 ]
 push() { $peer push $port "$1" 2>&1 | tr '\n' ' '; }
 
 out=$(push plain)
-n=$((n + 1)) && registered $n
+served
 check "raw plain push answered ($out)" [ "$out" = "rsp 0xa0 rsp 0xa0 rsp 0xa0 " ]
 check "ext/vcf handler" grep -qx "vcf /tmp/card.vcf" /tmp/handlers.log
 
 : >/tmp/handlers.log
 out=$(push noname)
-n=$((n + 1)) && registered $n
+served
 check "no Name: stored as the unknown object" [ -f /tmp/OBEX_PUT_Unknown_object ]
 check "no Name: default handler" \
   wait_for_line /tmp/handlers.log "default_handle /tmp/OBEX_PUT_Unknown_object"
 
 : >/tmp/handlers.log
 out=$(push nobody)
-n=$((n + 1)) && registered $n
+served
 check "no Body: reported, nothing stored, no handler" \
   eval '[ ! -e /tmp/empty.vcf ] && [ ! -s /tmp/handlers.log ] && grep -qx "Got a PUT without a body" /tmp/rx.out'
 
 out=$(push dotdot)
-n=$((n + 1)) && registered $n
+served
 check "name '..' refused ($out)" eval '[ "$out" = "rsp 0xa0 rsp 0xc0 rsp 0xa0 " ] && [ ! -s /tmp/handlers.log ]'
 
 out=$(push updir)
-n=$((n + 1)) && registered $n
+served
 check "name '../x' stored as /tmp/x" eval '[ -f /tmp/x ] && [ ! -e /x ]'
 check "... and handed on as /tmp/x" wait_for_line /tmp/handlers.log "default_handle /tmp/x"
 
 out=$(push type_nonul)
-n=$((n + 1)) && registered $n
+served
 check "Type without NUL read to its end" grep -qx "TYPE = text/x-vcard" /tmp/rx.out
 check "... and its object stored" [ -f /tmp/t.vcf ]
 
 : >/tmp/handlers.log
 out=$(push huge_length)
-n=$((n + 1)) && registered $n
+served
 check "huge Length refused ($out)" eval '[ "$out" = "rsp 0xa0 rsp 0xcd rsp 0xa0 " ] && [ ! -e /tmp/huge.vcf ] && [ ! -s /tmp/handlers.log ]'
 
 out=$(push drop_mid_body)
-n=$((n + 1)) && registered $n
+served
 check "link dropped mid-body runs transfer_broken" \
   wait_for_line /tmp/handlers.log "transfer_broken "
 check "... and stores nothing" [ ! -e /tmp/cut.vcf ]
 
 : >/tmp/handlers.log
 out=$(push two_puts)
-n=$((n + 1)) && registered $n
+served
 check "two PUTs: both stored" eval '[ "$(cat /tmp/first.txt)" = one ] && [ -f /tmp/second.vcf ]'
 check "two PUTs: the last one dispatched" \
   eval 'grep -qx "vcf /tmp/second.vcf" /tmp/handlers.log && ! grep -q first /tmp/handlers.log'
 
 out=$(push end_of_body)
-n=$((n + 1)) && registered $n
+served
 check "Body then empty End-of-Body stored whole" \
   grep -q "^END:VCARD" /tmp/card.vcf
 
@@ -137,17 +143,17 @@ malformed=(
 for row in "${malformed[@]}"; do
   how=${row#*|}
   out=$($peer ${how%% *} $port ${how#* } 2>&1 | grep '^rsp' | tr '\n' ' ')
-  n=$((n + 1)) && registered $n
+  served
   check "${row%%|*}: Bad Request ($out)" eval '[[ "$out" == *"rsp 0xc0 "* ]] && kill -0 $rx'
 done
 check "... nothing of them stored" eval '! ls /tmp/big.vcf /tmp/huge.vcf /tmp/nnn* 2>/dev/null'
 head -c 20000 /dev/urandom >/tmp/src/after.bin
 (cd /tmp/src && obexput -n 127.0.0.1:$port -U none -H -S -p after.bin >/dev/null 2>&1)
-n=$((n + 1)) && registered $n
+served
 check "obexput right after: stored whole" cmp -s /tmp/src/after.bin /tmp/after.bin
 
 out=$($peer raw $port --connect 82000b4200034900056869 2>&1 | tr '\n' ' ')
-n=$((n + 1)) && registered $n
+served
 check "an empty Type is an empty value ($out)" \
   eval '[ "$out" = "rsp 0xa0 rsp 0xa0 " ] && grep -qx "TYPE = " /tmp/rx.out && [ "$(cat /tmp/OBEX_PUT_Unknown_object)" = hi ] && kill -0 $rx'
 
@@ -155,14 +161,14 @@ check "an empty Type is an empty value ($out)" \
 # otherwise the object gets the first free numbered name
 : >/tmp/handlers.log
 out=$(push plain)
-n=$((n + 1)) && registered $n
+served
 check "a file it stored before is replaced" \
   eval 'wait_for_line /tmp/handlers.log "vcf /tmp/card.vcf" && [ ! -e /tmp/card-1.vcf ]'
 echo secret >/tmp/target
 rm -f /tmp/card.vcf
 ln -s /tmp/target /tmp/card.vcf
 out=$(push plain)
-n=$((n + 1)) && registered $n
+served
 check "a planted link is neither followed nor replaced" \
   eval '[ "$(cat /tmp/target)" = secret ] && [ "$(readlink /tmp/card.vcf)" = /tmp/target ]'
 check "... the object stored as card-1.vcf and handed on so" \
@@ -173,7 +179,7 @@ chown 4321 /tmp/notes.vcf
 printf 'x' >/tmp/notes-1.vcf
 for f in zusm.pid notes.vcf; do
   out=$(push name=$f)
-  n=$((n + 1)) && registered $n
+  served
 done
 check "a running program's pid file is kept" \
   eval '[ "$(cat /tmp/zusm.pid)" = 4242 ] && grep -q "^FN:Test" /tmp/zusm-1.pid'
@@ -185,7 +191,7 @@ check "... and the handler gets the name stored" \
 # a Name cut by a zero unit: stored, and dispatched, by the name before it
 : >/tmp/handlers.log
 out=$(push nul_name)
-n=$((n + 1)) && registered $n
+served
 check "a Name with a zero unit: /tmp/nulmid, handed on as it is stored" \
   eval 'grep -q "^FN:Test" /tmp/nulmid && wait_for_line /tmp/handlers.log "default_handle /tmp/nulmid" && ! grep -q "^vcf" /tmp/handlers.log'
 
@@ -199,7 +205,7 @@ wait_for_line /tmp/peer.out "rsp 0xa0" || fail "no CONNECT answer"
 wait_until 5 mapped && ok "status window shown while connected" ||
   fail "status window shown while connected"
 kill -USR2 $rx
-n=$((n + 1)) && registered $n
+served
 check "SIGUSR2 ends the connection and the server registers again" grep -qx "sig_usr" /tmp/rx.out
 echo go >&$hold
 exec {hold}>&-
@@ -208,7 +214,7 @@ check "... the peer's link is gone" eval '[ "$(grep -c "rsp 0xa0" /tmp/peer.out)
 wait_until 5 '! mapped' && ok "status window hidden after the connection" ||
   fail "status window hidden after the connection"
 out=$(push plain)
-n=$((n + 1)) && registered $n
+served
 check "serving again after SIGUSR2 ($out)" [ "$out" = "rsp 0xa0 rsp 0xa0 rsp 0xa0 " ]
 
 sockets=$(ls -l /proc/$rx/fd | grep -c 'socket:')
