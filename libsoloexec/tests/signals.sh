@@ -30,6 +30,16 @@ expect "$(grep ^call "$T/log" | sed 's/.*depth=1 //')" "[$F] [first]
 [$F] [third]
 [$F] [fourth]
 [$F] [fifth]" "own arguments, then every hand-over once, in order"
+# Hand-overs while the program is busy with the one before (a second in
+# its loop): each waits until the file was read, so none is overwritten.
+for w in --sleep sixth seventh; do
+  send rerun "$F" "$w"
+  expect "$(cat "$T/err")" "" "hand-over [$w] to a busy program stderr"
+done
+wait_lines call 8
+expect "$(grep ^call "$T/log" | tail -n 3 | sed 's/.*depth=1 //')" "[$F] [--sleep]
+[$F] [sixth]
+[$F] [seventh]" "hand-overs behind a busy program: every one read, in order"
 send rerun "$F" --quit
 wait_until 5 test ! -e "/proc/$pid/exe" || fail "finch did not quit"
 
