@@ -4,31 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <orglib/run.h>
-
-// A launcher that ignores SIGCHLD (the session manager does) leaves it
-// ignored here too, and then the kernel reaps our commands before their
-// status can be read: while one runs, SIGCHLD is at its default.
-class ChildStatusKept {
-  public:
-    ChildStatusKept() {
-        struct sigaction dfl;
-        memset(&dfl, 0, sizeof dfl);
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        sigaction(SIGCHLD, &dfl, &old_);
-    }
-    ~ChildStatusKept() { sigaction(SIGCHLD, &old_, nullptr); }
-    ChildStatusKept(const ChildStatusKept &) = delete;
-    ChildStatusKept &operator=(const ChildStatusKept &) = delete;
-
-  private:
-    struct sigaction old_;
-};
 
 static int wait_child(pid_t pid) {
     int status;
@@ -46,7 +25,6 @@ static void exec_shell(const char *command) {
 
 int run_command(const char *command, LanOutput *r) {
     memset(r, 0, sizeof *r);
-    ChildStatusKept keep_status;
     RunLimits limits;
     limits.keep_out = sizeof r->out - 1;
     limits.keep_err = sizeof r->err - 1;

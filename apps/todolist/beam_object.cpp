@@ -4,6 +4,7 @@
 #include <orglib/files.h>
 #include <orglib/msg.h>
 #include <orglib/obex_link.h>
+#include <orglib/run.h>
 
 #include <cerrno>
 #include <csignal>
@@ -185,10 +186,7 @@ int read_whole_file(const char *path, std::string *data) {
 }
 
 int run_beamscan(const char *value, bool report) {
-    struct sigaction dfl = {}, old;
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGCHLD, &dfl, &old);
+    ChildStatusKept keep_status;
     int status = 1 << 8;
     fflush(nullptr);
     pid_t pid = fork();
@@ -201,7 +199,6 @@ int run_beamscan(const char *value, bool report) {
     if (pid > 0)
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
-    sigaction(SIGCHLD, &old, nullptr);
     return status;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
@@ -20,11 +21,24 @@ static void move_fd(int fd, int target) {
         dup2(fd, target);
 }
 
+ChildStatusKept::ChildStatusKept() {
+    struct sigaction dfl;
+    memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGCHLD, &dfl, &old_);
+}
+
+ChildStatusKept::~ChildStatusKept() {
+    sigaction(SIGCHLD, &old_, nullptr);
+}
+
 static void close_all(std::initializer_list<int> fds) {
     for (int fd : fds) close(fd);
 }
 
 int run_shell(const char *command, const RunLimits &limits, RunResult *r) {
+    ChildStatusKept keep_status;
     r->out.clear();
     r->err.clear();
     r->status = -1;

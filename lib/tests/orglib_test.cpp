@@ -7,6 +7,8 @@
 #include "test_support.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,4 +173,20 @@ TEST(Run, NullStdinLeavesNoExtraDescriptor) {
     limits.null_stdin = true;
     ASSERT_EQ(run_shell(list, limits, &null), 0);
     EXPECT_EQ(null.out, plain.out);
+}
+
+// Where SIGCHLD is ignored the status still comes back, and the disposition
+// is ignored again afterwards.
+TEST(Run, StatusWhenSigchldIgnored) {
+    struct sigaction ign, before, after;
+    memset(&ign, 0, sizeof ign);
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    sigaction(SIGCHLD, &ign, &before);
+    RunResult r;
+    ASSERT_EQ(run_shell("exit 3", RunLimits(), &r), 0);
+    sigaction(SIGCHLD, &before, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    ASSERT_TRUE(WIFEXITED(r.status));
+    EXPECT_EQ(WEXITSTATUS(r.status), 3);
 }

@@ -2,6 +2,7 @@
 // and standard error captured, up to limits the caller gives.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <string>
 
@@ -19,9 +20,25 @@ struct RunResult {
     int status = -1;      // its wait status; -1 when it did not start
 };
 
+// While one lives, SIGCHLD is at its default: a launcher that ignores it
+// (the session manager does) leaves it ignored in the programs it starts,
+// and then the kernel reaps their children before a status can be read.
+// The old action comes back when it goes.
+class ChildStatusKept {
+  public:
+    ChildStatusKept();
+    ~ChildStatusKept();
+    ChildStatusKept(const ChildStatusKept &) = delete;
+    ChildStatusKept &operator=(const ChildStatusKept &) = delete;
+
+  private:
+    struct sigaction old_;
+};
+
 // Runs command as "sh -c command" (a shell that cannot be started ends
 // with status 1), reads both streams as data comes until both end, so a
-// child that fills one pipe never stalls, and then waits for it. Bytes
-// beyond the limits are read and dropped. Returns 0; -1 when a pipe could
-// not be made, -2 when the fork failed (errno says why; nothing ran).
+// child that fills one pipe never stalls, and then waits for it, with
+// SIGCHLD at its default meanwhile (ChildStatusKept). Bytes beyond the
+// limits are read and dropped. Returns 0; -1 when a pipe could not be
+// made, -2 when the fork failed (errno says why; nothing ran).
 int run_shell(const char *command, const RunLimits &limits, RunResult *result);
