@@ -35,10 +35,10 @@ struct Connection {
     bool too_big = false;
     // the last object stored during the connection: the one dispatched
     bool stored = false;
-    std::string name; // as the peer named it, reduced to its base name
+    std::string name; // the base name it was stored under (save_body)
     std::string type;
     uint32_t creator = 0;
-    std::string path; // STORE_DIR + name (the name it was stored under)
+    std::string path; // STORE_DIR + name
 };
 
 // The connection the event handler works on (one at a time).
