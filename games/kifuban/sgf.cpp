@@ -363,7 +363,11 @@ int read_node(Reader &r, NodeRead &n) {
             r.next_char();
             if (is_move && first) {
                 std::string pt;
-                if (!packed_value(r, pt)) return -1;
+                if (!packed_value(r, pt)) {
+                    // a move cut off inside its point
+                    r.fail("End of File reached unexpectedly!\n");
+                    return -1;
+                }
                 n.colour = (upper.empty() ? ident[0] : upper[0]) == 'B' || ident == "b" ? 0 : 1;
                 if (pt.empty()) {
                     n.pass = true;

@@ -158,6 +158,7 @@ TEST(SgfReader, MalformedFiles) {
         {"(;HA[3]AB[dd]PB[x];W[pp])", "HA <-> AB conflict in input file!\n"},
         {"(;HA[2]AB[dd]\n;W[pp])", "HA <-> AB conflict in input file!\n"},
         {"(;B[cc]C[unterminated", "End of File reached unexpectedly!\n"},
+        {"(;SZ[9];B[aa];W[b", "End of File reached unexpectedly!\n"},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.text);
