@@ -3,6 +3,8 @@
 // selector. The store's change listener keeps it in step with the file.
 #pragma once
 
+#include "record.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -71,7 +73,7 @@ class TodoApp {
 
   private:
     void build_bar();
-    int shown_id_ = 255; // the category the selector's label names (255: "All")
+    int shown_id_ = ALL_CATEGORIES; // the category the selector's label names
 };
 
 // The list's callback: acts on the tapped cell (mark, priority, summary,
