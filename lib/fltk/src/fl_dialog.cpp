@@ -135,7 +135,10 @@ int run_dialog(const Layout &l, std::string *typed) {
     int widest = (inner - (count - 1) * MARGIN) / std::max(count, 1);
     int x = w - MARGIN, y = h - MARGIN - BUTTON_H;
     for (int i = 0; i < count; i++) {
-        int bw = static_cast<int>(width_of(l.buttons[i])) + 12;
+        // the default button also draws its return arrow, in a square as
+        // high as the button, beside the label
+        int arrow = i == l.default_button ? BUTTON_H : 0;
+        int bw = static_cast<int>(width_of(l.buttons[i])) + 12 + arrow;
         bw = std::min(std::max(bw, BUTTON_W), widest);
         x -= bw;
         Fl_Button *b = i == l.default_button ? new Fl_Return_Button(x, y, bw, BUTTON_H)
