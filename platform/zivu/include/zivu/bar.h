@@ -37,7 +37,8 @@ Fl_Menu_Button *zivu_bar_menu(const char *label, int w = DEVICE_BUTTON_W);
 // An empty box of the bar, w pixels wide.
 Fl_Box *zivu_bar_space(int w);
 
-// The width that buttons bar buttons and the pager leave of the bar.
+// The width of the bar that the given number of bar buttons and the pager
+// leave free.
 int zivu_bar_room(int buttons);
 
 // A label on the white client area: a flat white box with its text (size
