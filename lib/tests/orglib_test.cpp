@@ -178,15 +178,10 @@ TEST(Run, NullStdinLeavesNoExtraDescriptor) {
 // Where SIGCHLD is ignored the status still comes back, and the disposition
 // is ignored again afterwards.
 TEST(Run, StatusWhenSigchldIgnored) {
-    struct sigaction ign, before, after;
-    memset(&ign, 0, sizeof ign);
-    ign.sa_handler = SIG_IGN;
-    sigemptyset(&ign.sa_mask);
-    sigaction(SIGCHLD, &ign, &before);
+    SigchldIgnored ignored;
     RunResult r;
     ASSERT_EQ(run_shell("exit 3", RunLimits(), &r), 0);
-    sigaction(SIGCHLD, &before, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    EXPECT_EQ(ignored.restore(), SIG_IGN);
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_EQ(WEXITSTATUS(r.status), 3);
 }

@@ -13,6 +13,7 @@
 // A fixture that overrides SetUp/TearDown calls the base's first/last.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -101,4 +102,31 @@ struct Capture {
         fflush(f);
         return std::string(buf, len);
     }
+};
+
+// SIGCHLD ignored, as a launcher that never waits leaves it to its
+// children, until restore() or the end of the object.
+class SigchldIgnored {
+  public:
+    SigchldIgnored() {
+        struct sigaction ign = {};
+        ign.sa_handler = SIG_IGN;
+        sigemptyset(&ign.sa_mask);
+        sigaction(SIGCHLD, &ign, &before_);
+    }
+    // Puts the old disposition back; gives the one that stood until then,
+    // so a test sees whether the code under test left it ignored.
+    void (*restore())(int) {
+        struct sigaction during;
+        sigaction(SIGCHLD, &before_, &during);
+        restored_ = true;
+        return during.sa_handler;
+    }
+    ~SigchldIgnored() {
+        if (!restored_) sigaction(SIGCHLD, &before_, nullptr);
+    }
+
+  private:
+    struct sigaction before_;
+    bool restored_ = false;
 };

@@ -56,16 +56,11 @@ TEST(Runner, WaitedStatus) {
 // Started by a launcher that ignores SIGCHLD: the statuses still come back,
 // and the disposition is the launcher's again afterwards.
 TEST(Runner, StatusWhenSigchldIgnored) {
-    struct sigaction ign, before, after;
-    memset(&ign, 0, sizeof ign);
-    ign.sa_handler = SIG_IGN;
-    sigemptyset(&ign.sa_mask);
-    sigaction(SIGCHLD, &ign, &before);
+    SigchldIgnored ignored;
     int st = run_waited("exit 3");
     LanOutput r;
     run_command("echo fine", &r);
-    sigaction(SIGCHLD, &before, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    EXPECT_EQ(ignored.restore(), SIG_IGN);
     ASSERT_TRUE(WIFEXITED(st));
     EXPECT_EQ(WEXITSTATUS(st), 3);
     EXPECT_EQ(r.status, 0);
