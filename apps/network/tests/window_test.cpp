@@ -268,7 +268,9 @@ TEST_F(Window, DialogsInsideTheWorkAreaAnsweredByClicks) {
         EXPECT_TRUE(seen.inside(DEVICE_SCREEN_W, DEVICE_WORK_H))
             << seen.window.x << "," << seen.window.y << " " << seen.window.w << "x"
             << seen.window.h;
-        if (c.text) EXPECT_EQ(seen.text, c.text);
+        if (c.text) {
+            EXPECT_EQ(seen.text, c.text);
+        }
         EXPECT_FALSE(app->asking);
     }
     EXPECT_TRUE(app->questions.empty());

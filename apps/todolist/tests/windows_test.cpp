@@ -690,7 +690,9 @@ TEST_F(Windows, DialogsInsideTheWorkAreaAnsweredByClicks) {
                 << one.window.x << "," << one.window.y << " " << one.window.w << "x"
                 << one.window.h;
         }
-        if (c.answers.size() == 2) EXPECT_EQ(seen[1].text, "Name already in use!");
+        if (c.answers.size() == 2) {
+            EXPECT_EQ(seen[1].text, "Name already in use!");
+        }
     }
     ASSERT_TRUE(
         click(d->window, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Categories"); }));
