@@ -259,12 +259,16 @@ void vobject_set_error_handler(vobject_error_handler handler);
  * a line end (";ENCODING=QUOTED-PRINTABLE" is then added); raw values are
  * indented base64 lines ended by an empty line (";ENCODING=BASE64" is
  * added when no parameter names BASE64).  A ';' inside a field of N, ADR,
- * ORG or an alarm is written "\;"; a fielded property with a text of its
- * own and no field members has that text written as its first field (ORG
- * "Acme" is ORG:Acme, the organisation's name).
+ * ORG or an alarm is written "\;"; the text of a fielded property's own
+ * follows every field place (ORG "Acme" is ORG:;;;;;Acme).  The fields of
+ * a property written in base64 are parameters named for their field
+ * (N;G=John;ENCODING=BASE64:), since every value of such a line is data.
  *
  * A tree holding a parameter value with ':', ';' or '=' (which the format
- * cannot carry: the value would end there when read back) is refused
+ * cannot carry: the value would end there when read back), or a field of a
+ * base64 property that a parameter value cannot carry as it is (empty, not
+ * starting with a letter or digit, holding a tab, a line end, ':', ';' or
+ * '=', or spelled otherwise than the property table spells it), is refused
  * whole: nothing is written, files are not opened, the memory forms give
  * NULL, and errno is EINVAL. */
 

@@ -132,7 +132,7 @@ static void write_qp(out_sink *sink, const char *text, int field) {
     /* Nothing at all reads back as no value; a soft line break before
      * the value's end reads as an empty one. */
     if (!*text) sink_puts(sink, "=\n");
-    for (; *text; text++) {
+    for (const char *start = text; *text; text++) {
         unsigned char c = (unsigned char)*text;
         if (column >= 74) {
             sink_puts(sink, "=\n");
@@ -143,8 +143,10 @@ static void write_qp(out_sink *sink, const char *text, int field) {
             column += 4;
             continue;
         }
-        /* ';' would split the value when it is read back. */
-        if (c >= 0x20 && c <= 0x7e && c != '=' && c != ';') {
+        /* ';' would split the value when it is read back, and the reader
+         * drops the blanks after a ';': a value's first blank is encoded
+         * too (tabs always are). */
+        if (c >= 0x20 && c <= 0x7e && c != '=' && c != ';' && !(text == start && c == ' ')) {
             sink_putc(sink, c);
             column++;
         } else {
@@ -333,6 +335,44 @@ static int param_says(const vobject *m, const char *encoding, const char *alias)
     return says;
 }
 
+/* Whether member m of prop is written as a parameter and says encoding. */
+static int written_param(const prop_info *row, const vobject *m) {
+    if (is_field_name(row, m->name) || is_group_part(m)) return 0;
+    const prop_info *mrow = m->name ? prop_lookup(m->name) : NULL;
+    return !(mrow && (mrow->flags & PROP_INTERNAL));
+}
+
+/* Whether prop's values are read back as base64: its own value is raw
+ * (";ENCODING=BASE64" is added then), or a parameter says so.  The
+ * reader decodes every value of such a line into the property itself, so
+ * fields cannot stand in value places: they are written as parameters
+ * named for their field, which the reader takes for the same members. */
+static int fields_as_params(const vobject *prop, const prop_info *row) {
+    if (!row || !row->fields) return 0;
+    if (prop->kind == VALUE_RAW) return 1;
+    vobject_iter it;
+    vobject_iter_init(&it, prop);
+    while (vobject_iter_more(&it)) {
+        const vobject *m = vobject_iter_next(&it);
+        if (written_param(row, m) && param_says(m, "BASE64", NULL)) return 1;
+    }
+    return 0;
+}
+
+/* Whether a field reads back the same from a parameter value: a name
+ * word starts with a letter or digit, ends at a tab, line end, ';', ':'
+ * or '=', and is respelled as the property table spells it. */
+static int field_fits_param(const vobject *m) {
+    if (m->kind == VALUE_NONE || m->kind == VALUE_UINT || m->kind == VALUE_ULONG) return 1;
+    char *text = value_text(m);
+    if (!text) return 0;
+    unsigned char c = (unsigned char)text[0];
+    int fits = ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) &&
+               !strpbrk(text, "\t\r\n;:=") && strcmp(prop_spelling(text), text) == 0;
+    free(text);
+    return fits;
+}
+
 static int is_begin_end(const char *word) {
     return word && (name_equal(word, "BEGIN") || name_equal(word, "END"));
 }
@@ -387,6 +427,7 @@ static void write_property(out_sink *sink, const vobject *parent, const vobject 
     int qp = 0, base64 = 0, encoding = ENC_PLAIN;
     int bare = 0;   /* the last word written is BEGIN or END */
     int fields = 0; /* number of field places written */
+    int in_params = 0;
     const prop_info *row = NULL;
     if (prop->name) {
         row = prop_lookup(prop->name);
@@ -394,6 +435,7 @@ static void write_property(out_sink *sink, const vobject *parent, const vobject 
             write_object(sink, prop);
             return;
         }
+        in_params = fields_as_params(prop, row);
         if (first_grouping(prop)) {
             write_group_name(sink, prop);
         } else {
@@ -406,7 +448,7 @@ static void write_property(out_sink *sink, const vobject *parent, const vobject 
         vobject_iter_init(&it, prop);
         while (vobject_iter_more(&it)) {
             const vobject *m = vobject_iter_next(&it);
-            int field = is_field_name(row, m->name);
+            int field = is_field_name(row, m->name) && !in_params;
             int skip = field || is_group_part(m);
             if (!skip && write_param(sink, m)) {
                 char *text = value_text(m);
@@ -415,12 +457,11 @@ static void write_property(out_sink *sink, const vobject *parent, const vobject 
                 if (param_says(m, "QUOTED-PRINTABLE", "QP")) qp = 1;
                 if (param_says(m, "BASE64", NULL)) base64 = 1;
             }
-            if (field && has_line_end(m)) line_end = 1;
+            if (field && (has_line_end(m) || starts_with_blank(m))) line_end = 1;
         }
         /* A line end in a plain value would end the property's line, and
-         * blanks that start the first value would be skipped. */
-        if (starts_with_blank(row && row->fields ? vobject_find_prop(prop, row->fields[0]) : prop))
-            line_end = 1;
+         * blanks that start a value would be skipped. */
+        if (starts_with_blank(prop)) line_end = 1;
         if (line_end && !qp && !base64) {
             sink_puts(sink, ";ENCODING=QUOTED-PRINTABLE");
             qp = 1;
@@ -442,8 +483,9 @@ static void write_property(out_sink *sink, const vobject *parent, const vobject 
             /* An own value comes after every field place, where the
              * parser puts values beyond the last field, with or without
              * field members: "N:;;;;;x" reads back as it was read. */
-            fields = prop->kind != VALUE_NONE ? total : count;
-            put_colon(sink, bare, vobject_find_prop(prop, row->fields[0]), encoding);
+            fields = in_params ? 0 : prop->kind != VALUE_NONE ? total : count;
+            if (!in_params || prop->kind == VALUE_NONE)
+                put_colon(sink, bare, vobject_find_prop(prop, row->fields[0]), encoding);
             for (int i = 0; i < fields; i++) {
                 if (i > 0) sink_put(sink, ';');
                 const vobject *m = vobject_find_prop(prop, row->fields[i]);
@@ -479,10 +521,15 @@ static int refused_tree(const vobject *obj) {
             continue;
         }
         const prop_info *row = prop->name ? prop_lookup(prop->name) : NULL;
+        int in_params = fields_as_params(prop, row);
         vobject_iter mt;
         vobject_iter_init(&mt, prop);
         while (vobject_iter_more(&mt)) {
             const vobject *m = vobject_iter_next(&mt);
+            if (is_field_name(row, m->name) && in_params) {
+                if (!field_fits_param(m)) return 1;
+                continue;
+            }
             if (is_field_name(row, m->name) || is_group_part(m)) continue;
             char *text = value_text(m);
             int bad = text && strpbrk(text, ":;=") != NULL;

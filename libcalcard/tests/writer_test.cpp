@@ -170,6 +170,22 @@ TEST(Writer, Lines) {
          "    QUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFB\r\n"
          "    QQ==\r\n\r\n\r\n"},
         {[](vobject *c) {
+             // Base64 lines hold no field places: the fields are
+             // parameters named for them, in the order of the members.
+             vobject *n = vobject_add_prop(c, "N");
+             vobject_add_prop_text(n, "NSUF", "Jr.");
+             vobject_set_raw(n, "ABC", 3);
+             vobject_add_prop_text(n, "F", "Doe Smith");
+             vobject_add_prop(n, "G");
+         },
+         "N;NSUF=Jr.;F=Doe Smith;G;ENCODING=BASE64:\r\n    QUJD\r\n\r\n\r\n"},
+        {[](vobject *c) {
+             vobject *adr = vobject_add_prop(c, "ADR");
+             vobject_set_text(vobject_add_prop(adr, "ENCODING"), "BASE64");
+             vobject_set_uint(vobject_add_prop(adr, "PC"), 12345);
+         },
+         "ADR;ENCODING=BASE64;PC=12345:\r\n"},
+        {[](vobject *c) {
              // Only a calendar holds nested blocks that read back; in a
              // card a member named VTODO is a property like any other.
              vobject *todo = vobject_add_prop(c, "VTODO");
@@ -211,6 +227,8 @@ TEST(Writer, FieldTexts) {
     } cases[] = {
         {"N", "F", "Doe; Smith", "N:Doe\\; Smith\r\n"},
         {"N", "G", "a\\;b", "N:;a\\\\\\;b\r\n"},
+        // The reader drops the blanks after a ';'.
+        {"N", "G", " Doe", "N;ENCODING=QUOTED-PRINTABLE:;=20Doe\r\n"},
         {"ADR", "STREET", "1; back\nyard",
          "ADR;ENCODING=QUOTED-PRINTABLE:;;1\\=3B back=0Ayard\r\n"},
         {"ORG", "ORGNAME", "Acme; Ltd", "ORG:Acme\\; Ltd\r\n"},
@@ -265,6 +283,33 @@ TEST_F(WriterFiles, UnwritableParameterValues) {
     EXPECT_EQ(write_mem(card), "BEGIN:VCARD\r\nNOTE:a:b=c\r\nEND:VCARD\r\n\r\n");
     vobject_free(card);
     vobject_clear_names();
+}
+
+// A field of a base64 property that no parameter value can carry as it
+// is refused; the same field of a property without base64 is written.
+TEST(Writer, Base64FieldsThatNoParameterHolds) {
+    for (const char *text :
+         {"", " Doe", "-x", "Doe;Smith", "a:b", "a=b", "Doe\nSmith", "Doe\tSmith", "work", "qp"}) {
+        vobject *card = vobject_new("VCARD");
+        vobject *n = vobject_add_prop(card, "N");
+        vobject_add_prop_text(n, "G", text);
+        vobject_set_raw(n, "ABC", 3);
+        errno = 0;
+        size_t length = 99;
+        EXPECT_EQ(vobject_write_mem(nullptr, &length, card), nullptr) << text;
+        EXPECT_EQ(errno, EINVAL) << text;
+        vobject_free(card);
+
+        card = vobject_new("VCARD");
+        vobject_add_prop_text(vobject_add_prop(card, "N"), "G", text);
+        std::string written = write_mem(card);
+        vobject *back = vobject_parse_buffer(written.data(), written.size());
+        ASSERT_NE(back, nullptr) << written;
+        EXPECT_EQ(wide_text(vobject_find_prop(vobject_find_prop(back, "N"), "G")), text) << written;
+        vobject_list_free(back);
+        vobject_free(card);
+        vobject_clear_names();
+    }
 }
 
 TEST(Writer, CallersBufferAndOwnBuffer) {
@@ -343,6 +388,12 @@ TEST(RoundTrip, ParseWriteParse) {
               "NOTE:  ", "FN:a; ;b;", "TEL: ;1", "N: ;x", "ADR:;;;;;;; ;a", "END:VCARD"}),
         // An empty value, alone and with parameters.
         crlf({"BEGIN:VCARD", "NOTE:", "X-EMPTY;TYPE=A:", "FN:x", "END:VCARD"}),
+        // Fields given as parameters of base64 properties, with and
+        // without data.
+        crlf({"BEGIN:VCARD", "N;G=abc;ENCODING=BASE64:QUJD", "",
+              "ADR;HOME;STREET=Main St 1;EXT ADD=2;BASE64:QUJD", "",
+              "ORG;OUN=Sales;ORGNAME=Acme;ENCODING=BASE64:", "    QUI=", "",
+              "N;F=Doe;ENCODING=BASE64:", "N;G=BASE64:QUJD", "", "FN:x", "END:VCARD"}),
     };
     for (const auto &in : inputs) {
         vobject *first = vobject_parse_buffer(in.data(), in.size());
