@@ -1,27 +1,11 @@
 // runner.cpp - the panel's system commands through /bin/sh, their status and failure texts.
 #include "runner.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <orglib/run.h>
-
-static int wait_child(pid_t pid) {
-    int status;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
-    return status;
-}
-
-// Only async-signal-safe calls between fork and exec; _exit keeps the child
-// from flushing the parent's stdio buffers a second time.
-static void exec_shell(const char *command) {
-    execl("/bin/sh", "sh", "-c", command, (char *)nullptr);
-    _exit(1);
-}
 
 int run_command(const char *command, LanOutput *r) {
     memset(r, 0, sizeof *r);
@@ -52,11 +36,7 @@ size_t run_captured(const char *command, char *out, size_t outsize) {
 }
 
 int run_waited(const char *command) {
-    ChildStatusKept keep_status;
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) exec_shell(command);
-    return wait_child(pid);
+    return run_shell_waited(command);
 }
 
 bool run_failed(const LanOutput *r) {

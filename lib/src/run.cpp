@@ -1,4 +1,5 @@
-// run.cpp - a shell command as a child with its output captured.
+// run.cpp - child programs: started, waited for, detached, or a shell
+// command with its output captured.
 #include <orglib/run.h>
 
 #include <cerrno>
@@ -7,10 +8,12 @@
 #include <fcntl.h>
 #include <initializer_list>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <orglib/files.h>
+#include <orglib/msg.h>
 
 // Makes fd the child's descriptor target. fd is close-on-exec, and dup2
 // onto itself would keep that flag, so that case clears it instead.
@@ -37,6 +40,93 @@ static void close_all(std::initializer_list<int> fds) {
     for (int fd : fds) close(fd);
 }
 
+// The child's standard streams: -1 keeps ours.
+struct Streams {
+    bool null_in = false;
+    int out = -1, err = -1;
+};
+
+// In the child: only async-signal-safe calls up to the exec (msg_perror
+// after a failed one: the programs have one thread, so no lock is held).
+// _exit keeps the child from flushing the parent's stdio buffers again.
+[[noreturn]] static void exec_child(const char *path, const char *const argv[],
+                                    const StartHow &how, const Streams &io) {
+    if (io.null_in) {
+        int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null >= 0) move_fd(null, STDIN_FILENO);
+    }
+    if (io.out >= 0) move_fd(io.out, STDOUT_FILENO);
+    if (io.err >= 0) move_fd(io.err, STDERR_FILENO);
+    if (!how.default_signals.empty()) {
+        struct sigaction dfl;
+        memset(&dfl, 0, sizeof dfl);
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        for (int sig : how.default_signals) sigaction(sig, &dfl, nullptr);
+    }
+    if (how.unblock_all) {
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+    }
+    if (how.umask >= 0) umask((mode_t)how.umask);
+    char *const *args = const_cast<char *const *>(argv);
+    if (how.search_path)
+        execvp(path, args);
+    else
+        execv(path, args);
+    if (how.exec_failed) msg_perror("%s", how.exec_failed);
+    _exit(1);
+}
+
+static pid_t spawn(const char *path, const char *const argv[], const StartHow &how,
+                   const Streams &io) {
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) exec_child(path, argv, how, io);
+    return pid;
+}
+
+pid_t start_program(const char *path, const char *const argv[], const StartHow &how) {
+    return spawn(path, argv, how, Streams());
+}
+
+int wait_child(pid_t pid, void (*interrupted)(void *), void *data) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+        if (interrupted) interrupted(data);
+    }
+    return status;
+}
+
+int run_program(const char *path, const char *const argv[], const StartHow &how) {
+    ChildStatusKept keep_status;
+    pid_t pid = start_program(path, argv, how);
+    return pid < 0 ? -1 : wait_child(pid);
+}
+
+int run_shell_waited(const char *command) {
+    const char *argv[] = {"sh", "-c", command, nullptr};
+    return run_program("/bin/sh", argv, StartHow());
+}
+
+int start_detached(const char *path, const char *const argv[], const StartHow &how) {
+    fflush(stdout);
+    fflush(stderr);
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        // the grandchild (or a failed fork) no longer concerns us
+        if (fork() != 0) _exit(0);
+        exec_child(path, argv, how, Streams());
+    }
+    // Only this child: the caller's other children must not hold us here.
+    wait_child(child);
+    return 0;
+}
+
 int run_shell(const char *command, const RunLimits &limits, RunResult *r) {
     ChildStatusKept keep_status;
     r->out.clear();
@@ -50,26 +140,17 @@ int run_shell(const char *command, const RunLimits &limits, RunResult *r) {
         errno = err;
         return -1;
     }
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
+    Streams io;
+    io.null_in = limits.null_stdin;
+    io.out = o[1];
+    io.err = e[1];
+    const char *argv[] = {"sh", "-c", command, nullptr};
+    pid_t pid = spawn("/bin/sh", argv, StartHow(), io);
     if (pid < 0) {
         int err = errno;
         close_all({o[0], o[1], e[0], e[1]});
         errno = err;
         return -2;
-    }
-    if (pid == 0) {
-        // Only async-signal-safe calls up to the exec; _exit keeps the
-        // child from flushing the parent's stdio buffers a second time.
-        if (limits.null_stdin) {
-            int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-            if (null >= 0) move_fd(null, STDIN_FILENO);
-        }
-        move_fd(o[1], STDOUT_FILENO);
-        move_fd(e[1], STDERR_FILENO);
-        execl("/bin/sh", "sh", "-c", command, (char *)nullptr);
-        _exit(1);
     }
     close_all({o[1], e[1]});
     struct pollfd p[2] = {{o[0], POLLIN, 0}, {e[0], POLLIN, 0}};
@@ -99,10 +180,6 @@ int run_shell(const char *command, const RunLimits &limits, RunResult *r) {
     }
     for (auto &q : p)
         if (q.fd >= 0) close(q.fd);
-    int status;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return 0;
-    }
-    r->status = status;
+    r->status = wait_child(pid);
     return 0;
 }

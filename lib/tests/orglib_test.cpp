@@ -185,3 +185,183 @@ TEST(Run, StatusWhenSigchldIgnored) {
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_EQ(WEXITSTATUS(r.status), 3);
 }
+
+// What a process inherits, as the program itself reads it from
+// /proc/self/status (a shell would not do: it sets its own mask and
+// SIGCHLD first). On standard output.
+static const char *STATE[] = {"grep", "-E", "^(SigBlk|SigIgn|Umask):", "/proc/self/status",
+                              nullptr};
+
+static unsigned long long status_bits(const std::string &text, const char *name) {
+    size_t at = text.find(std::string(name) + ":\t");
+    if (at == std::string::npos) return 0;
+    return strtoull(text.c_str() + at + strlen(name) + 2, nullptr, 16);
+}
+
+static bool has_bit(const std::string &text, const char *name, int sig) {
+    return (status_bits(text, name) >> (sig - 1)) & 1;
+}
+
+// What a process changed for itself (a blocked signal, an ignored one, its
+// umask) reaches the child only where StartHow does not name it; the
+// caller's own state is as it was afterwards. SIGCHLD ignored by the caller
+// is at its default in a program run and waited for.
+TEST(Start, ChildGetsOursUnlessNamed) {
+    SigchldIgnored ignored;
+    sigset_t usr1, before;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &usr1, &before);
+    struct sigaction ign = {}, old_pipe;
+    ign.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ign, &old_pipe);
+    mode_t old_umask = umask(077);
+
+    StartHow plain, clean;
+    clean.unblock_all = true;
+    clean.default_signals = {SIGPIPE};
+    clean.umask = 022;
+    struct {
+        const StartHow *how;
+        bool usr1_blocked, pipe_ignored;
+        const char *umask;
+    } rows[] = {{&plain, true, true, "Umask:\t0077"}, {&clean, false, false, "Umask:\t0022"}};
+    std::string got[2];
+    int st[2];
+    for (int i = 0; i < 2; i++) {
+        testing::internal::CaptureStdout();
+        st[i] = run_program("/bin/grep", STATE, *rows[i].how);
+        got[i] = testing::internal::GetCapturedStdout();
+    }
+
+    EXPECT_EQ(umask(old_umask), 077);
+    struct sigaction pipe_now;
+    sigaction(SIGPIPE, &old_pipe, &pipe_now);
+    EXPECT_EQ(pipe_now.sa_handler, SIG_IGN);
+    sigset_t now;
+    sigprocmask(SIG_SETMASK, &before, &now);
+    EXPECT_TRUE(sigismember(&now, SIGUSR1));
+    EXPECT_EQ(ignored.restore(), SIG_IGN);
+
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(st[i], 0);
+        EXPECT_EQ(has_bit(got[i], "SigBlk", SIGUSR1), rows[i].usr1_blocked) << got[i];
+        EXPECT_EQ(has_bit(got[i], "SigIgn", SIGPIPE), rows[i].pipe_ignored) << got[i];
+        EXPECT_FALSE(has_bit(got[i], "SigIgn", SIGCHLD)) << got[i];
+        EXPECT_NE(got[i].find(rows[i].umask), std::string::npos) << got[i];
+    }
+}
+
+class StartTest : public TempDirTest {};
+
+// The wait status as it comes, a program found through PATH, and a program
+// that cannot be run: status 1 and the line exec_failed names.
+TEST_F(StartTest, RunProgramStatusAndExecFailure) {
+    put_file("tool", "#!/bin/sh\nexit 6\n", 0700);
+    std::string saved = getenv("PATH");
+    setenv("PATH", (dir + ":/usr/bin:/bin").c_str(), 1);
+    msg_name("prog");
+    StartHow found, missing;
+    found.search_path = true;
+    missing.search_path = true;
+    missing.exec_failed = "execvp";
+    const char *tool[] = {"tool", nullptr};
+    const char *none[] = {"no-such-tool", nullptr};
+    testing::internal::CaptureStderr();
+    int st_found = run_program("tool", tool, found);
+    int st_missing = run_program("no-such-tool", none, missing);
+    int st_quiet = run_program("/no/such/file", none, StartHow());
+    std::string said = testing::internal::GetCapturedStderr();
+    setenv("PATH", saved.c_str(), 1);
+    msg_name(nullptr);
+    struct {
+        int st, code;
+    } rows[] = {{st_found, 6}, {st_missing, 1}, {st_quiet, 1}};
+    for (auto &r : rows) {
+        ASSERT_TRUE(WIFEXITED(r.st)) << r.st;
+        EXPECT_EQ(WEXITSTATUS(r.st), r.code);
+    }
+    EXPECT_EQ(said, "prog: execvp: No such file or directory\n");
+    EXPECT_EQ(run_shell_waited("kill -TERM $$"), SIGTERM);
+}
+
+// Points our standard output at path while fn runs.
+template <class Fn> static void stdout_to(const std::string &path, Fn fn) {
+    fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    fn();
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+}
+
+// Waits up to 10 s for the file at path to hold want; gives what it holds.
+static std::string wait_for_text(const std::string &path, const char *want) {
+    std::string got;
+    for (int i = 0; i < 1000; i++) {
+        read_file(path.c_str(), got);
+        if (got.find(want) != std::string::npos) break;
+        usleep(10000);
+    }
+    return got;
+}
+
+// A detached program is no child of ours: once start_detached has returned
+// we have none left while the program still runs (cat waits for a writer
+// of its fifo, which we open only afterwards). It has SIGCHLD as we have
+// it.
+TEST_F(StartTest, DetachedIsNotOurChild) {
+    std::string fifo = dir + "/fifo", out = dir + "/out", state = dir + "/state";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const char *cat[] = {"cat", fifo.c_str(), nullptr};
+    int r = -1;
+    stdout_to(out, [&] { r = start_detached("/bin/cat", cat, StartHow()); });
+    ASSERT_EQ(r, 0);
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+    int w = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(w, 0);
+    EXPECT_EQ(write_all(w, "went\n", 5), 0);
+    close(w);
+    EXPECT_EQ(wait_for_text(out, "went\n"), "went\n");
+
+    SigchldIgnored ignored;
+    stdout_to(state, [&] { r = start_detached("/bin/grep", STATE, StartHow()); });
+    EXPECT_EQ(ignored.restore(), SIG_IGN);
+    ASSERT_EQ(r, 0);
+    std::string got = wait_for_text(state, "SigIgn");
+    EXPECT_TRUE(has_bit(got, "SigIgn", SIGCHLD)) << got;
+}
+
+static void ignore_usr1(int) {}
+
+// Each break of the wait makes the file the child waits for.
+static void mark_break(void *path) {
+    close(open((const char *)path, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+}
+
+// A signal breaks the wait: the caller hears of it and the wait goes on to
+// the status. A child collected already gives -1 with ECHILD.
+TEST_F(StartTest, WaitChildGoesOnAfterSignals) {
+    struct sigaction sa = {}, old;
+    sa.sa_handler = ignore_usr1; // no SA_RESTART: waitpid ends with EINTR
+    sigaction(SIGUSR1, &sa, &old);
+    // signals until one came while we waited (status 5), for 10 s at most (7)
+    std::string ack = dir + "/ack";
+    std::string loop = "for i in $(seq 200); do [ -e '" + ack +
+                       "' ] && exit 5; kill -USR1 $PPID; sleep 0.05; done; exit 7";
+    const char *argv[] = {"sh", "-c", loop.c_str(), nullptr};
+    pid_t pid = start_program("/bin/sh", argv, StartHow());
+    ASSERT_GT(pid, 0);
+    int st = wait_child(pid, mark_break, (void *)ack.c_str());
+    sigaction(SIGUSR1, &old, nullptr);
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 5);
+    errno = 0;
+    EXPECT_EQ(wait_child(pid), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
