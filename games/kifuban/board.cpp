@@ -9,12 +9,12 @@
 
 // The last-move marker; there is one board, so one marker for the program.
 static struct {
-    int x = -1, y = -1, kind = -5;
+    int x = -1, y = -1, kind = MARK_LAST;
     unsigned char drawn = 0;
 } marker;
 
 Board::Board(GoWindow *w, int cw, int lh)
-    : size(19), spacing(8), half_spacing(4), origin_x(0), origin_y(0), ko_x(-5), ko_y(-1),
+    : size(19), spacing(8), half_spacing(4), origin_x(0), origin_y(0), ko_x(KO_NONE), ko_y(-1),
       char_width(cw), line_height(lh), quiet(0), coords_shown(1), window(w) {
     memset(star, 0, sizeof star);
     memset(stone, 0, sizeof stone);
@@ -45,7 +45,7 @@ void Board::init(int n, int ox, int oy, int sp, int coords) {
     else if (n == 9)
         for (auto &p : stars9) star[p[0]][p[1]] = 1;
     set_geometry(ox, oy, sp, coords);
-    ko_x = -5;
+    ko_x = KO_NONE;
     ko_y = -1;
     quiet = 0;
 }
@@ -228,6 +228,23 @@ int Board::lone_with_one_liberty(int x, int y) {
     return empty == 1;
 }
 
+// The point that a ko move's result forbids: the neighbour of (x, y) named
+// by its capture bit (a ko takes one stone, so the result has one). Returns
+// 0, leaving *kx and *ky, when the result holds no ko.
+static int ko_point(int x, int y, int result, int *kx, int *ky) {
+    static const struct {
+        int bit, dx, dy;
+    } sides[] = {{CAPT_LEFT, -1, 0}, {CAPT_RIGHT, 1, 0}, {CAPT_UP, 0, -1}, {CAPT_DOWN, 0, 1}};
+    if (!(result & MOVE_KO)) return 0;
+    for (auto &s : sides)
+        if (result & s.bit) {
+            *kx = x + s.dx;
+            *ky = y + s.dy;
+            return 1;
+        }
+    return 0;
+}
+
 int Board::play(int x, int y, int c, int *prisoners, int q) {
     quiet = (unsigned char)q;
     if (stone[x][y]) return 0;
@@ -235,7 +252,7 @@ int Board::play(int x, int y, int c, int *prisoners, int q) {
     int old_ko_x = ko_x, old_ko_y = ko_y;
     stone[x][y] = 1;
     colour[x][y] = (unsigned char)c;
-    ko_x = -5;
+    ko_x = KO_NONE;
     clear_planes(1);
     static const int bits[4] = {CAPT_LEFT, CAPT_RIGHT, CAPT_UP, CAPT_DOWN};
     int result = MOVE_PLACED, captured = 0;
@@ -257,17 +274,10 @@ int Board::play(int x, int y, int c, int *prisoners, int q) {
     }
     if (!quiet) draw_stone(x, y, c);
     if (captured == 1 && lone_with_one_liberty(x, y)) {
-        if (result & CAPT_LEFT)
-            ko_x = x - 1, ko_y = y;
-        else if (result & CAPT_RIGHT)
-            ko_x = x + 1, ko_y = y;
-        else if (result & CAPT_UP)
-            ko_x = x, ko_y = y - 1;
-        else
-            ko_x = x, ko_y = y + 1;
         result |= MOVE_KO;
+        ko_point(x, y, result, &ko_x, &ko_y);
     }
-    mark(x, y, ko_x, quiet);
+    mark(x, y, ko_x == KO_NONE ? MARK_LAST : ko_x, quiet);
     *prisoners += captured;
     return result + MOVE_COUNT_UNIT * captured;
 }
@@ -298,17 +308,8 @@ int Board::restore_region(int x, int y, int c) {
 
 int Board::take_back(int x, int y, int result, int *prisoners, int q) {
     quiet = (unsigned char)q;
-    ko_x = -5;
-    if (result & MOVE_KO) {
-        if (result & CAPT_UP)
-            ko_x = x, ko_y = y - 1;
-        else if (result & CAPT_DOWN)
-            ko_x = x, ko_y = y + 1;
-        else if (result & CAPT_LEFT)
-            ko_x = x - 1, ko_y = y;
-        else if (result & CAPT_RIGHT)
-            ko_x = x + 1, ko_y = y;
-    }
+    ko_x = KO_NONE;
+    ko_point(x, y, result, &ko_x, &ko_y);
     if (x < 0 || y < 0) return 0;
     if (!on_board(x, y) || !stone[x][y]) {
         msg_error("not occupied!?");
@@ -326,7 +327,7 @@ int Board::take_back(int x, int y, int result, int *prisoners, int q) {
 }
 
 void Board::mark(int x, int y, int kind, int q) {
-    if (kind == MARK_BLACK_PASS || kind == MARK_WHITE_PASS) ko_x = -5;
+    if (kind == MARK_BLACK_PASS || kind == MARK_WHITE_PASS) ko_x = KO_NONE;
     if (kind != MARK_AGAIN) {
         bool pass = marker.kind == MARK_BLACK_PASS || marker.kind == MARK_WHITE_PASS;
         if (!pass) {
@@ -398,17 +399,10 @@ void Board::set_stones(const int *xs, const int *ys, int count, int c, int q) {
 }
 
 void Board::set_ko_from(int x, int y, int result) {
-    ko_x = -5;
+    ko_x = KO_NONE;
     ko_y = -1;
-    if (x < 0 || y < 0 || result == 64 || !(result & MOVE_KO)) return;
-    if (result & CAPT_LEFT)
-        ko_x = x - 1, ko_y = y;
-    else if (result & CAPT_RIGHT)
-        ko_x = x + 1, ko_y = y;
-    else if (result & CAPT_UP)
-        ko_x = x, ko_y = y - 1;
-    else if (result & CAPT_DOWN)
-        ko_x = x, ko_y = y + 1;
+    // A pass (RESULT_PASS) has no ko bit.
+    if (x >= 0 && y >= 0) ko_point(x, y, result, &ko_x, &ko_y);
 }
 
 int Board::occupied(int x, int y) const {

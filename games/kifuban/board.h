@@ -16,6 +16,9 @@ enum {
     MOVE_COUNT_UNIT = 128 // result / 128 = stones captured
 };
 
+// ko_x when no point is forbidden by ko.
+enum { KO_NONE = -5 };
+
 // Marker kinds for mark(); 0..18 is the ko square (its column).
 enum {
     MARK_INSERT = -8,
@@ -37,7 +40,7 @@ class Board {
     int spacing;
     int half_spacing;
     int origin_x, origin_y;
-    int ko_x, ko_y; // ko_x == -5: no ko
+    int ko_x, ko_y; // ko_x == KO_NONE: no ko
     int char_width;
     int line_height;
     unsigned char quiet;

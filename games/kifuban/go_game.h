@@ -52,7 +52,7 @@ class GoGame {
     void setup_tap(int x, int y);
     void game_tap(int x, int y);
     void board_tap(int x, int y);
-    // Returns 1 when the move (or pass, what == 64) was taken, 0 when refused.
+    // Returns 1 when the move (or pass, what == RESULT_PASS) was taken, 0 when refused.
     int play_move(int x, int y, int what);
     void go_to_move(int x, int y);
     void press_button(int code);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "board.h"
+#include "game_node.h"
 #include "go_window.h"
 #include "gtp_client.h"
 
@@ -105,7 +106,7 @@ void run_game(unsigned seed, int n, int length, Stats &st) {
             if (!played) {
                 b.mark(0, 0, turn == 0 ? MARK_BLACK_PASS : MARK_WHITE_PASS, 1);
                 g.cmd(std::string("play ") + name[turn] + " pass");
-                hist.push_back({-1, -1, turn, 64});
+                hist.push_back({-1, -1, turn, RESULT_PASS});
             }
             st.moves++;
             turn = 1 - turn;
@@ -185,7 +186,62 @@ TEST(Rules, EdgeCases) {
     EXPECT_EQ(wp, 1);
     // Any other accepted move clears it.
     EXPECT_NE(b.play(8, 8, 0, &bp, 1), 0);
-    EXPECT_EQ(b.ko_x, -5);
+    EXPECT_EQ(b.ko_x, KO_NONE);
+}
+
+// A ko taken on each side of the capturing stone: playing it, stepping back
+// to it and taking the capture back all name the taken stone's point.
+TEST(Rules, KoOnEverySide) {
+    static const struct {
+        int dx, dy, bit;
+    } sides[] = {{-1, 0, CAPT_LEFT}, {1, 0, CAPT_RIGHT}, {0, -1, CAPT_UP}, {0, 1, CAPT_DOWN}};
+    static const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    GoWindow win;
+    Board b(&win, 5, 7);
+    for (auto &s : sides) {
+        SCOPED_TRACE(s.bit);
+        b.init(9, 0, 0, 8, 1);
+        int bp = 0, wp = 0;
+        const int px = 4, py = 4, qx = px + s.dx, qy = py + s.dy;
+        // Black at q, walled in by white but for p; black on p's other sides.
+        ASSERT_NE(b.play(qx, qy, 0, &bp, 1), 0);
+        for (auto &v : nb) {
+            if (qx + v[0] != px || qy + v[1] != py) {
+                ASSERT_NE(b.play(qx + v[0], qy + v[1], 1, &wp, 1), 0);
+            }
+            if (px + v[0] != qx || py + v[1] != qy) {
+                ASSERT_NE(b.play(px + v[0], py + v[1], 0, &bp, 1), 0);
+            }
+        }
+        int r = b.play(px, py, 1, &wp, 1);
+        EXPECT_EQ(r & (CAPT_UP | CAPT_DOWN | CAPT_LEFT | CAPT_RIGHT | MOVE_KO), s.bit | MOVE_KO);
+        EXPECT_EQ(b.ko_x, qx);
+        EXPECT_EQ(b.ko_y, qy);
+        EXPECT_EQ(b.play(qx, qy, 0, &bp, 1), 0);
+        // Elsewhere and back: the ko of the move shown is in force again.
+        int r2 = b.play(8, 8, 0, &bp, 1);
+        ASSERT_NE(r2, 0);
+        EXPECT_EQ(b.ko_x, KO_NONE);
+        EXPECT_EQ(b.take_back(8, 8, r2, &bp, 1), 1);
+        b.set_ko_from(px, py, r);
+        EXPECT_EQ(b.ko_x, qx);
+        EXPECT_EQ(b.ko_y, qy);
+        EXPECT_EQ(b.play(qx, qy, 0, &bp, 1), 0);
+        // Taking the capture back puts the stone on the ko point again.
+        EXPECT_EQ(b.take_back(px, py, r, &wp, 1), 1);
+        EXPECT_EQ(b.ko_x, qx);
+        EXPECT_EQ(b.ko_y, qy);
+        EXPECT_TRUE(b.stone[qx][qy] && b.colour[qx][qy] == 0);
+        EXPECT_EQ(wp, 0);
+    }
+    // A result without the ko bit, or with it and no capture, names no point.
+    int none = 0;
+    for (int r : {MOVE_PLACED | CAPT_DOWN | MOVE_COUNT_UNIT, MOVE_PLACED | MOVE_KO, +RESULT_PASS}) {
+        b.set_ko_from(4, 4, r);
+        EXPECT_EQ(b.ko_x, KO_NONE) << r;
+        EXPECT_EQ(b.take_back(-1, -1, r, &none, 1), 0);
+        EXPECT_EQ(b.ko_x, KO_NONE) << r;
+    }
 }
 
 TEST(Rules, StarPointsAndSizes) {
