@@ -56,8 +56,11 @@ typedef int (*soloexec_arg_callback)(int argc, char **argv, void *data);
  * The started child gets the caller's signal mask and dispositions, as a
  * plain fork and exec would give.  A hand-over to an instance that is young
  * (under 5 seconds) and does not catch SIGUSR1 yet waits until it does or
- * is no longer young; then the signal is sent: a program that handles
- * SIGUSR1 itself gets it, one that never catches it is ended by it.
+ * is no longer young.  A program that handles SIGUSR1 (through
+ * soloexec_callback() or a handler of its own) then gets the signal.  One
+ * that does not catch it takes no command lines and is never ended by a
+ * hand-over: it is sent nothing, no arg file is written, nothing new
+ * starts, a message says so and the result is -1 with errno ENOTSUP.
  * The child is not waited for once it runs (callers ignore SIGCHLD or reap
  * it).  A child that cannot write its pid file writes a message and exits
  * with 1, and the result is -1; one that cannot exec writes a message and
@@ -69,8 +72,9 @@ int rerun_or_run(char **argv);
  * it does not.  Returns the instance's pid; 0 when argv[1] is NULL and
  * another launcher holds the lock; -1 when no live instance exists (errno
  * from opening the pid file; or a stale pid file was deleted: ENOENT or
- * EACCES from /proc/<pid>/exe, ESRCH when the pid runs another program) or
- * a step failed. */
+ * EACCES from /proc/<pid>/exe, ESRCH when the pid runs another program),
+ * when the instance takes no command lines (ENOTSUP, as for rerun_or_run;
+ * it keeps running) or a step failed. */
 int rerun(char **argv);
 
 /* Registers callback and data for this process (replacing an earlier

@@ -13,7 +13,8 @@
  * register has SIGUSR1 at its default action until it does: a hand-over
  * right after the start waits (a few seconds at most) until the young
  * instance catches the signal, and is then sent.  A program that never
- * catches it gets it all the same: its default action ends the program. */
+ * catches it would be ended by the signal, and what its user had not saved
+ * with it: it is sent nothing, and the hand-over fails. */
 #include "soloexec_internal.h"
 
 #include <errno.h>
@@ -186,6 +187,21 @@ int rearg_process(pid_t pid, char *const *argv) {
         return HANDOVER_FAILED;
     }
 
+    /* An instance on its way to its handler is waited for; one that will
+     * not catch the signal gets nothing, not even an arg file.  The
+     * caller itself cannot change while it waits, so it is taken as it
+     * is. */
+    bool self = pid == getpid();
+    Receiver state = self ? receiver_state(pid) : settled_state(pid);
+    if (state == STARTING) state = NEVER;
+    if (state != RECEIVES) {
+        if (kill(pid, 0) < 0 && errno == ESRCH) return HANDOVER_GONE;
+        say("soloexec: rearg_process: %s runs (pid %d) and takes no command lines\n", argv[0],
+            (int)pid);
+        errno = ENOTSUP;
+        return HANDOVER_FAILED;
+    }
+
     int fd = open_own_file(path, O_WRONLY | O_CREAT, &refused);
     if (fd < 0) {
         if (refused)
@@ -194,26 +210,25 @@ int rearg_process(pid_t pid, char *const *argv) {
             say("soloexec: rearg_process fopen %s: %s.\n", path, strerror(errno));
         return HANDOVER_FAILED;
     }
-    /* An instance on its way to its handler is waited for, and the block
-     * before ours must have been read first. */
-    Receiver state = pid == getpid() ? NEVER : settled_state(pid);
-    if (state == RECEIVES) wait_read(fd, pid, path);
+    /* The block before ours must have been read first. */
+    if (!self) wait_read(fd, pid, path);
     if (replace_content(fd, block, (size_t)len) < 0) {
         say("soloexec: rearg_process fwrite %s: %s.\n", path, strerror(errno));
         close(fd);
         return HANDOVER_FAILED;
     }
-    /* Marked unread only for an instance that catches the signal; the
-     * mark keeps the file's other mode bits.  The access time goes first,
-     * so that a marked file is never taken for read. */
-    if (state == RECEIVES) {
+    /* Marked unread for another process only, since the caller never waits
+     * for itself; the mark keeps the file's other mode bits.
+     * The access time goes first, so that a marked file is never taken for
+     * read. */
+    if (!self) {
         const struct timespec times[2] = {{0, 0}, {0, UTIME_OMIT}};
         futimens(fd, times);
     }
     struct stat st;
     if (fstat(fd, &st) == 0) {
         mode_t mode = st.st_mode & 07777;
-        mode = state == RECEIVES ? mode | S_IXUSR : mode & ~S_IXUSR;
+        mode = self ? mode & ~S_IXUSR : mode | S_IXUSR;
         if (mode != (st.st_mode & 07777)) fchmod(fd, mode);
     }
     close(fd);

@@ -72,15 +72,17 @@ int split_block(char *buf, size_t len, char **argv);
 enum HandoverResult {
     HANDED_OVER = 0,
     /* Nothing was handed over: the block is too big, the arg file refused
-     * or not written, or the pid may not be signalled. */
+     * or not written, the pid may not be signalled, or the instance does
+     * not catch SIGUSR1 (errno ENOTSUP; it keeps running). */
     HANDOVER_FAILED = -1,
     /* The signal could not be delivered: the instance is gone. */
     HANDOVER_GONE = -2,
 };
 /* Writes argv's block to the arg file and sends SIGUSR1 to pid.  First it
  * waits while pid is young and does not catch SIGUSR1 yet (until it is
- * STARTUP_MS old), and, for one that catches it, until the block before
- * was read (at most ACK_WAIT_MS), so no hand-over overwrites one not yet
+ * STARTUP_MS old); one that then does not catch it gets neither file nor
+ * signal.  For one that catches it, it waits until the block before was
+ * read (at most ACK_WAIT_MS), so no hand-over overwrites one not yet
  * read. */
 int rearg_process(pid_t pid, char *const *argv);
 

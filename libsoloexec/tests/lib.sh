@@ -52,6 +52,17 @@ start_sleeper() {
     fail "sleep $sleeper did not start"
 }
 
+# instances NAME: how many processes run a program file named NAME.  A start
+# through the library is waited for until its exec, so a launcher that has
+# returned has left any instance it started here to be counted.
+instances() {
+  local exe n=0
+  for exe in /proc/[0-9]*/exe; do
+    [ "$(basename "$(readlink "$exe" 2>/dev/null)")" = "$1" ] && n=$((n + 1))
+  done
+  echo "$n"
+}
+
 lines() { cat "$SOLOEXEC_PROBE_LOG" 2>/dev/null | grep -c "^$1"; }
 has_lines() { [ "$(lines "$1")" -ge "$2" ]; }
 # wait_lines PREFIX N: the log has at least N lines starting with PREFIX.

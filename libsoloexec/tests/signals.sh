@@ -1,6 +1,6 @@
 # Programs that do not register: one with a SIGUSR1 handler of its own gets
 # every hand-over, also one that comes before it catches the signal; one
-# that never catches it is ended by a hand-over, as by a plain kill.
+# that never catches it gets none and runs on.
 # Usage: signals.sh PROBE
 source "$(dirname "$0")/lib.sh"
 PROBE=$1
@@ -43,13 +43,47 @@ expect "$(grep ^call "$T/log" | tail -n 3 | sed 's/.*depth=1 //')" "[$F] [--slee
 send rerun "$F" --quit
 wait_until 5 test ! -e "/proc/$pid/exe" || fail "finch did not quit"
 
-# A program that never catches SIGUSR1: the hand-over succeeds and ends it.
+# A program that never catches SIGUSR1 takes no command lines: after the
+# wait for the young instance, every hand-over fails with a message, sends
+# nothing, writes no arg file, starts nothing, and the program runs on.
 cp "$(command -v sleep)" "$T/nap"
 send rerun_or_run "$T/nap" 60
 nap=$out
 expect "$(basename "$(readlink "/proc/$nap/exe")")" nap "nap started"
-send rerun "$T/nap" x
-expect "$out" "$nap" "hand-over to a program that never registers"
-expect "$(cat "$T/err")" "" "hand-over to nap stderr"
-wait_until 5 test ! -e "/proc/$nap/exe" && ok "the hand-over ended nap" || fail "nap still runs"
+refused_text="soloexec: rearg_process: $T/nap runs (pid $nap) and takes no command lines"
+# untouched: nap runs, and no SIGUSR1 waits for it (kill() marks it pending
+# at once; delivered, it would have ended nap and its exe link with it).
+untouched() {
+  [ "$(basename "$(readlink "/proc/$nap/exe")")" = nap ] || return 1
+  local pending
+  pending=$(sed -n 's/^\(Shd\|Sig\)Pnd:\t//p' "/proc/$nap/status" | tr '\n' ' ')
+  for mask in $pending; do (((0x$mask >> 9) & 1)) && return 1; done
+  return 0
+}
+begin=$(date +%s%N)
+send rerun "$T/nap" young
+waited=$((($(date +%s%N) - begin) / 1000000))
+expect "$out" "-1 Operation not supported" "hand-over to a young nap"
+expect_text "$T/err" "$refused_text
+"
+[ "$waited" -ge 4000 ] && ok "the hand-over waited for the young nap (${waited} ms)" ||
+  fail "the hand-over to a young nap came after ${waited} ms"
+while read -r op words; do
+  # shellcheck disable=SC2086
+  send "$op" "$T/nap" $words
+  expect "$out" "-1 Operation not supported" "$op [$words] to nap"
+  expect_text "$T/err" "$refused_text
+"
+  check "$op [$words] left nap running, unsignalled" untouched
+done <<'CASES'
+rerun x
+rerun
+rerun_or_run x y
+rerun_or_run
+CASES
+check "no arg file for nap" test ! -e /tmp/nap.arg
+expect_text /tmp/nap.pid "$nap
+"
+expect "$(instances nap)" 1 "nap instances after the refused hand-overs"
+kill "$nap"
 finish

@@ -1,5 +1,6 @@
 # soloexec end to end: usage and error exits with their exact messages, a
-# start, a hand-over to the running instance, --rerun, the lock.
+# start, a hand-over to the running instance, --rerun, the lock, and a
+# program that takes no command lines.
 # Usage: tool.sh SOLOEXEC PROBE
 source "$(dirname "$0")/../../../libsoloexec/tests/lib.sh"
 TOOL=$1
@@ -145,6 +146,25 @@ for w in x y; do
 done
 tool --rerun "$T/finch" --quit
 wait_until 5 test ! -e "/proc/$finch/exe" || fail "finch did not quit"
+
+# A program that never catches SIGUSR1 takes no command lines: the tool
+# says so and fails, and the program runs on (the first hand-over waits
+# while it is young).
+cp "$(command -v sleep)" "$T/nap"
+tool "$T/nap" 60
+expect "$rc" 0 "start of a program without a SIGUSR1 handler"
+nap=$(cat /tmp/nap.pid)
+for args in "$T/nap x" "--rerun $T/nap" "$T/nap"; do
+  # shellcheck disable=SC2086
+  tool $args
+  expect "$rc" 1 "soloexec $args to a program that takes no command lines"
+  expect_text "$T/err" "soloexec: rearg_process: $T/nap runs (pid $nap) and takes no command lines
+soloexec: $T/nap: Operation not supported
+"
+done
+expect "$(basename "$(readlink "/proc/$nap/exe")")" nap "nap runs on"
+check "no arg file for nap" test ! -e /tmp/nap.arg
+kill "$nap"
 
 # A started script and the programs it runs have the tool's own signal
 # mask: here none blocked.
