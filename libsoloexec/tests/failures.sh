@@ -28,7 +28,7 @@ send rerun_or_run "$T/$long"
 expect "$out" "-1 File name too long" "a pid file that cannot be made"
 expect_text "$T/err" "soloexec: rerun_or_run open /tmp/$long.pid: File name too long
 "
-sleep 0.2
+expect "$(instances "$long")" 0 "the program runs without its pid file"
 expect "$(lines start)" 0 "the program started without its pid file"
 
 # A write of the arg file that falls short (file size limit 0, SIGXFSZ
@@ -45,15 +45,18 @@ wait_lines call 1
 expect_text "$T/short" "soloexec: rearg_process fwrite /tmp/lark.arg: File too large.
 -1 File too large
 "
-sleep 0.2
-expect "$(lines call)" 1 "a hand-over whose block was not written reached the callback"
+# Callbacks come in order: one for the short write would come before this.
+send rerun "$L" after-short
+wait_lines call 2
+expect "$(grep ^call "$T/log" | sed 's/.*depth=1 //')" "[$L]
+[$L] [after-short]" "a hand-over whose block was not written reached the callback"
 
 # A program registering under a path that does not exist: no callback.
 (exec -a "$T/gone" "$PROBE" 2>"$T/reg.err")
 expect "$?" 2 "soloexec_callback failed"
 expect_text "$T/reg.err" "soloexec: soloexec_callback lstat $T/gone: No such file or directory
 "
-expect "$(lines call)" 1 "a failed registration called the callback"
+expect "$(lines call)" 2 "a failed registration called the callback"
 
 # A program started by name through PATH, as a shell starts it from another
 # folder: it registers under that name and gets its own arguments.

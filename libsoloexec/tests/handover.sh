@@ -90,9 +90,16 @@ expect "$out" "-1 Argument list too long" "4097 bytes refused"
 expect_text "$T/err" "soloexec: rearg_process: /tmp/lark.arg: 4097 bytes, at most 4096
 "
 cmp -s "$T/arg.before" /tmp/lark.arg || fail "a refused block changed the arg file"
-sleep 0.3
-expect "$(lines start)" 1 "no second instance"
-expect "$(lines call)" 13 "no callback for refused blocks"
+expect "$(instances lark)" 1 "no second instance"
+expect_text /tmp/lark.pid "$pid
+"
+# Callbacks come in order: one for a refused block would come before this.
+send rerun "$L" after-refused
+wait_lines call 14
+expect "$(grep ^call "$T/log" | tail -n 2 | sed 's/.*depth=1 \[[^]]*\] //; s/^\(\[b\{8\}\).*/\1/')" \
+  "[bbbbbbbb
+[after-refused]" "no callback for refused blocks"
+expect "$(lines start)" 1 "one start line"
 
 # rerun of a program that never ran gives -1 with the pid file's errno.
 cp "$PROBE" "$T/wren"

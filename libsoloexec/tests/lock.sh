@@ -26,7 +26,9 @@ done
 
 SOLOEXEC_PROBE_SEND=rerun_or_run "$PROBE" "$L" a >"$T/waiting.out" 2>&1 &
 waiting=$!
-sleep 0.5
+# The kernel lists a blocked flock as "-> FLOCK ... <pid> ..." in /proc/locks.
+wait_until 5 "grep -q '^[0-9]*: -> FLOCK  *ADVISORY  *WRITE $waiting ' /proc/locks" ||
+  fail "a start with arguments did not wait for the lock: $(cat /proc/locks)"
 kill -0 $waiting 2>/dev/null || fail "a start with arguments did not wait for the lock"
 expect "$(lines call)" 1 "no hand-over while the lock is held"
 

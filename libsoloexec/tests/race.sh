@@ -42,9 +42,12 @@ each_once() {
 # registers, so hand-overs arrive while it starts up.
 export SOLOEXEC_PROBE_DELAY_MS=50
 launch_all rerun_or_run 1 40
-wait_lines call 40
-sleep 0.3
-expect "$(lines start)" 1 "instances started by 40 launchers"
+expect "$(instances lark)" 1 "instances started by 40 launchers"
+# Callbacks come in order: every call of the 40 comes before this one's.
+send rerun "$L" end40
+wait_lines call 41
+expect "$(last call | sed 's/.* //')" "[end40]" "the last call after 40 launchers"
+expect "$(lines start)" 1 "start lines of 40 launchers"
 pid=$(cat /tmp/lark.pid)
 expect "$(results 1 40)" "$pid" "every launcher gives the instance's pid"
 expect_text "$T/race.err" ""
@@ -52,12 +55,14 @@ each_once 1 40
 
 # 20 more at once, to the instance that runs.
 launch_all rerun 41 60
-wait_lines call 60
-sleep 0.3
+send rerun "$L" end60
+wait_lines call 62
+expect "$(last call | sed 's/.* //')" "[end60]" "the last call after 20 more launchers"
 expect "$(results 41 60)" "$pid" "20 hand-overs at once"
-expect "$(lines call)" 60 "calls for 60 command lines"
+expect "$(lines call)" 62 "calls for 60 command lines and two marks"
 each_once 41 60
-expect "$(lines start)" 1 "instances after 60 command lines"
+expect "$(instances lark)" 1 "instances after 60 command lines"
+expect "$(lines start)" 1 "start lines after 60 command lines"
 send rerun "$L" --quit
 wait_until 5 test ! -e "/proc/$pid/exe" || fail "instance did not quit"
 

@@ -116,13 +116,13 @@ for i in $(seq 40); do
   sleep 0.01
 done
 wait_lines call 21
-sleep 0.2
-expect "$(lines call)" 21 "hand-overs kept while the loop was busy"
-expect "$(grep -c '\[flood\]$' "$T/log")" 17 "queued hand-overs"
-grep -Eq '^soloexec: soloexec_signal_handler: [0-9]+ hand-overs dropped$' "$T/inst.err" ||
-  fail "no message for dropped hand-overs: $(tail -n 1 "$T/inst.err")"
+# Callbacks come in order: one more for the flood would come before this.
 send rerun "$L" after
 wait_lines call 22
 expect "$(last call)" "call pid=$pid argc=2 usr1=free depth=1 [$L] [after]" "queue after overflow"
+expect "$(lines call)" 22 "hand-overs kept while the loop was busy, and the one after"
+expect "$(grep -c '\[flood\]$' "$T/log")" 17 "queued hand-overs"
+grep -Eq '^soloexec: soloexec_signal_handler: [0-9]+ hand-overs dropped$' "$T/inst.err" ||
+  fail "no message for dropped hand-overs: $(tail -n 1 "$T/inst.err")"
 kill "$pid"
 finish
