@@ -220,7 +220,9 @@ int asyncsocket::take_line(char *out, int size) {
             count -= n;
             received[count] = 0;
             result = n;
-        } else if (size > 0 && find_text(received, "\n", count)) {
+        } else if (size > 0 && memchr(received, '\n', count)) {
+            // A NUL is a byte of its line like any other: only a newline
+            // ends it, so a stray NUL cannot split a reply in two.
             int i = 0, o = 0;
             while (i < count && received[i] != '\n' && received[i] != '\r' && o < size - 1)
                 out[o++] = received[i++];
@@ -237,6 +239,7 @@ int asyncsocket::take_line(char *out, int size) {
             take('\r');
             if (!newline) take('\n');
             out[o] = 0;
+            line_length = o;
             memmove(received, received + i, count - i);
             count -= i;
             received[count] = 0;

@@ -11,8 +11,7 @@
 void micro_sleep(long us);
 
 // The first place within the first n bytes of buffer where text begins, or
-// NULL. Each NUL byte it passes over as a possible start becomes a newline,
-// so received NULs cannot end a line early.
+// NULL. Each NUL byte it passes over as a possible start becomes a newline.
 char *find_text(char *buffer, const char *text, int n);
 
 // A growable byte buffer. The data has room for capacity + 1 bytes after
@@ -74,6 +73,9 @@ class asyncsocket {
     int accepted = 0;
     // The peer ended its side of the connection.
     bool peer_closed = false;
+    // Bytes of the last line handed out, its line end and any NULs in it
+    // counted.
+    int line_length = 0;
 
     // no_idle_check 0 turns the idle rule of read_line on.
     explicit asyncsocket(int no_idle_check);
@@ -87,7 +89,8 @@ class asyncsocket {
     int connect_to(const char *host, int port);
     // Waits up to seconds + microseconds for one line, and meanwhile sends
     // queued output. extra > 0 is one more descriptor to wait on. Returns
-    // one of the AS_ codes; a line is NUL-ended in out (size bytes).
+    // one of the AS_ codes; a line is NUL-ended in out (size bytes), and
+    // line_length says how long it is (a NUL received is kept in it).
     int read_line(char *out, int size, int seconds, int microseconds, int extra);
     // Hands out one held line (receiving up to 256 bytes first).
     int take_line(char *out, int size);

@@ -2,7 +2,6 @@
 #include "smtp.h"
 
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include "asyncsocket.h"
@@ -97,8 +96,8 @@ static long long now_ms() {
 }
 
 // The reply's text after its code and the character behind it.
-static std::string reply_text(const char *line) {
-    std::string text = strlen(line) > 4 ? line + 4 : line;
+static std::string reply_text(const std::string &line) {
+    std::string text = line.size() > 4 ? line.substr(4) : line;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
 }
@@ -127,7 +126,7 @@ SmtpAction smtp_step(SmtpExchange *x, const std::string &reply) {
     if (!reply_fits(x->state, reply)) {
         // An error reply ends the exchange politely; its text is what the
         // user is shown.
-        x->kept = reply_text(reply.c_str());
+        x->kept = reply_text(reply);
         a.send = "QUIT\r\n";
         a.trace = "SENDQUIT\r\n";
         x->state = SMTP_QUIT;
@@ -222,10 +221,11 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
             sent = conn.sent_total;
             since = now_ms();
         }
+        std::string reply = r == AS_LINE ? std::string(line, conn.line_length) : "";
         if (r == AS_LINE) printf("[smtp] %s\n", line);
         // A line "ddd-text" continues a reply; its last line decides.
         SmtpAction a;
-        if (r == AS_LINE && !(strlen(line) >= 4 && line[3] == '-')) a = smtp_step(&x, line);
+        if (r == AS_LINE && !(reply.size() >= 4 && reply[3] == '-')) a = smtp_step(&x, reply);
         if (a.send.empty() && !a.close) {
             // No reply yet, or a line the exchange passes over (a further
             // greeting). After QUIT nothing more is needed from the server.

@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // ---- asyncbuffer
 
 TEST(AsyncBuffer, Growth) {
@@ -83,14 +85,15 @@ struct Client {
         int r = AS_NOTHING;
         for (int i = 0; i < 50 && r == AS_NOTHING; i++)
             r = s.read_line(out.data(), size, 0, 100000, 0);
-        *text = out.data();
+        text->assign(out.data(), r == AS_LINE ? s.line_length : 0);
         return r;
     }
 };
 
 TEST(AsyncSocket, LinesOnePerCall) {
     Smtp_Peer peer({{send_("250 one\r\n250 two\r\n"), sleep_(200), send_("250 thr"), sleep_(200),
-                     send_("ee\r\n" + std::string(25, 'x') + "\r\n"), drain_()}});
+                     send_("ee\r\n" + std::string(25, 'x') + "\r\n"),
+                     send_("250 a\0b\r\n\0\r\n"s), drain_()}});
     Client c;
     std::string text;
     ASSERT_EQ(c.line(&text), AS_LINE);
@@ -107,6 +110,11 @@ TEST(AsyncSocket, LinesOnePerCall) {
     EXPECT_EQ(text, std::string(10, 'x'));
     ASSERT_EQ(c.line(&text, 11), AS_LINE);
     EXPECT_EQ(text, "xxxxx\r\n");
+    // A NUL is a byte of its line; only the newline ends it.
+    ASSERT_EQ(c.line(&text), AS_LINE);
+    EXPECT_EQ(text, "250 a\0b\r\n"s);
+    ASSERT_EQ(c.line(&text), AS_LINE);
+    EXPECT_EQ(text, "\0\r\n"s);
     c.s.close_socket();
     EXPECT_EQ(c.line(&text), AS_CLOSED);
 }
@@ -306,6 +314,15 @@ TEST_F(SmtpTest, Dialogues) {
          -1,
          "Unspecified connection error to localhost\n",
          std::vector<std::string>(accepted.begin(), accepted.end() - 1)},
+        // A NUL inside a reply is one of its bytes, not the end of a line.
+        {"a NUL in the greeting and in a reply",
+         {send_("220 hi\0there\r\n"s), line_(), send_("250 hello\r\n"), line_(),
+          send_("250 ok\r\n"), line_(), send_("250 ok\r\n"), line_(),
+          send_("354 go\0on\r\n"s), data_(), send_("250 queued\r\n"), line_(),
+          close_()},
+         0,
+         "",
+         accepted},
         {"silent server", {sleep_(5500)}, -1, "Connection to localhost timed out", {}},
         // A reply is whole within the waits however it comes.
         {"greeting a byte at a time",
