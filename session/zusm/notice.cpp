@@ -1,9 +1,16 @@
-/* notice.cpp - the 100x18 launch notice. */
+/* notice.cpp - the 100x18 launch notice.
+ *
+ * The program a tap launches maps or raises its window right after the
+ * notice appears, so the notice watches the stacking of the screen's
+ * windows while it shows and goes back on top whenever another window
+ * comes over it. */
 #include "notice.h"
+#include "x_clients.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 #include <orglib/fl_text.h>
 
 namespace {
@@ -13,6 +20,20 @@ Fl_Box *notice_box;
 
 void hide_notice(void *) {
     notice->hide();
+}
+
+// A window mapped or restacked under the root while the notice shows: the
+// notice goes back on top.  Its own raise comes back here once, on top.
+int keep_on_top(void *event, void *) {
+    const XEvent *e = static_cast<const XEvent *>(event);
+    if ((e->type != MapNotify && e->type != ConfigureNotify) || !notice || !notice->shown() ||
+        !notice->visible())
+        return 0;
+    Window root = RootWindow(fl_display, fl_screen);
+    if (e->xany.window != root) return 0;
+    Window w = fl_xid(notice);
+    if (!on_top(fl_display, root, w)) raise_window(fl_display, w);
+    return 0;
 }
 
 void build_notice(void) {
@@ -29,6 +50,13 @@ void build_notice(void) {
     notice_box->labelcolor(FL_WHITE);
     notice->end();
     Fl_Group::current(current);
+
+    fl_open_display();
+    Window root = RootWindow(fl_display, fl_screen);
+    XWindowAttributes attr;
+    long mask = XGetWindowAttributes(fl_display, root, &attr) ? attr.your_event_mask : 0;
+    XSelectInput(fl_display, root, mask | SubstructureNotifyMask);
+    Fl::add_system_handler(keep_on_top, nullptr);
 }
 
 } // namespace
@@ -39,5 +67,8 @@ void show_notice(const char *text) {
     notice_box->redraw();
     notice->show();
     Fl::flush();
+    // A window that came over a notice still showing: it is raised anew.
+    if (!on_top(fl_display, RootWindow(fl_display, fl_screen), fl_xid(notice)))
+        raise_window(fl_display, fl_xid(notice));
     Fl::add_timeout(3.0, hide_notice);
 }

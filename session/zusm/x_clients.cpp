@@ -10,6 +10,35 @@ int trap_error(Display *, XErrorEvent *) {
     return 0;
 }
 
+// X errors of the queries in its lifetime are dropped: windows may vanish
+// between two requests.
+struct ErrorTrap {
+    Display *dpy;
+    XErrorHandler old;
+    explicit ErrorTrap(Display *d) : dpy(d) {
+        XSync(dpy, False);
+        old = XSetErrorHandler(trap_error);
+    }
+    ~ErrorTrap() {
+        // Errors of the queries arrive before the old handler is back.
+        XSync(dpy, False);
+        XSetErrorHandler(old);
+    }
+};
+
+// The child of root that holds w; 0 when a query fails.
+Window top_level_of(Display *dpy, Window root, Window w) {
+    for (;;) {
+        Window root_ret, parent, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy, w, &root_ret, &parent, &children, &n)) return 0;
+        if (children) XFree(children);
+        if (parent == root) return w;
+        if (!parent) return 0;
+        w = parent;
+    }
+}
+
 bool wm_state_allows(Display *dpy, Window w, Atom wm_state) {
     Atom type = None;
     int format = 0;
@@ -78,8 +107,7 @@ Window find_client(Display *dpy, Window w, Atom wm_state) {
 
 int list_clients(Display *dpy, Window root, int max, std::vector<XClient> &out) {
     out.clear();
-    XSync(dpy, False);
-    XErrorHandler old = XSetErrorHandler(trap_error);
+    ErrorTrap trap(dpy);
     Window root_ret, parent, *children = nullptr;
     unsigned int n = 0;
     int result = -1;
@@ -93,13 +121,28 @@ int list_clients(Display *dpy, Window root, int max, std::vector<XClient> &out) 
         result = (int)out.size();
     }
     if (children) XFree(children);
-    // Errors of the search arrive before the old handler is back.
-    XSync(dpy, False);
-    XSetErrorHandler(old);
     return result;
 }
 
 void raise_window(Display *dpy, Window w) {
     XRaiseWindow(dpy, w);
     XFlush(dpy);
+}
+
+bool on_top(Display *dpy, Window root, Window w) {
+    ErrorTrap trap(dpy);
+    Window top = top_level_of(dpy, root, w);
+    Window root_ret, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!top || !XQueryTree(dpy, root, &root_ret, &parent, &children, &n)) return false;
+    // The children come bottom first.
+    Window highest = 0;
+    for (unsigned int i = n; i-- > 0 && !highest;) {
+        XWindowAttributes attr;
+        if (XGetWindowAttributes(dpy, children[i], &attr) && attr.map_state == IsViewable &&
+            !attr.override_redirect)
+            highest = children[i];
+    }
+    if (children) XFree(children);
+    return highest == top;
 }

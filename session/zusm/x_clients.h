@@ -33,4 +33,9 @@ int list_clients(Display *dpy, Window root, int max, std::vector<XClient> &out);
 /* Raises w on the display. */
 void raise_window(Display *dpy, Window w);
 
+/* True when w, or the child of root that holds it (a window manager's
+ * frame), is the highest viewable child of root, override-redirect windows
+ * (menus) left out.  False when a query fails (X errors trapped). */
+bool on_top(Display *dpy, Window root, Window w);
+
 #endif

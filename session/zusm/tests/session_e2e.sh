@@ -107,11 +107,12 @@ done
 # The stand-in gives the device's work area back once evilwm is up.
 wait_until 10 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "evilwm not up"
 wait_until 10 'xprop -root _NET_WORKAREA | grep -q "= 0, 0, 160, 213$"' || fail "work area: $(xprop -root _NET_WORKAREA)"
-sleep 0.3
+wait_until 5 'xwininfo -id "$bar" | grep -q IsViewable' || fail "the bar is not viewable"
 
 # --- a bar tap starts the program once: pid file, /proc/<pid>/exe, bell, notice
 bell() { xset q | sed -n 's/.*bell pitch: *\([0-9]*\) *bell duration: *\([0-9]*\).*/\1 \2/p'; }
 [ "$(bell)" = "400 100" ] || fail "bell before the first tap: $(bell)"
+tapped=$(date +%s%N)
 tap $TO
 wait_until 5 'test -s /tmp/solo_probe.pid' || fail "no /tmp/solo_probe.pid"
 pid=$(cat /tmp/solo_probe.pid)
@@ -130,25 +131,59 @@ eval "$(xdotool getwindowgeometry --shell "$(notice | head -1)")"
 windows_named() { xdotool search --onlyvisible --name "^$1\$" | wc -l; }
 wait_until 2 'test "$(windows_named "\.to-do")" = 1' || fail "no .to-do window"
 
-# --- a second tap hands over to the same instance
+# notice_over NAME: the notice lies above the window named NAME (xwininfo's
+# tree lists the root's children top first, each followed by what it holds).
+notice_over() {
+  local id order
+  id=$(notice | head -1)
+  [ -n "$id" ] || return 1
+  order=$(xwininfo -root -tree | grep -oE "^ *($(printf '0x%x' "$id") |0x[0-9a-f]+ \"$1\")" |
+    sed 's/^ *//; s/ .*//' | head -1)
+  [ "$order" = "$(printf '0x%x' "$id")" ]
+}
+# notice_pixels: the black pixels, then the light grey to white ones (the
+# text's, smoothed), of the screen where the notice is.
+notice_pixels() {
+  import -window root -crop 100x18+30+136 +repage -depth 8 txt:- 2>/dev/null |
+    grep -o '#[0-9A-F]\{6\}' >/tmp/notice.txt
+  echo "$(grep -c '#000000' /tmp/notice.txt) $(grep -c '^#\([89A-F][0-9A-F]\)\{3\}$' /tmp/notice.txt)"
+}
+# notice_held SINCE NAME: the notice is over NAME's window, and stays there
+# until 2.5 s after SINCE (date +%s%N) with "To Do" drawn in white on black.
+notice_held() {
+  local since=$1 name=$2 lost=
+  wait_until 3 "notice_over '$name'" || { fail "the notice is under $name"; return; }
+  while [ $(($(date +%s%N) - since)) -lt 2500000000 ]; do
+    notice_over "$name" || lost=1
+    sleep 0.1
+  done
+  [ -z "$lost" ] && ok "the notice stayed over $name" || fail "$name came over the notice"
+  read -r black light <<<"$(notice_pixels)"
+  [ "$black" -ge 1200 ] && [ "$light" -ge 30 ] && ok "the notice shows its text on screen" ||
+    fail "notice pixels: $black black, $light light"
+}
+notice_held "$tapped" '\.to-do'
+no_notice() { [ -z "$(notice)" ]; }
+wait_until 4 'no_notice' || fail "notice still shown"
+
+# --- a second tap hands over to the same instance, which raises its window
+tapped=$(date +%s%N)
 tap $TO
 wait_until 5 'test "$(wc -l </tmp/probe.log)" -ge 2'
 [ "$(sed -n 2p /tmp/probe.log)" = "$pid argc=1 /tmp/home/.wmx/.to-do" ] && ok "second tap handed over" \
   || fail "probe log after second tap: $(cat /tmp/probe.log)"
 [ "$(cat /tmp/solo_probe.pid)" = "$pid" ] && kill -0 "$pid" || fail "solo_probe pid changed"
-sleep 0.3
+notice_held "$tapped" '\.to-do'
 n=$(windows_named '\.to-do')
 [ "$n" = 1 ] && ok "one .to-do window" || fail "$n .to-do windows"
-no_notice() { [ -z "$(notice)" ]; }
 wait_until 4 'no_notice' && ok "notice hidden after 3 s" || fail "notice still shown"
 
 # --- a second client for the Window submenu, on top of the first
 tap $CO
 wait_until 5 'test "$(windows_named "\.contacts")" = 1' || fail "no .contacts window"
-sleep 0.5
 # xwininfo lists the root's children top first.
 on_top() { xwininfo -root -tree | grep -oE '"\.(to-do|contacts)"' | head -1 | tr -d '".'; }
-[ "$(on_top)" = contacts ] || fail "contacts not on top before the raise"
+wait_until 5 '[ "$(on_top)" = contacts ]' || fail "contacts not on top before the raise"
 
 # --- Escape and a close request leave the bar (and the session) alone
 xdotool windowfocus "$bar" key Escape

@@ -1,13 +1,15 @@
 /* solo_probe.cpp - a test program that takes hand-overs the way the organiser's
- * applications do: every argument callback is logged to $SOLO_PROBE_LOG as
- * "<pid> argc=<n> <argv...>", and the first one shows a window named after
- * the program.
+ * applications do: every argument callback shows (maps or raises) a window
+ * named after the program, over most of the screen, and is then logged to
+ * $SOLO_PROBE_LOG as "<pid> argc=<n> <argv...>" once the X server has the
+ * request.
  *
  * When its program name equals $SOLO_PROBE_OWN it takes them as a program
  * without the library may: a SIGUSR1 handler of its own wakes the loop,
  * which reads /tmp/<name>.arg itself. */
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,16 @@ static int wake[2];
 static const char *own_name;
 
 static int on_arguments(int argc, char **argv, void *) {
+    if (!window) {
+        const char *name = strrchr(argv[0], '/');
+        // Over the launch notice, as the organiser's windows are.
+        window = new Fl_Window(10, 10, 140, 200);
+        window->copy_label(name ? name + 1 : argv[0]);
+        window->end();
+    }
+    window->show();
+    Fl::flush();
+    XSync(fl_display, False);
     if (const char *log = getenv("SOLO_PROBE_LOG")) {
         if (FILE *f = fopen(log, "a")) {
             fprintf(f, "%d argc=%d", (int)getpid(), argc);
@@ -30,13 +42,6 @@ static int on_arguments(int argc, char **argv, void *) {
             fprintf(f, "\n");
             fclose(f);
         }
-    }
-    if (!window) {
-        const char *name = strrchr(argv[0], '/');
-        window = new Fl_Window(10, 10, 120, 80);
-        window->copy_label(name ? name + 1 : argv[0]);
-        window->end();
-        window->show();
     }
     return 0;
 }
