@@ -1,8 +1,8 @@
 // receive.cpp - fetchmail's configuration, the child and the BSMTP import.
 #include "receive.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -13,7 +13,6 @@
 #include <orglib/run.h>
 
 #include "folders.h"
-#include "lines.h"
 
 std::string fetchmailrc_path() {
     return home_path(".fetchmailrc");
@@ -110,10 +109,18 @@ static std::string separator_name() {
     return "nobody";
 }
 
+// A line of text outside a message that holds nothing but blanks.
+static bool blank(const std::string &line) {
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
 int import_bsmtp() {
-    std::string path = tmpmail_path();
-    FILE *f = fopen(path.c_str(), "r");
-    if (!f) return 1;
+    std::string path = tmpmail_path(), bsmtp;
+    if (read_file(path.c_str(), bsmtp) < 0) {
+        if (errno == ENOENT) return 1;
+        error_opening(path);
+        return -1;
+    }
     std::string text, from_line;
     {
         char date[80];
@@ -123,41 +130,74 @@ int import_bsmtp() {
         strftime(date, sizeof date, "%a %b %d %H:%M:%S %Y", &tm);
         from_line = "From " + separator_name() + " " + date + "\n";
     }
-    LineReader r(f);
-    enum { OUTSIDE, ENVELOPE, DATA } state = OUTSIDE;
-    while (r.next()) {
+    auto add = [&text](const std::string &line) {
+        if (line.compare(0, 5, "From ") == 0) text += '>';
+        text += line;
+        text += '\n';
+    };
+    // LOOSE: text that stands outside any envelope. It is mail all the
+    // same (a server or a hand-made file may give it so) and becomes a
+    // message of its own, as it stands.
+    enum { OUTSIDE, ENVELOPE, DATA, LOOSE } state = OUTSIDE;
+    size_t at = 0, size = bsmtp.size();
+    while (at < size) {
+        // A line ends at LF, CR LF or a CR alone: files that passed
+        // through an old Mac gateway have CRs only.
+        size_t end = bsmtp.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = size;
+        std::string line = bsmtp.substr(at, end - at);
+        at = end + 1;
+        if (end < size && bsmtp[end] == '\r' && at < size && bsmtp[at] == '\n') at++;
+
+        bool envelope = line.compare(0, 9, "MAIL FROM") == 0;
+        bool end_line = line == ".";
         switch (state) {
+        case LOOSE:
+            if (!envelope) {
+                if (end_line) {
+                    text += '\n';
+                    state = OUTSIDE;
+                } else {
+                    add(line);
+                }
+                break;
+            }
+            text += '\n';
+            state = OUTSIDE;
+            [[fallthrough]];
         case OUTSIDE:
-            if (r.begins("MAIL FROM")) {
+            if (envelope) {
                 text += from_line;
                 state = ENVELOPE;
+            } else if (!end_line && !blank(line)) {
+                text += from_line;
+                add(line);
+                state = LOOSE;
             }
             break;
         case ENVELOPE:
             // Any number of recipients stand before DATA.
-            if (r.begins("DATA")) state = DATA;
-            break;
-        case DATA: {
-            if (strcmp(r.line, ".\r\n") == 0 || strcmp(r.line, ".\n") == 0 ||
-                strcmp(r.line, ".") == 0) {
+            if (line.compare(0, 7, "RCPT TO") == 0) break;
+            if (line.compare(0, 4, "DATA") == 0) {
+                state = DATA;
+                break;
+            }
+            // An envelope without DATA: the text begins here.
+            state = DATA;
+            [[fallthrough]];
+        case DATA:
+            if (end_line) {
                 text += '\n';
                 state = OUTSIDE;
                 break;
             }
-            std::string line(r.line, r.len);
-            if (!line.empty() && line.back() == '\n') line.pop_back();
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (!line.empty() && line[0] == '.') line.erase(0, 1); // dot-stuffing
-            if (line.compare(0, 5, "From ") == 0) text += '>';
-            text += line;
-            text += '\n';
+            if (line[0] == '.') line.erase(0, 1); // dot-stuffing
+            add(line);
             break;
         }
-        }
     }
-    fclose(f);
     // A message cut off without its end line is kept, and closed.
-    if (state == DATA) text += '\n';
+    if (state == DATA || state == LOOSE) text += '\n';
     if (append_to_folder("Inbox", text) < 0) {
         error_opening(folder_path("Inbox"));
         return -1;

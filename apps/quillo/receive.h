@@ -44,9 +44,12 @@ std::string fetchmail_status(const FetchOutput &output);
 // Appends the messages of ~/.tmpmail to the Inbox: a separator line
 // "From <LOGNAME> <date>" each, the envelope skipped up to DATA, the text
 // up to the line ".", dot-stuffing undone, "From " lines escaped with '>',
-// an empty line after each. Returns 0 with ~/.tmpmail removed and the
-// Inbox index rebuilt; 1 when there is no ~/.tmpmail; -1 when the Inbox
-// could not be written (it is as before and ~/.tmpmail is kept).
+// an empty line after each. Lines may end in LF, CR LF or CR alone. Text
+// outside any envelope (blank lines aside) becomes a message of its own,
+// as it stands. Returns 0 with ~/.tmpmail removed and the Inbox index
+// rebuilt; 1 when there is no ~/.tmpmail; -1 when ~/.tmpmail could not be
+// read or the Inbox could not be written (it is as before and ~/.tmpmail
+// is kept).
 int import_bsmtp();
 
 // One whole retrieval for config: a ~/.tmpmail left by an earlier failed

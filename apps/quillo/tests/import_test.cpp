@@ -48,6 +48,25 @@ TEST_F(ImportTest, Table) {
         {"missing end line keeps the message",
          "MAIL FROM:<a@x>\r\nRCPT TO:<b@y>\r\nDATA\r\nSubject: cut\n\npart",
          "From ann DATE\nSubject: cut\n\npart\n\n"},
+        {"CR line ends only",
+         "MAIL FROM:<a@x>\rRCPT TO:<b@y>\rDATA\rSubject: s\r\rFrom me\r..x\r.\r",
+         "From ann DATE\nSubject: s\n\n>From me\n.x\n\n"},
+        {"LF, CR LF and CR mixed",
+         "MAIL FROM:<a@x>\nRCPT TO:<b@y>\r\nDATA\rSubject: s\n\r\nb1\rb2\n\n\r.\r\n",
+         "From ann DATE\nSubject: s\n\nb1\nb2\n\n\n\n"},
+        {"text without an envelope is a message of its own",
+         "Subject: loose\n\nFrom the top\n..as it stands\n",
+         "From ann DATE\nSubject: loose\n\n>From the top\n..as it stands\n\n"},
+        {"text before, between and after envelopes; blank lines outside are none",
+         "\r\n  \nbefore\n.\r\n"
+         "MAIL FROM:<a@x>\r\nRCPT TO:<b@y>\r\nDATA\r\nSubject: 1\n\nb1\n.\r\n"
+         "between\n"
+         "MAIL FROM:<c@x>\r\nRCPT TO:<b@y>\r\nDATA\r\nSubject: 2\n\nb2\n.\r\n\n\t\nafter",
+         "From ann DATE\nbefore\n\nFrom ann DATE\nSubject: 1\n\nb1\n\nFrom ann DATE\nbetween\n\n"
+         "From ann DATE\nSubject: 2\n\nb2\n\nFrom ann DATE\nafter\n\n"},
+        {"an envelope without DATA",
+         "MAIL FROM:<a@x>\r\nRCPT TO:<b@y>\r\nSubject: s\n\nb\n.\r\n",
+         "From ann DATE\nSubject: s\n\nb\n\n"},
         {"empty file", "", ""},
     };
     for (const ImportCase &c : cases) {
@@ -94,6 +113,16 @@ TEST_F(ImportTest, UnwritableInboxKeepsTheFile) {
     EXPECT_EQ(import_bsmtp(), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nError opening " + mail("Inbox") + "\n");
     EXPECT_EQ(get(tmpmail()), bsmtp);
+}
+
+TEST_F(ImportTest, UnreadableFileIsKept) {
+    ASSERT_EQ(mkdir(tmpmail().c_str(), 0700), 0);
+    put(mail("Inbox"), "");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(import_bsmtp(), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nError opening " + tmpmail() + "\n");
+    EXPECT_EQ(access(tmpmail().c_str(), F_OK), 0);
+    EXPECT_EQ(get(mail("Inbox")), "");
 }
 
 TEST_F(ImportTest, SeparatorName) {
