@@ -15,13 +15,28 @@ status_hook receive_status = nullptr;
 // byte-string id); beam objects carry it as a 4-byte value.
 static const uint8_t HDR_CREATOR_ID = 0xCF;
 
+// name cut to MAX_STORED_NAME bytes with tag put before its extension (the
+// text from its last '.', unless that is its first character), which is
+// kept whole unless it leaves no room for the stem: a handler goes by it.
+static std::string fit_name(const std::string &name, const std::string &tag) {
+    size_t dot = name.rfind('.');
+    if (dot == 0 || dot == std::string::npos) dot = name.size();
+    std::string stem = name.substr(0, dot), ext = name.substr(dot);
+    if (ext.size() + tag.size() >= MAX_STORED_NAME) stem = name, ext = "";
+    return stem.substr(0, MAX_STORED_NAME - ext.size() - tag.size()) + tag + ext;
+}
+
 std::string stored_name(const std::string &name) {
     size_t slash = name.rfind('/');
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-    base = base.substr(0, std::min(base.size(), MAX_STORED_NAME));
+    if (base.size() > MAX_STORED_NAME) base = fit_name(base, "");
     if (base.empty() || base == "." || base == ".." || base.find('/') != std::string::npos)
         return "";
     return base;
+}
+
+std::string numbered_name(const std::string &name, unsigned n) {
+    return fit_name(name, "-" + std::to_string(n));
 }
 
 // A header's bytes; OpenOBEX hands an empty header's value as NULL.

@@ -50,12 +50,13 @@ void receive_event(obex_t *handle, obex_object_t *object, int mode, int event, i
                    int response);
 
 // The base name under which name is stored: the text after its last '/',
-// at most MAX_STORED_NAME bytes. "" when that is "", "." or "..", which are
-// refused.
+// at most MAX_STORED_NAME bytes; a longer one loses the end of its stem,
+// not its extension (the text from its last '.', unless that is its first
+// character), which its handler goes by. "" when that is "", "." or "..",
+// which are refused.
 std::string stored_name(const std::string &name);
 
-// name with a number put before its extension (the text from its last
-// '.', unless that is its first character): "card.vcf" and 2 give
+// name with a number put before its extension: "card.vcf" and 2 give
 // "card-2.vcf". The stem is cut so that the result has at most
 // MAX_STORED_NAME bytes.
 std::string numbered_name(const std::string &name, unsigned n);

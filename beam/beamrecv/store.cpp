@@ -52,15 +52,6 @@ int fail_removing(int fd, const std::string &path) {
 
 } // namespace
 
-std::string numbered_name(const std::string &name, unsigned n) {
-    size_t dot = name.rfind('.');
-    if (dot == 0 || dot == std::string::npos) dot = name.size();
-    std::string stem = name.substr(0, dot), ext = name.substr(dot);
-    std::string number = "-" + std::to_string(n);
-    if (ext.size() + number.size() >= MAX_STORED_NAME) stem = name, ext = "";
-    return stem.substr(0, MAX_STORED_NAME - ext.size() - number.size()) + number + ext;
-}
-
 std::string save_body(const std::string &name, const void *data, size_t length) {
     for (unsigned n = 0; n <= MAX_NUMBER; n++) {
         std::string base = n ? numbered_name(name, n) : name;

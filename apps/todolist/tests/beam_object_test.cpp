@@ -52,6 +52,7 @@ TEST(BeamObject, UnicodeNames) {
         {S("\0a\0b", 4), "ab"},            // or the end
         {S("\0a\0", 3), "a"},              // an odd byte is dropped
         {S("\x01\x41\0\xe9", 4), "A\xe9"}, // low bytes only
+        {S("\0n\x01\0\0.\0v", 8), "n"},   // a zero low byte ends the text
         {"", ""},
     };
     for (const auto &r : rows)

@@ -188,12 +188,23 @@ check "another user's file is kept, and a taken number skipped" \
 check "... and the handler gets the name stored" \
   eval 'wait_for_line /tmp/handlers.log "vcf /tmp/notes-2.vcf" && grep -qx "default_handle /tmp/zusm-1.pid" /tmp/handlers.log'
 
-# a Name cut by a zero unit: stored, and dispatched, by the name before it
-: >/tmp/handlers.log
-out=$(push nul_name)
-served
-check "a Name with a zero unit: /tmp/nulmid, handed on as it is stored" \
-  eval 'grep -q "^FN:Test" /tmp/nulmid && wait_for_line /tmp/handlers.log "default_handle /tmp/nulmid" && ! grep -q "^vcf" /tmp/handlers.log'
+# names the server shortens: each object is stored, and handed on, under
+# the one name it was stored under
+long=$(printf 'K%.0s' {1..300})
+shortened=(
+  "a zero unit|nul_name|nulmid|default_handle"
+  "U+0100, whose low byte is 0|name=nulmid$(printf '\xc4\x80').vcf|nulmid|default_handle"
+  "300 characters|name=$long.vcs|${long:0:246}.vcs|vcs"
+)
+for row in "${shortened[@]}"; do
+  IFS='|' read -r what how stored handler <<<"$row"
+  : >/tmp/handlers.log
+  rm -f "/tmp/$stored"
+  out=$(push "$how")
+  served
+  check "a Name with $what: stored as /tmp/${stored:0:12}..., handed to $handler so" \
+    eval 'grep -q "^FN:Test" "/tmp/$stored" && wait_for_line /tmp/handlers.log "$handler /tmp/$stored" && [ "$(wc -l </tmp/handlers.log)" -le 2 ]'
+done
 
 # the window, while a peer is connected, and SIGUSR2 ending that connection
 mapped() { xwininfo -root -tree 2>/dev/null | grep -q ' 140x50+'; }

@@ -19,7 +19,22 @@ TEST(Receive, StoredNames) {
         {".hidden", ".hidden"},
     };
     for (const auto &r : rows) EXPECT_EQ(stored_name(r.name), r.stored) << r.name;
-    EXPECT_EQ(stored_name(std::string(300, 'n')), std::string(MAX_STORED_NAME, 'n'));
+    // a long name is cut in its stem, so the handler still sees its extension
+    const std::string n300(300, 'n');
+    const struct {
+        std::string name, stored;
+    } long_rows[] = {
+        {n300, n300.substr(0, MAX_STORED_NAME)},
+        {n300 + ".vcs", n300.substr(0, MAX_STORED_NAME - 4) + ".vcs"},
+        {"dir/" + n300 + ".tar.gz", n300.substr(0, MAX_STORED_NAME - 3) + ".gz"},
+        {"." + n300, ("." + n300).substr(0, MAX_STORED_NAME)},   // no extension
+        {"a." + n300, ("a." + n300).substr(0, MAX_STORED_NAME)}, // no room for a stem
+        {n300.substr(0, MAX_STORED_NAME - 4) + ".vcs", n300.substr(0, MAX_STORED_NAME - 4) + ".vcs"},
+    };
+    for (const auto &r : long_rows) {
+        EXPECT_EQ(stored_name(r.name), r.stored) << r.name.size();
+        EXPECT_EQ(stored_name(r.stored), r.stored); // stored names stay as they are
+    }
 }
 
 // The names an object gets when its own is taken.

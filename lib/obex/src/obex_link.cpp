@@ -284,7 +284,7 @@ int obex_unicode_name(const char *name, uint8_t *out, size_t size) {
 std::string obex_unicode_text(const uint8_t *data, size_t len) {
     std::string s;
     for (size_t i = 0; i + 1 < len; i += 2) {
-        if (data[i] == 0 && data[i + 1] == 0) break;
+        if (data[i + 1] == 0) break; // a zero byte ends 8-bit text
         s += (char)data[i + 1];
     }
     return s;

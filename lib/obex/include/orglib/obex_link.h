@@ -79,5 +79,7 @@ int obex_unicode_name(const char *name, uint8_t *out, size_t size);
 
 // The 8-bit text of an OBEX Unicode header: the low byte of each unit, up
 // to the zero unit or the end of the len bytes (an odd last byte is
-// dropped).
+// dropped). A unit whose low byte is 0 (U+0100) ends it too, as that byte
+// would end the text anywhere it goes: the stored file's name, the
+// extension its handler is chosen by and the lines printed all agree.
 std::string obex_unicode_text(const uint8_t *data, size_t len);
