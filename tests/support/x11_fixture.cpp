@@ -71,7 +71,9 @@ static bool pump_until(bool (*done)(void *), void *arg) {
 
 bool xdo_click(Fl_Window *win, int x, int y, bool (*done)(void *), void *arg) {
     char cmd[128];
-    snprintf(cmd, sizeof cmd, "xdotool mousemove --sync %d %d click 1", win->x() + x, win->y() + y);
+    // no --sync: it waits for a move that never comes when the pointer is
+    // already there, and XTest handles the move and the click in order
+    snprintf(cmd, sizeof cmd, "xdotool mousemove %d %d click 1", win->x() + x, win->y() + y);
     Fl::flush();
     if (system(cmd) != 0) return false;
     return pump_until(done, arg);
