@@ -5,7 +5,6 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Menu_Item.H>
-#include <FL/Fl_Pack.H>
 #include <harbel/list_browser.h>
 #include <harbel/pager.h>
 #include <orglib/fl_dialog.h>

@@ -3,7 +3,6 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Pack.H>
 #include <orglib/i18n.h>
 #include <zivu/bar.h>
 #include <zivu/zivu.h>

@@ -8,7 +8,6 @@
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/Fl_Output.H>
-#include <FL/Fl_Pack.H>
 #include <harbel/beam.h>
 #include <harbel/paged_group.h>
 #include <harbel/pager.h>

@@ -4,7 +4,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Menu_Button.H>
-#include <FL/Fl_Pack.H>
 #include <harbel/about.h>
 #include <harbel/beam.h>
 #include <harbel/pager.h>

@@ -6,11 +6,10 @@
 //   win->client_area()->color(FL_WHITE);
 //   ... widgets sized to client_area()->w() x client_area()->h() ...
 //   win->client_area()->end();          // current group: the window
-//   Zivu_Bar* bar = new Zivu_Bar(160, 16);
-//   bar->setting(0);
-//   ... an Fl_Pack (0, 0, 160, 16) of 16-pixel-high buttons ...
-//   bar->end();                         // current group: the window
-//   win->attach_bar(bar, 1);            // current group: none
+//   Zivu_Bar* bar = zivu_bar_begin();   // the bar and its pack (zivu/bar.h)
+//   zivu_bar_button("Done", cb_done, data);
+//   ... more bar buttons, menus, spaces, the pager ...
+//   zivu_bar_end(win, bar);             // attach_bar(bar, 1); current: none
 //   win->show();
 #ifndef ZIVU_WINDOW_H
 #define ZIVU_WINDOW_H

@@ -3,6 +3,7 @@
 #ifndef ZIVU_ZIVU_H
 #define ZIVU_ZIVU_H
 
+#include "zivu/bar.h"
 #include "zivu/calendar.h"
 #include "zivu/date.h"
 #include "zivu/window.h"
