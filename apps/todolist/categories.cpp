@@ -106,7 +106,8 @@ int set_category(int id, const std::string &name) {
 }
 
 int delete_category(int id) {
-    DB *db = open_store_for_writing();
+    // The entry and the moved items are written all or none, in a copy.
+    DB *db = open_store_copy_for_writing();
     if (!db) return -1;
     std::vector<CategoryEntry> list;
     if (read_entries(db, &list) < 0) {
@@ -135,7 +136,7 @@ int delete_category(int id) {
             if (v.size >= 2 && !(rv.flags & RECORD_DELETED) && !live[rv.category])
                 keys.push_back(key);
         });
-        // A damaged file gets no item moves: writing into it could lose more.
+        // A damaged file is left as it is: writing into it could lose more.
         if (rc < 0) keys.clear();
     }
     for (int32_t key : keys) {
@@ -150,7 +151,10 @@ int delete_category(int id) {
             break;
         }
     }
-    if (close_store_after_write(db) < 0) rc = -1;
+    if (rc < 0)
+        close_store(db);
+    else if (close_store_after_write(db) < 0)
+        rc = -1;
     notify_change_listeners();
     return rc;
 }

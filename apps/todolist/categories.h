@@ -33,8 +33,10 @@ int set_category(int id, const std::string &name);
 
 // Marks the entry of id deleted and moves every live item whose category
 // has no live entry (those of id, and any strays) to 0, marked modified.
-// Then calls the change listeners. Returns 0, or -1 after an alert when the
-// file could not be opened, read or written.
+// Then calls the change listeners. The entry and the moves are written all
+// or none (a process killed at any moment leaves the file as it was before
+// or after). Returns 0, or -1 after an alert when the file could not be
+// opened, read or written (nothing is written then).
 int delete_category(int id);
 
 // The name of the live entry of id; empty when there is none (also for 0,

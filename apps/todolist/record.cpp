@@ -14,6 +14,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include <orglib/files.h>
 #include <orglib/paths.h>
 
 #include "alert.h"
@@ -34,12 +35,23 @@ std::string data_file_path() {
 // handle is closed: exclusive for a writer, shared for a reader. The lock
 // sits on a descriptor of our own, opened before dbopen reads a byte, and
 // the handle's table below finds it again at close.
+//
+// DB 1 keeps changed pages in memory and writes them out as it likes, so
+// a process killed during many puts leaves a hash table half written. A
+// write of many records therefore goes to a copy of the file, made under
+// the lock, and the copy replaces the file in one rename. A process that
+// waited for the lock on the file that was replaced finds another file
+// under the name and starts again with that one.
 namespace {
 struct OpenStore {
     DB *db;
     int lock_fd;
     long header_keys; // the record count of the file's header, -1 unknown
     long bucket_size; // the page size of the file's header, -1 unknown
+    bool copy;        // db is a copy that replaces the file at commit_store
+    ReplaceFile rf;   // the copy's temporary file
+    uid_t uid;        // the file's owner and group, for the copy
+    gid_t gid;
 };
 std::vector<OpenStore> open_stores;
 } // namespace
@@ -62,15 +74,41 @@ static bool read_header(int fd, long *bucket_size, long *keys) {
     return true;
 }
 
-// Opens the data file for reading or writing under its lock. Returns the
-// handle, or NULL with errno set: ENOENT for a missing or empty file (a
-// writer killed while creating the file leaves it empty; a reader takes
-// that as no file), STORE_NOT_REGULAR for anything but a regular file (a
-// FIFO would block every open), else dbopen's error.
-static DB *open_store(bool write) {
+// Copies the size bytes of from into to. Returns 0 or -1 with errno.
+static int copy_bytes(int from, int to, off_t size) {
+    char buf[65536];
+    for (off_t at = 0; at < size;) {
+        ssize_t n = pread(from, buf, sizeof buf, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO; // cut while locked: not ours to read on
+            return -1;
+        }
+        if (write_all(to, buf, (size_t)n) < 0) return -1;
+        at += n;
+    }
+    return 0;
+}
+
+// Closes fd keeping errno; gives NULL for the callers' returns.
+static DB *fail_closing(int fd) {
+    int e = errno;
+    close(fd);
+    errno = e;
+    return nullptr;
+}
+
+// Opens the data file for reading, writing or writing a copy, under its
+// lock. Returns the handle, or NULL with errno set: ENOENT for a missing
+// or empty file (a writer killed while creating the file leaves it empty;
+// a reader takes that as no file), STORE_NOT_REGULAR for anything but a
+// regular file (a FIFO would block every open), else the error of the
+// open, the copy or dbopen.
+static DB *open_store(bool write, bool copy) {
     std::string path = data_file_path();
-    // A retry covers a file replaced between our open and dbopen's.
-    for (int attempt = 0; attempt < 3; attempt++) {
+    // Each retry follows a file replaced while we waited for its lock, so
+    // the bound is only against a name that never holds still.
+    for (int attempt = 0; attempt < 1000; attempt++) {
         // O_NONBLOCK: opening a FIFO must not wait for a writer.
         int fd = open(path.c_str(), (write ? O_RDWR | O_CREAT : O_RDONLY) | O_NONBLOCK | O_CLOEXEC,
                       0664);
@@ -84,11 +122,25 @@ static DB *open_store(bool write) {
         int r;
         while ((r = flock(fd, write ? LOCK_EX : LOCK_SH)) != 0 && errno == EINTR) {
         }
-        if (r != 0 || fstat(fd, &st) != 0) {
-            int e = errno;
-            close(fd);
-            errno = e;
-            return nullptr;
+        if (r != 0 || fstat(fd, &st) != 0) return fail_closing(fd);
+        struct stat named;
+        if (stat(path.c_str(), &named) != 0 || named.st_dev != st.st_dev ||
+            named.st_ino != st.st_ino) {
+            close(fd); // replaced while we waited
+            continue;
+        }
+        OpenStore s = {nullptr, fd, -1, -1, copy, ReplaceFile(), st.st_uid, st.st_gid};
+        std::string db_path = path;
+        if (copy) {
+            // The copy keeps the file's mode; a link's target is replaced,
+            // so the file stays where the link points.
+            if (replace_begin(&s.rf, path.c_str(), 0664, REPLACE_KEEP_MODE | REPLACE_FOLLOW_LINK) <
+                    0 ||
+                copy_bytes(fd, s.rf.fd, st.st_size) < 0) {
+                replace_abort(&s.rf);
+                return fail_closing(fd);
+            }
+            db_path = s.rf.tmp;
         }
         DB *db;
         bool created = false;
@@ -99,41 +151,50 @@ static DB *open_store(bool write) {
                 return nullptr;
             }
             // DB 1 starts a new table only for a missing file or O_TRUNC.
-            db = dbopen(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0664, DB_HASH, nullptr);
+            db = dbopen(db_path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0664, DB_HASH, nullptr);
             created = true;
         } else {
-            db = dbopen(path.c_str(), write ? O_RDWR : O_RDONLY, 0664, DB_HASH, nullptr);
+            db = dbopen(db_path.c_str(), write ? O_RDWR : O_RDONLY, 0664, DB_HASH, nullptr);
         }
         if (!db) {
-            int e = errno;
-            close(fd);
-            errno = e;
-            return nullptr;
+            replace_abort(&s.rf);
+            return fail_closing(fd);
         }
-        struct stat dst;
-        if (fstat(db->fd(db), &dst) != 0 || dst.st_dev != st.st_dev || dst.st_ino != st.st_ino) {
+        // dbopen opened the name again: it must have found the same file.
+        struct stat want = st, dst;
+        if (copy) fstat(s.rf.fd, &want);
+        if (fstat(db->fd(db), &dst) != 0 || dst.st_dev != want.st_dev ||
+            dst.st_ino != want.st_ino) {
             db->close(db);
+            replace_abort(&s.rf);
             close(fd);
-            errno = EAGAIN;
             continue;
         }
         // A new file has its header on disk once synced.
         if (created) db->sync(db, 0);
-        long bucket_size = -1, keys = -1;
-        if (!read_header(fd, &bucket_size, &keys)) bucket_size = keys = -1;
-        open_stores.push_back({db, fd, created ? 0 : keys, bucket_size});
+        if (!read_header(fd, &s.bucket_size, &s.header_keys)) s.bucket_size = s.header_keys = -1;
+        if (created) s.header_keys = 0;
+        s.db = db;
+        open_stores.push_back(s);
         if (created) put_record(db, HEADER_KEY, join_record_value(0, 0, HEADER_TEXT));
         return db;
     }
+    errno = EAGAIN;
     return nullptr;
 }
 
 DB *open_store_for_reading() {
-    return open_store(false);
+    return open_store(false, false);
 }
 
 DB *open_store_for_writing() {
-    DB *db = open_store(true);
+    DB *db = open_store(true, false);
+    if (!db) todo_alert("dbopen: %s\n", store_error_text(errno));
+    return db;
+}
+
+DB *open_store_copy_for_writing() {
+    DB *db = open_store(true, true);
     if (!db) todo_alert("dbopen: %s\n", store_error_text(errno));
     return db;
 }
@@ -143,15 +204,44 @@ const char *store_error_text(int err) {
     return strerror(err);
 }
 
-int close_store(DB *db) {
-    int rc = db->close(db);
-    int e = errno;
+// Takes db's entry out of the table.
+static OpenStore take_open_store(DB *db) {
+    OpenStore s = {db, -1, -1, -1, false, ReplaceFile(), 0, 0};
     for (size_t i = 0; i < open_stores.size(); i++) {
         if (open_stores[i].db != db) continue;
-        close(open_stores[i].lock_fd); // releases the lock
+        s = open_stores[i];
         open_stores.erase(open_stores.begin() + i);
         break;
     }
+    return s;
+}
+
+int close_store(DB *db) {
+    OpenStore s = take_open_store(db);
+    int rc = db->close(db);
+    int e = errno;
+    replace_abort(&s.rf); // a copy not committed is dropped
+    if (s.lock_fd >= 0) close(s.lock_fd); // releases the lock
+    errno = e;
+    return rc;
+}
+
+int commit_store(DB *db) {
+    OpenStore s = take_open_store(db);
+    int rc = db->close(db);
+    if (s.copy) {
+        if (rc == 0) {
+            // The copy is ours; the file's owner and group stay when we
+            // may give them (root writing a user's file), else it was ours.
+            int given = fchown(s.rf.fd, s.uid, s.gid);
+            (void)given;
+            rc = replace_commit(&s.rf);
+        } else {
+            replace_abort(&s.rf);
+        }
+    }
+    int e = errno;
+    if (s.lock_fd >= 0) close(s.lock_fd); // after the rename: waiters find the new file
     errno = e;
     return rc;
 }

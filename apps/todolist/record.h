@@ -61,15 +61,28 @@ DB *open_store_for_reading();
 // handle or NULL after the alert "dbopen: %s\n".
 DB *open_store_for_writing();
 
+// open_store_for_writing for a write of many records: the handle writes a
+// copy of the file, made under the file's lock, and commit_store puts the
+// copy in place with one rename, so a process killed at any moment leaves
+// the file as it was before or after. close_store drops the copy.
+DB *open_store_copy_for_writing();
+
 // errno of open_store_for_reading for a data file that is not a regular file.
 const int STORE_NOT_REGULAR = 0x10000;
 
 // The text of an errno of the open calls: strerror, or "Not a regular file".
 const char *store_error_text(int err);
 
-// Closes a handle of the open calls and releases its lock. Returns 0, or -1
-// with errno set when the library could not write its pages.
+// Closes a handle of the open calls and releases its lock; a copy's
+// writes are dropped. Returns 0, or -1 with errno set when the library
+// could not write its pages.
 int close_store(DB *db);
+
+// close_store that keeps what was written: a copy replaces the file (with
+// the file's mode, and its owner where that may be given). Returns 0, or -1
+// with errno set; a copy that could not be written or put in place is
+// dropped and the file stays as it was.
+int commit_store(DB *db);
 
 // The number of records the file's header counted when db was opened
 // (items, tombstones, the header and categories records); -1 unknown.

@@ -201,7 +201,7 @@ TodoItem read_item(int32_t key) {
 }
 
 int close_store_after_write(DB *db) {
-    if (close_store(db) == 0) return 0;
+    if (commit_store(db) == 0) return 0;
     todo_alert("close: %s\n", strerror(errno));
     return -1;
 }
@@ -240,7 +240,8 @@ int save_item(int32_t key, const TodoItem &item, int32_t *stored_key) {
 }
 
 int save_new_items(const std::vector<TodoItem> &items) {
-    DB *db = open_store_for_writing();
+    // All or nothing: the items go into a copy of the file.
+    DB *db = open_store_copy_for_writing();
     if (!db) return -1;
     // Keys as save_item gives them one after another: from the current
     // time up, past keys in use. Counting on from the last key given out
@@ -259,7 +260,10 @@ int save_new_items(const std::vector<TodoItem> &items) {
         stored++;
         next = static_cast<int32_t>(static_cast<uint32_t>(key) + 1);
     }
-    if (close_store_after_write(db) < 0) failed = true;
+    if (failed || stored == 0)
+        close_store(db);
+    else if (close_store_after_write(db) < 0)
+        failed = true;
     notify_change_listeners();
     return failed ? -1 : stored;
 }
@@ -285,7 +289,7 @@ int delete_item(int32_t key) {
 }
 
 int purge_completed(int filter) {
-    DB *db = open_store_for_writing();
+    DB *db = open_store_copy_for_writing();
     if (!db) return 1;
     // Collect first: the hash walk must not see the file change under it.
     std::vector<int32_t> keys;
@@ -315,7 +319,11 @@ int purge_completed(int filter) {
             break;
         }
     }
-    if (close_store_after_write(db) < 0) rc = -1;
+    // A purge that could not finish purges nothing.
+    if (rc < 0)
+        close_store(db);
+    else if (close_store_after_write(db) < 0)
+        rc = -1;
     notify_change_listeners();
     return rc == 0 ? 0 : 1;
 }

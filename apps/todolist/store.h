@@ -66,9 +66,11 @@ int save_item(int32_t key, const TodoItem &item, int32_t *stored_key = nullptr);
 // Stores items (all fields but their keys) as new items in one open of
 // the file, with the keys save_item would give them one after another,
 // then calls the change listeners once. An item too large for a record is
-// refused (alert "put: Item too large\n") and the others are stored.
-// Returns the number stored; -1 when the file could not be opened or a
-// write failed (after an alert).
+// refused (alert "put: Item too large\n") and the others are stored. The
+// rest are stored all or none: a failed write, or the process killed at
+// any moment, leaves the file as it was. Returns the number stored; -1
+// when the file could not be opened or a write failed (after an alert;
+// nothing is stored then).
 int save_new_items(const std::vector<TodoItem> &items);
 
 // Marks the item of key deleted and modified, keeping its fields, and calls
@@ -79,8 +81,9 @@ int delete_item(int32_t key);
 
 // Marks every live, completed item of category filter (0-254, or
 // ALL_CATEGORIES) deleted, leaving its modified flag as it was, and calls
-// the change listeners. Returns 0, or 1 when the file could not be opened,
-// is damaged (nothing is written then) or a write failed (after an alert).
+// the change listeners. All or nothing, like save_new_items. Returns 0, or
+// 1 when the file could not be opened, is damaged or a write failed (after
+// an alert; nothing is written then).
 int purge_completed(int filter);
 
 // The registry behind the three calls below lives as long as the program.

@@ -65,6 +65,76 @@ TEST_F(StoreFileTest, ConcurrentWritersKeepEveryItem) {
     EXPECT_TRUE(alerts().empty());
 }
 
+// Writers that put a copy in place of the file beside writers in place:
+// those that waited for the lock on the file replaced go on with the new
+// one, and nothing is lost.
+TEST_F(StoreFileTest, WritersReplacingTheFileAndWritingInPlaceTakeTurns) {
+    const int batches = 15, batch = 20, saves = 150;
+    std::vector<pid_t> kids;
+    for (int w = 0; w < 5; w++) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int bad = 0;
+            if (w < 2) { // imports
+                for (int b = 0; b < batches; b++) {
+                    std::vector<TodoItem> items;
+                    for (int i = 0; i < batch; i++)
+                        items.push_back(make(0, 3, 0, 0, "import " + std::to_string(w) + "-" +
+                                                             std::to_string(b * batch + i)));
+                    bad += save_new_items(items) != batch;
+                }
+            } else if (w < 4) {
+                for (int i = 0; i < saves; i++)
+                    bad += save_item(
+                        0, make(0, 3, 0, 0, "save " + std::to_string(w) + "-" + std::to_string(i)));
+            } else { // replaces the file, changing no item
+                for (int i = 0; i < 40; i++)
+                    bad += purge_completed(ALL_CATEGORIES) + (delete_category(9) != 0);
+            }
+            bad += listed() == 0;
+            _exit(bad ? 1 : 0);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int st;
+        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    SettingsMap m;
+    std::set<S> names;
+    for (const TodoItem &it : list_items(ALL_CATEGORIES, m)) names.insert(it.summary);
+    EXPECT_EQ(names.size(), size_t(2 * batches * batch + 2 * saves));
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(system(("db_dump185 -p '" + data_file_path() + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+// The copy that replaces the file keeps its mode, and a link keeps
+// pointing at it where it is.
+TEST_F(StoreFileTest, ReplacedFileKeepsModeAndLink) {
+    const S elsewhere = home + "/kept/to-do.dat";
+    ASSERT_EQ(mkdir((home + "/kept").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), data_file_path().c_str()), 0);
+    ASSERT_EQ(save_item(5, make(0, 1, 0, 100, "done")), 0);
+    ASSERT_EQ(chmod(elsewhere.c_str(), 0640), 0);
+    struct stat before, after, link;
+    ASSERT_EQ(stat(elsewhere.c_str(), &before), 0);
+    ASSERT_EQ(purge_completed(ALL_CATEGORIES), 0);
+    ASSERT_EQ(stat(elsewhere.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino); // replaced, not written in place
+    ASSERT_EQ(save_new_items({make(0, 1, 0, 0, "new")}), 1);
+    ASSERT_EQ(stat(elsewhere.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    ASSERT_EQ(lstat(data_file_path().c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(listed(), 1u);
+    EXPECT_EQ(TodoHome::run("ls -A '" + home + "/kept'"), "to-do.dat\n");
+    EXPECT_TRUE(alerts().empty());
+}
+
 TEST_F(StoreFileTest, WriterWaitsForAReader) {
     ASSERT_EQ(save_item(0, make(0, 1, 0, 0, "first")), 0);
     int ready[2];

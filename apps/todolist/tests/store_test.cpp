@@ -254,9 +254,13 @@ TEST_F(StoreTest, ListenersRunAfterCloseAndSeeTheNewState) {
     add_change_listener(reload, nullptr, &seen);
     ASSERT_EQ(save_item(0, make(0, 1, 0, 0, "one")), 0);
     ASSERT_EQ(save_item(0, make(0, 1, 0, 0, "two")), 0);
+    // The writers that replace the file with a copy: the listener reads
+    // the new file.
+    ASSERT_EQ(save_new_items({make(0, 1, 0, 0, "three"), make(0, 1, 0, 5, "four")}), 2);
+    ASSERT_EQ(purge_completed(ALL_CATEGORIES), 0);
     remove_change_listener(reload, nullptr, &seen);
-    ASSERT_EQ(save_item(0, make(0, 1, 0, 0, "three")), 0);
-    EXPECT_EQ(seen.sizes, (std::vector<size_t>{1, 2}));
+    ASSERT_EQ(save_item(0, make(0, 1, 0, 0, "five")), 0);
+    EXPECT_EQ(seen.sizes, (std::vector<size_t>{1, 2, 4, 3}));
 }
 
 TEST_F(StoreTest, WriteThatCannotOpenCallsNoListener) {

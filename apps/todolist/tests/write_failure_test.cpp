@@ -73,26 +73,34 @@ TEST_F(WriteFailureTest, EveryWriterReportsAFailedWrite) {
     ASSERT_EQ(save_item(61, make(2, 2, 0, 0, "stray")), 0);
     ASSERT_EQ(set_category(255, "Work"), 0);
     const auto before = records();
+    // The writers of many records write a copy of the file, which fails
+    // as it is made.
     const struct {
         const char *what;
         std::function<int()> op;
+        std::vector<S> alerts; // what the first alert begins with
     } cases[] = {
-        {"save", [] { return save_item(60, make(1, 1, 0, 0, "changed")); }},
-        {"new item", [] { return save_item(0, make(1, 1, 0, 0, "new")); }},
-        {"delete", [] { return delete_item(60); }},
-        {"purge", [] { return purge_completed(ALL_CATEGORIES); }},
-        {"add category", [] { return set_category(255, "Home"); }},
-        {"rename category", [] { return set_category(1, "Office"); }},
-        {"delete category", [] { return delete_category(1); }},
-        {"categories record", [] { return write_categories_text(""); }},
+        {"save", [] { return save_item(60, make(1, 1, 0, 0, "changed")); }, {"put: ", "close: "}},
+        {"new item", [] { return save_item(0, make(1, 1, 0, 0, "new")); }, {"put: ", "close: "}},
+        {"new items", [] { return save_new_items({make(1, 1, 0, 0, "new")}) < 0 ? 1 : 0; },
+         {"dbopen: "}},
+        {"delete", [] { return delete_item(60); }, {"put: ", "close: "}},
+        {"purge", [] { return purge_completed(ALL_CATEGORIES); }, {"dbopen: "}},
+        {"add category", [] { return set_category(255, "Home"); }, {"put: ", "close: "}},
+        {"rename category", [] { return set_category(1, "Office"); }, {"put: ", "close: "}},
+        {"delete category", [] { return delete_category(1); }, {"dbopen: "}},
+        {"categories record", [] { return write_categories_text(""); }, {"put: ", "close: "}},
     };
     for (const auto &c : cases) {
         alerts().clear();
         EXPECT_NE(with_no_file_writes(c.op), 0) << c.what;
         ASSERT_FALSE(alerts().empty()) << c.what;
-        EXPECT_TRUE(alerts()[0].rfind("put: ", 0) == 0 || alerts()[0].rfind("close: ", 0) == 0)
-            << c.what << ": " << alerts()[0];
+        bool known = false;
+        for (const S &a : c.alerts) known |= alerts()[0].rfind(a, 0) == 0;
+        EXPECT_TRUE(known) << c.what << ": " << alerts()[0];
         EXPECT_EQ(records(), before) << c.what;
+        // Nothing is left beside the file.
+        EXPECT_EQ(TodoHome::run("ls -A '" + home + "'"), "to-do.dat\n") << c.what;
     }
 }
 
