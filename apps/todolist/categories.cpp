@@ -25,7 +25,9 @@ std::string read_categories_text() {
 static int put_categories(DB *db, const std::string &text) {
     std::string value = join_record_value(RECORD_MODIFIED, 0, text);
     // A record longer than a page would stop every walk of the file.
-    if (!record_fits_or_alert(db, value, dgettext("tarsel", "Categories too large"))) return -1;
+    if (!record_fits_or_alert(db, CATEGORIES_KEY, value,
+                              dgettext("tarsel", "Categories too large")))
+        return -1;
     if (put_record(db, CATEGORIES_KEY, value) == 0) return 0;
     todo_alert("put: %s\n", strerror(errno));
     return -1;

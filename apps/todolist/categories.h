@@ -17,7 +17,8 @@ std::string read_categories_text();
 // Writes text as the categories record (flags modified, category 0). Calls
 // no listener. Returns 0, or -1 after an alert ("dbopen: %s\n", "put: %s\n"
 // or "close: %s\n"; "put: Categories too large\n" for a text too long for
-// a record of the file, which is then left as it was).
+// a record of the file and longer than the record holds, which is then
+// left as it was).
 int write_categories_text(const std::string &text);
 
 // The live entries with a non-empty name, ordered by name ignoring case.

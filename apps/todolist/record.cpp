@@ -220,7 +220,7 @@ int close_store(DB *db) {
     OpenStore s = take_open_store(db);
     int rc = db->close(db);
     int e = errno;
-    replace_abort(&s.rf); // a copy not committed is dropped
+    replace_abort(&s.rf);                 // a copy not committed is dropped
     if (s.lock_fd >= 0) close(s.lock_fd); // releases the lock
     errno = e;
     return rc;

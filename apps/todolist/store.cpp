@@ -213,21 +213,25 @@ static int put_or_alert(DB *db, int32_t key, const std::string &value) {
     return -1;
 }
 
-bool record_fits_or_alert(DB *db, const std::string &value, const char *what) {
+bool record_fits_or_alert(DB *db, int32_t key, const std::string &value, const char *what) {
     if (4 + value.size() <= store_record_limit(db)) return true;
+    // A record larger than the limit (an older file's) walked when it was
+    // read, so the same length again is no new risk; more would be.
+    std::string old;
+    if (key != 0 && get_record(db, key, &old) == 0 && value.size() <= old.size()) return true;
     todo_alert("put: %s\n", what);
     return false;
 }
 
-static bool fits_or_alert(DB *db, const std::string &value) {
-    return record_fits_or_alert(db, value, dgettext("tarsel", "Item too large"));
+static bool fits_or_alert(DB *db, int32_t key, const std::string &value) {
+    return record_fits_or_alert(db, key, value, dgettext("tarsel", "Item too large"));
 }
 
 int save_item(int32_t key, const TodoItem &item, int32_t *stored_key) {
     DB *db = open_store_for_writing();
     if (!db) return 1;
     std::string value = encode_item_value(item, RECORD_MODIFIED);
-    if (!fits_or_alert(db, value)) {
+    if (!fits_or_alert(db, key, value)) {
         close_store(db);
         return 1;
     }
@@ -251,7 +255,7 @@ int save_new_items(const std::vector<TodoItem> &items) {
     bool failed = false;
     for (const TodoItem &item : items) {
         std::string value = encode_item_value(item, RECORD_MODIFIED);
-        if (!fits_or_alert(db, value)) continue;
+        if (!fits_or_alert(db, 0, value)) continue;
         int32_t key = new_item_key_at(db, next);
         if (put_or_alert(db, key, value) < 0) {
             failed = true; // a disk that refused one refuses the rest

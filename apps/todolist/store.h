@@ -58,8 +58,9 @@ TodoItem read_item(int32_t key);
 // them whenever the file was opened, also after a failed write, so the
 // windows show what the file holds). Returns 0 written;
 // 1 not written: the file could not be opened (alert "dbopen: %s\n"), the
-// item is too large for a record of the file (alert "put: Item too
-// large\n"; nothing is written and no listener called), or the write
+// item is too large for a record of the file and larger than the record
+// it replaces (alert "put: Item too large\n"; nothing is written and no
+// listener called), or the write
 // failed (alert "put: %s\n" or "close: %s\n").
 int save_item(int32_t key, const TodoItem &item, int32_t *stored_key = nullptr);
 
@@ -95,9 +96,11 @@ void remove_change_listener(ListenerFunction function, Fl_Widget *widget, void *
 void notify_change_listeners();
 
 // True when value fits a record of db (store_record_limit, beside its
-// 4-byte key); else false after the alert "put: %s\n" with what (the
-// writers' "Item too large", "Categories too large").
-bool record_fits_or_alert(DB *db, const std::string &value, const char *what);
+// 4-byte key), or replaces the record of key (0: none) with no more bytes
+// than it holds (an older file's record above the limit may be written
+// again, never larger); else false after the alert "put: %s\n" with what
+// (the writers' "Item too large", "Categories too large").
+bool record_fits_or_alert(DB *db, int32_t key, const std::string &value, const char *what);
 
 // Closes db after a write; a failed close loses what was written, so it
 // is shown (alert "close: %s\n"). Returns 0 or -1. Shared by the writers.

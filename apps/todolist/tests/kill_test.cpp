@@ -59,8 +59,7 @@ class KillTest : public TodoHome {
     // the signal ended it (rather than the child itself); the time the
     // child ran is returned.
     static std::chrono::microseconds run_child(const std::function<int()> &op,
-                                               std::chrono::microseconds kill_after,
-                                               bool *killed) {
+                                               std::chrono::microseconds kill_after, bool *killed) {
         auto t0 = std::chrono::steady_clock::now();
         pid_t pid = fork();
         if (pid == 0) {
@@ -152,8 +151,8 @@ TEST_F(KillTest, ImportKilledPartWayLosesNothing) {
         std::set<S> summaries;
         for (const auto &kv : r)
             if (!before.count(kv.first))
-                summaries.insert(decode_item_value(0, kv.second.data(), kv.second.size(), nullptr)
-                                     .summary);
+                summaries.insert(
+                    decode_item_value(0, kv.second.data(), kv.second.size(), nullptr).summary);
         return summaries.size() == size_t(n);
     };
     int landed = kill_at_points([&] { return import_vcalendar(cal.c_str()); }, is_before, is_after);

@@ -80,8 +80,9 @@ TEST_F(StoreFileTest, WritersReplacingTheFileAndWritingInPlaceTakeTurns) {
                 for (int b = 0; b < batches; b++) {
                     std::vector<TodoItem> items;
                     for (int i = 0; i < batch; i++)
-                        items.push_back(make(0, 3, 0, 0, "import " + std::to_string(w) + "-" +
-                                                             std::to_string(b * batch + i)));
+                        items.push_back(make(0, 3, 0, 0,
+                                             "import " + std::to_string(w) + "-" +
+                                                 std::to_string(b * batch + i)));
                     bad += save_new_items(items) != batch;
                 }
             } else if (w < 4) {

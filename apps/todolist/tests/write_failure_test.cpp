@@ -82,7 +82,8 @@ TEST_F(WriteFailureTest, EveryWriterReportsAFailedWrite) {
     } cases[] = {
         {"save", [] { return save_item(60, make(1, 1, 0, 0, "changed")); }, {"put: ", "close: "}},
         {"new item", [] { return save_item(0, make(1, 1, 0, 0, "new")); }, {"put: ", "close: "}},
-        {"new items", [] { return save_new_items({make(1, 1, 0, 0, "new")}) < 0 ? 1 : 0; },
+        {"new items",
+         [] { return save_new_items({make(1, 1, 0, 0, "new")}) < 0 ? 1 : 0; },
          {"dbopen: "}},
         {"delete", [] { return delete_item(60); }, {"put: ", "close: "}},
         {"purge", [] { return purge_completed(ALL_CATEGORIES); }, {"dbopen: "}},
