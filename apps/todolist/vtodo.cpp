@@ -29,7 +29,7 @@ std::string format_time(const char *fmt, time_t t, bool utc) {
 }
 
 // The text of a property's wide value: line separators become LF as
-// wide_to_text makes them; 0x1F and NUL bytes (a unit whose low byte is 0)
+// wide_to_text makes them, and so does a CR LF pair; 0x1F and NUL bytes (a unit whose low byte is 0)
 // are dropped, since the record format uses them as separators and ends.
 // false when the value is not text (none, raw base64 bytes, a number).
 bool property_text(vobject *prop, std::string *out) {
@@ -39,8 +39,11 @@ bool property_text(vobject *prop, std::string *out) {
     char *text = wide_to_text(wide);
     if (!text) return false;
     out->clear();
-    for (size_t i = 0; i < n; i++)
+    for (size_t i = 0; i < n; i++) {
+        // Other devices end a line with CR LF; ours is LF alone.
+        if (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n') continue;
         if (text[i] != '\0' && text[i] != 0x1F) *out += text[i];
+    }
     free(text);
     return true;
 }
@@ -188,12 +191,15 @@ void parse_message(const char *message) {
 
 // The objects of text; when the text fails to parse, those complete before
 // the damage: the text up to the damaged line read as a text cut short
-// there, which keeps the objects before it.
-vobject *parse_calendar(const std::string &text) {
+// there, which keeps the objects before it. *damaged tells whether the
+// text failed to parse to its end.
+vobject *parse_calendar(const std::string &text, bool *damaged) {
     damage_line = 0;
     vobject_set_error_handler(parse_message);
     vobject *list = vobject_parse_buffer(text.data(), text.size());
     vobject_set_error_handler(nullptr); // the damage is reported once
+    // The library may also give what it read before a damage it reported.
+    *damaged = !list || damage_line != 0;
     if (!list && damage_line > 1) {
         size_t end = 0;
         for (long line = 1; line < damage_line && end != std::string::npos; line++) {
@@ -230,8 +236,8 @@ int import_vcalendar(const char *path) {
     std::string text;
     if (!read_whole(path, &text)) return 1;
     if (text.empty()) return 0;
-    vobject *list = parse_calendar(text);
-    if (!list) return 1;
+    bool damaged;
+    vobject *list = parse_calendar(text, &damaged);
     std::vector<TodoItem> items;
     for (vobject *obj = list; obj;) {
         std::string version;
@@ -257,8 +263,15 @@ int import_vcalendar(const char *path) {
     vobject_clear_names();
     // Stored in one open of the file: a save per item would probe its key
     // past every item stored before it in the same second.
+    int stored = items.empty() ? 0 : save_new_items(items);
+    // A file not read whole fails, so that a script does not take it for
+    // done, and says how much of it was stored.
+    if (damaged) {
+        msg_error("Items stored: %d", stored < 0 ? 0 : stored);
+        return 1;
+    }
     // Nothing stored of what the file held (every item refused, or the
     // data file not written) is a failure; the store has said why.
-    if (!items.empty() && save_new_items(items) <= 0) return 1;
+    if (!items.empty() && stored <= 0) return 1;
     return 0;
 }

@@ -262,6 +262,10 @@ TEST_F(VtodoTest, ImportCases) {
          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nDESCRIPTION:a\\,b\\;c\\nd\\Ne\r\n"
          "END:VTODO\r\nEND:VCALENDAR\r\n",
          {item(3, 0, 0, "a,b;c\nd\ne", "")}},
+        {"CR LF in a text is a line feed",
+         "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nDESCRIPTION;QUOTED-PRINTABLE:Call Anna=0D=0Aat six\r\n"
+         "ATTACH;QUOTED-PRINTABLE:a=0D=0A=0D=0Ab=0Dc=0D\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
+         {item(3, 0, 0, "Call Anna\nat six", "a\n\nb\rc\r")}},
         {"a VTODO on its own is not imported",
          "BEGIN:VTODO\r\nDESCRIPTION:alone\r\nEND:VTODO\r\n",
          {}},
@@ -321,11 +325,17 @@ TEST_F(VtodoTest, FailedImportIsReported) {
     } rows[] = {
         {"a good file", good, 0, "", 1},
         {"an empty file", "", 0, "", 0},
-        {"a block after the END", good + "BEGIN:VTODO\r\nEND:VTODO\r\n", 0,
-         "parse error at line 6\n", 1},
+        // A file read only in part fails and says what it stored.
+        {"a block after the END", good + "BEGIN:VTODO\r\nEND:VTODO\r\n", 1,
+         "parse error at line 6\nItems stored: 1\n", 1},
+        // The library reads on past a line it cannot take.
+        {"a damaged line in the second calendar",
+         good + "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\n;:b\r\nEND:VTODO\r\nEND:VCALENDAR\r\n", 1,
+         "parse error at line 8\nItems stored: 2\n", 2},
         {"a calendar left open", "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nEND:VTODO\r\n", 1,
-         "parse error at line 4\n", 0},
-        {"garbage", "garbage\r\n", 1, "parse error at line 1\n", 0},
+         "parse error at line 4\nItems stored: 0\n", 0},
+        {"garbage", "garbage\r\n", 1, "parse error at line 1\nItems stored: 0\n",
+         0},
         {"no such file", "<none>", 1, "can't open file '" + home + "/in.vcs' for reading\n", 0},
     };
     for (const Row &r : rows) {
