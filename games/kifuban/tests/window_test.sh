@@ -18,35 +18,45 @@ probe_xy() { echo $((10 + 8 * $1 - 2)) $((85 + 8 * $2 - 2)); }
 
 shot() { import -window root "$dir/shot.png"; }
 pixel() { convert "$dir/shot.png" -format "%[hex:u.p{$1,$2}]" info:; }
-# Waits up to five seconds for the pixel, so a busy machine only slows
-# the test down.
+# pixel_is X Y COLOUR: a fresh screenshot shows COLOUR at (X, Y).
+pixel_is() { shot && [ "$(pixel "$1" "$2")" = "$3" ]; }
+# dark_in X Y W H: a fresh screenshot has a black pixel in the rectangle.
+dark_in() {
+  shot && [ "$(convert "$dir/shot.png" -crop "$3x$4+$1+$2" +repage \
+    -format '%[fx:minima.intensity]' info:)" = 0 ]
+}
+# Waits for the pixel, so a busy machine only slows the test down.
 expect_pixel() {  # x y colour-hex what
-  local got
-  for _ in $(seq 50); do
-    shot
-    got=$(pixel "$1" "$2")
-    [ "$got" = "$3" ] && { ok "$4"; return 0; }
-    sleep 0.1
-  done
-  fail "$4: pixel ($1,$2) is $got, expected $3"
+  if wait_until 5 pixel_is "$1" "$2" "$3"; then
+    ok "$4"
+  else
+    fail "$4: pixel ($1,$2) is $(pixel "$1" "$2"), expected $3"
+  fi
 }
 expect_point() {  # x y colour-hex what
   set -- $(probe_xy "$1" "$2") "$3" "$4"
   expect_pixel "$@"
 }
-tap() { xdotool mousemove "$1" "$2" click 1; sleep 0.05; }
-key() { xdotool mousemove 80 150 key "$1"; sleep 0.05; }
+# The program reads its events in order, so taps and keys queue up; each
+# check waits for what it looks for.
+tap() { xdotool mousemove "$1" "$2" click 1; }
+key() { xdotool mousemove 80 150 key "$1"; }
 tap_point() { tap $((10 + 8 * $1)) $((85 + 8 * $2)); }
+# Starts the program and waits until it has drawn the board (the right
+# edge of the board square, outside the grid whatever the font): it takes
+# taps from then on.
 start() {
   "$bin" "$@" 2>"$dir/stderr" &
   pid=$!
-  xdotool search --sync --name '^Kifuban' >/dev/null
-  sleep 0.3
+  wait_until 10 pixel_is 158 83 "$BOARD" || fail "board not drawn"
 }
+# The quit dialog's prompts in the rows 14..24 of the top strip: "Save?"
+# begins at x 60, "Save failed!" at x 42, "Overwrite existing file" at x 9.
+saving_asked() { dark_in 60 14 5 11 && ! dark_in 42 14 17 11; }
+save_failed() { dark_in 42 14 17 11 && ! dark_in 9 14 12 11; }
 await_exit() {  # expected exit status
   local st=0
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$pid" 2>/dev/null; then
+  if ! wait_until 5 '! kill -0 "$pid"'; then
     fail "program did not exit"
     kill "$pid"
   fi
@@ -120,9 +130,10 @@ mkdir -p gogames/kifuban.sgf
 start
 tap_point 3 3
 tap 152 5
+wait_until 5 saving_asked || fail "no Save? prompt"
 tap 63 42
 tap 63 42
-sleep 0.3
+wait_until 5 save_failed || fail "no Save failed! prompt"
 check "a failed save leaves the program running" kill -0 "$pid"
 grep -q '^Could not write gogames/kifuban.sgf: ' "$dir/stderr" &&
   ok "failed save reported" || fail "failed save not reported: $(cat "$dir/stderr")"
