@@ -38,6 +38,7 @@ mkdir -p /tmp/bin /tmp/home/.wmx/Games
 cp "$probe" /tmp/bin/solo_probe
 cp "$probe" /tmp/bin/other_probe
 cp "$probe" /tmp/bin/own_probe
+cp "$probe" /tmp/bin/deaf_probe
 mark() {
   printf '#!/bin/sh\necho "%s $*" >>/tmp/launch.log\ngrep SigBlk /proc/self/status >>/tmp/masks.log\nfor p in %s; do command -v \"$p\"; done >/tmp/found.log\n' "$2" "${programs[*]:-true}" >"$1"
   chmod 755 "$1"
@@ -47,6 +48,7 @@ w=/tmp/home/.wmx
 ln -s /tmp/bin/solo_probe $w/.to-do
 ln -s /tmp/bin/other_probe $w/.contacts
 ln -s /tmp/bin/own_probe $w/.schedule
+ln -s /tmp/bin/deaf_probe $w/.notes
 mark $w/Games/Chess Chess
 mark $w/Games/cards cards
 mark $w/calc calc
@@ -60,7 +62,8 @@ printf 'not a program\n' >$w/readme
   echo "/tmp/bin/startup-a $(printf 'x%.0s' $(seq 140)) /tmp/bin/startup-c"
 } >$w/.startup
 
-export HOME=/tmp/home SOLO_PROBE_LOG=/tmp/probe.log ZUWM_STANDIN_LOG=/tmp/zuwm.log SOLO_PROBE_OWN=own_probe
+export HOME=/tmp/home SOLO_PROBE_LOG=/tmp/probe.log ZUWM_STANDIN_LOG=/tmp/zuwm.log SOLO_PROBE_OWN=own_probe \
+  SOLO_PROBE_DEAF=deaf_probe
 bash "$standin/zuwm" --device-screen
 xset b 50 400 100
 cd /tmp/home
@@ -68,7 +71,7 @@ cd /tmp/home
 zpid=$!
 cleanup() {
   kill $zpid 2>/dev/null
-  for f in /tmp/solo_probe.pid /tmp/other_probe.pid /tmp/own_probe.pid; do
+  for f in /tmp/solo_probe.pid /tmp/other_probe.pid /tmp/own_probe.pid /tmp/deaf_probe.pid; do
     [ -s $f ] && kill "$(cat $f)" 2>/dev/null
   done
   [ -s /tmp/zuwm.log ] && kill "$(cut -d' ' -f1 /tmp/zuwm.log)" 2>/dev/null
@@ -87,8 +90,8 @@ bar_y=$Y
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,215,160,25" ] && ok "bar at 0,215 160x25" || fail "bar geometry $X,$Y,$WIDTH,$HEIGHT"
 tap() { xdotool mousemove "$1" $((bar_y + 12)) click 1; }
 # Buttons are 24 wide from x -10: "Zu" -10..13, "Co" 14..37, "To" 38..61,
-# "Pl" 62..85.
-ZU=4 CO=26 TO=50 PL=74
+# "Pl" 62..85, "Me" 86..109.
+ZU=4 CO=26 TO=50 PL=74 ME=98
 
 # --- window manager and start-up list
 wait_until 5 'grep -q . /tmp/zuwm.log'
@@ -264,6 +267,23 @@ wait_until 5 'test "$(own_calls $own)" = 2' && kill -0 "$own" \
   && ok "second Pl tap handed over to a program with its own handler" \
   || fail "own_probe after the second tap: $(cat /tmp/probe.log)"
 [ "$(windows_named '\.schedule')" = 1 ] || fail "$(windows_named '\.schedule') .schedule windows"
+
+# --- a program that takes no command lines: a second Me tap leaves it
+# running, with its window, and starts no other
+tap $ME
+wait_until 5 'test -s /tmp/deaf_probe.pid' || fail "no /tmp/deaf_probe.pid"
+deaf=$(cat /tmp/deaf_probe.pid)
+wait_until 5 'test "$(own_calls $deaf)" = 1' || fail "deaf_probe did not start: $(cat /tmp/probe.log)"
+tap $ME
+refusal="soloexec: rearg_process: /tmp/home/.wmx/.notes runs (pid $deaf) and takes no command lines"
+wait_until 10 "grep -qxF '$refusal' /tmp/zusm.err" && ok "the second Me tap is refused with a message" ||
+  fail "no refusal: $(grep soloexec: /tmp/zusm.err)"
+[ "$(basename "$(readlink /proc/$deaf/exe)")" = deaf_probe ] && ok "deaf_probe runs on" ||
+  fail "the second Me tap ended deaf_probe"
+expect "$(cat /tmp/deaf_probe.pid)" "$deaf" "deaf_probe's pid file after the refused tap"
+check "no arg file for deaf_probe" test ! -e /tmp/deaf_probe.arg
+expect "$(windows_named '\.notes')" 1 ".notes windows after the refused tap"
+expect "$(own_calls $deaf)" 1 "deaf_probe's calls"
 
 # The close request does reach clients: the probe's window closes and it ends.
 "$wm_delete" "$(xdotool search --name '^\.contacts$' | head -1)"

@@ -6,7 +6,8 @@
  *
  * When its program name equals $SOLO_PROBE_OWN it takes them as a program
  * without the library may: a SIGUSR1 handler of its own wakes the loop,
- * which reads /tmp/<name>.arg itself. */
+ * which reads /tmp/<name>.arg itself.  When it equals $SOLO_PROBE_DEAF it
+ * takes none: it shows its window and never catches SIGUSR1. */
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -68,8 +69,21 @@ static void on_own_handover(int fd, void *) {
 
 int main(int argc, char **argv) {
     signal(SIGCHLD, SIG_IGN);
-    const char *name = strrchr(argv[0], '/');
-    name = name ? name + 1 : argv[0];
+    // The program name as the launchers take it: after one link.
+    static char target[1024];
+    ssize_t len = readlink(argv[0], target, sizeof target - 1);
+    const char *path = argv[0];
+    if (len > 0) {
+        target[len] = '\0';
+        path = target;
+    }
+    const char *name = strrchr(path, '/');
+    name = name ? name + 1 : path;
+    const char *deaf = getenv("SOLO_PROBE_DEAF");
+    if (deaf && !strcmp(deaf, name)) {
+        on_arguments(argc, argv, nullptr);
+        return Fl::run();
+    }
     const char *own = getenv("SOLO_PROBE_OWN");
     if (own && !strcmp(own, name)) {
         own_name = name;
