@@ -46,6 +46,8 @@ if [ "${1:-}" = --session ]; then
   # The mail client's folders: it never makes the folder itself.
   mkdir -p "$HOME/quillo"
   : >"$wmx/.startup"
+  # Only programs that start without arguments: a menu entry gets none
+  # (stashbox takes a received file, soloexec a command).
   # build output               bar entry   menu entry
   while read -r program entry menu; do
     installed=$prefix/bin/$(basename "$program")
@@ -61,8 +63,6 @@ apps/network/network         -           Apps/Network
 apps/quillo/quillo           -           Apps/Mail
 apps/lanpanel/lanpanel       -           Settings/Ethernet
 games/kifuban/kifuban        -           Games/Go
-beam/stashbox/stashbox       -           Apps/Save_As
-tools/soloexec/soloexec      -           Tools/soloexec
 TABLE
   # The to-do list opens with the session when it has been built, holding
   # a few sample items imported from the file kept beside this script.
