@@ -8,6 +8,8 @@
 # with no work, gnugo with "quit" alone). Then ours alone replays every
 # node; positions are scored by both, again whole processes beside a
 # start-up run; peak memory (maximum resident size) of the timed processes.
+# Each save syncs its file, so the method line names the file system of the
+# folder the records are written in.
 # Usage: bench/kifuban.sh [build folder]
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +26,9 @@ echo quit >"$dir/quit.gtp"
 
 bench_method "whole processes (bench/benchtime: fork, exec, wait; monotonic clock), the four" \
   "sides interleaved, $BENCH_RUNS runs each; input: the same record; ours load + main line +" \
-  "save, gnugo loadsgf; per node and load; beyond start-up: minimum less the start-up's"
+  "save, gnugo loadsgf; per node and load; beyond start-up: minimum less the start-up's;" \
+  "ours saves as the program does, syncing the file (fsync) before it replaces the old" \
+  "one, in $dir on $(bench_fs "$dir")"
 bench_head node
 for n in 1000 10000 100000; do
   f=$dir/bench-$n.sgf

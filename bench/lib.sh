@@ -5,6 +5,7 @@
 #   bench_init BUILD                  # finds the timer, $BENCH_RUNS (>= 5)
 #   bench_need NAME PROGRAM...        # ends the script unless all are built
 #   bench_method "whole processes ..."  # the one line above a pair
+#   bench_fs DIR                      # the file system type that holds DIR
 #   bench_head ITEM-UNIT
 #   bench_time SIDE [:: SIDE]...      # benchtime's lines into BT[0], BT[1]...
 #   bench_row LABEL ITEMS "${BT[0]}"  # min and median, and per item
@@ -58,6 +59,16 @@ bench_need() {
 # bench_method TEXT: the line that says how the pair below it was timed.
 bench_method() {
   echo "method: $*"
+}
+
+# bench_fs DIR: the type of the file system that holds DIR (findmnt, or
+# stat when findmnt finds nothing), for the method line of a benchmark whose
+# timed side syncs what it writes: the figure depends on it.
+bench_fs() {
+  local t
+  t=$(findmnt -n -o FSTYPE -T "$1" 2>/dev/null) || t=
+  [ -n "$t" ] || t=$(stat -f -c %T "$1" 2>/dev/null) || t=
+  echo "${t:-unknown}"
 }
 
 # bench_head UNIT: the column heads of the rows below; per-item costs are
