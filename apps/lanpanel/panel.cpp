@@ -258,6 +258,9 @@ Fl_Window *build_panel(LanSettings *rec) {
     win->user_data(rec);
     Fl_Tabs *tabs = new Fl_Tabs(-1, 0, 172, 180);
     tabs->selection_color(15);
+    // the selected tab's label is drawn in the tabs' own label colour, on
+    // the selection colour: one that reads there, as a selected row does
+    tabs->labelcolor(fl_contrast(FL_FOREGROUND_COLOR, tabs->selection_color()));
     build_ipconf(rec);
     build_dns(rec);
     build_ping(rec);

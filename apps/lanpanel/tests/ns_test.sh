@@ -110,7 +110,7 @@ ops)
   ;;
 panel)
   setup
-  check "panel steps" env XVFB_SCREEN=240x320x24 bash "$2" bash "$0" panel-x "$work" "$1"
+  check "panel steps" bash "$2" bash "$0" panel-x "$work" "$1"
   ;;
 *)
   fatal "unknown mode $mode"

@@ -13,12 +13,47 @@ wait_for() {
 }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 typein() { click "$1" "$2"; xdotool type --delay 10 "$3"; }
-tab() {
+tabs=(IPConf DNS Ping Status NTime)
+tab_x() {      # the middle of a tab's label, in the window
   case $1 in
-  IPConf) click 20 10 ;; DNS) click 52 10 ;; Ping) click 80 10 ;;
-  Status) click 113 10 ;; NTime) click 150 10 ;;
+  IPConf) echo 18 ;; DNS) echo 49 ;; Ping) echo 74 ;; Status) echo 108 ;; NTime) echo 148 ;;
   esac
 }
+tab() { click "$(tab_x "$1")" 10; }
+# screen_shot: the screen as the server shows it, into $work/screen.png,
+# and the window's place on it in win_x, win_y.
+screen_shot() {
+  win_x=$(xwininfo -id "$wid" | sed -n 's/^ *Absolute upper-left X: *//p')
+  win_y=$(xwininfo -id "$wid" | sed -n 's/^ *Absolute upper-left Y: *//p')
+  import -window root "$work/screen.png"
+}
+# tab_pixels NAME: "navy light dark", how many pixels the middle of the
+# tab's label has in the last screen_shot of the navy selection colour, of
+# a light (all of red, green and blue at least 128) and of a dark colour
+# (at most 80).
+tab_pixels() {
+  convert "$work/screen.png" -crop "12x8+$((win_x + $(tab_x "$1") - 6))+$((win_y + 6))" +repage \
+    -format %c histogram:info:- | tr '(,):' '    ' | awk '
+      { n = $1; r = $2; g = $3; b = $4
+        if (r == 0 && g == 0 && b == 128) navy += n
+        else if (r >= 128 && g >= 128 && b >= 128) light += n
+        else if (r <= 80 && g <= 80 && b <= 80) dark += n }
+      END { print navy + 0, light + 0, dark + 0 }'
+}
+# The selected tab's label reads light on the navy selection; the others'
+# dark on their gray, without the selection.
+selected_reads() {
+  local t navy light dark
+  screen_shot || return 1
+  read -r navy light dark <<<"$(tab_pixels "$1")"
+  [ "$navy" -ge 10 ] && [ "$light" -ge 3 ] || return 1
+  for t in "${tabs[@]}"; do
+    [ "$t" = "$1" ] && continue
+    read -r navy light dark <<<"$(tab_pixels "$t")"
+    [ "$navy" = 0 ] && [ "$dark" -ge 3 ] || return 1
+  done
+}
+
 shot() { [ -n "${LANPANEL_SHOTS:-}" ] && import -window "$wid" "$LANPANEL_SHOTS-$1.png"; true; }
 ini_is() {     # the nine values, "" for empty
   local want v vals=()
@@ -50,6 +85,12 @@ wait_until 5 'y=$(xwininfo -id "$wid" | sed -n "s/^ *Absolute upper-left Y: *//p
 expect "$(cat /etc/rc.d/rc.sysinit)" "$(printf '#!/bin/sh\n\nexec /etc/rc.d/rc.ethnet')" "boot hook"
 check "start message" grep -q '^Init !!!!!! ok $' "$work/panel.log"
 shot start
+# every tab picked by the stylus, the first again at the end
+for t in "${tabs[@]}" IPConf; do
+  tab "$t"
+  wait_until 5 selected_reads "$t" && ok "$t's label reads on its selection" ||
+    fail "$t's label reads on its selection: navy, light, dark pixels $(tab_pixels "$t")"
+done
 
 # "Update" reads the counters but saves nothing.
 tab Status
