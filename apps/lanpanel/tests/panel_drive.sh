@@ -27,12 +27,12 @@ screen_shot() {
   win_y=$(xwininfo -id "$wid" | sed -n 's/^ *Absolute upper-left Y: *//p')
   import -window root "$work/screen.png"
 }
-# tab_pixels NAME: "navy light dark", how many pixels the middle of the
-# tab's label has in the last screen_shot of the navy selection colour, of
-# a light (all of red, green and blue at least 128) and of a dark colour
-# (at most 80).
-tab_pixels() {
-  convert "$work/screen.png" -crop "12x8+$((win_x + $(tab_x "$1") - 6))+$((win_y + 6))" +repage \
+# pixels X Y W H: "navy light dark", how many pixels the window's
+# rectangle has in the last screen_shot of the navy selection colour, of a
+# light (all of red, green and blue at least 128) and of a dark colour (at
+# most 80).
+pixels() {
+  convert "$work/screen.png" -crop "${3}x${4}+$((win_x + $1))+$((win_y + $2))" +repage \
     -format %c histogram:info:- | tr '(,):' '    ' | awk '
       { n = $1; r = $2; g = $3; b = $4
         if (r == 0 && g == 0 && b == 128) navy += n
@@ -40,6 +40,8 @@ tab_pixels() {
         else if (r <= 80 && g <= 80 && b <= 80) dark += n }
       END { print navy + 0, light + 0, dark + 0 }'
 }
+# tab_pixels NAME: pixels of the middle of the tab's label.
+tab_pixels() { pixels $(($(tab_x "$1") - 6)) 6 12 8; }
 # The selected tab's label reads light on the navy selection; the others'
 # dark on their gray, without the selection.
 selected_reads() {
@@ -95,7 +97,9 @@ done
 # "Update" reads the counters but saves nothing.
 tab Status
 click 84 163
-sleep 0.5
+# text in the "HWaddr:" output, empty until then
+wait_until 10 'screen_shot && read -r _ _ dark <<<"$(pixels 43 30 100 14)" && [ "$dark" -ge 10 ]' &&
+  ok "Update shows the hardware address" || fail "Update shows the hardware address"
 check "Update saves no settings" no_ini
 
 # A blank ends what the record takes; "Ping" saves.
