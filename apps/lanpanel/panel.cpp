@@ -256,6 +256,9 @@ void build_ntime(LanSettings *rec) {
 Fl_Window *build_panel(LanSettings *rec) {
     Fl_Window *win = W.win = new Fl_Window(171, 202);
     win->user_data(rec);
+    // No title: the server's name of the window, which the session's
+    // window list shows, is then its class.
+    win->xclass("lanpanel");
     Fl_Tabs *tabs = new Fl_Tabs(-1, 0, 172, 180);
     tabs->selection_color(15);
     // the selected tab's label is drawn in the tabs' own label colour, on

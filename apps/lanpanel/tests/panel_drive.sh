@@ -78,6 +78,9 @@ pid=$!
 wid=
 wait_for "panel window" eval 'wid=$(xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n "$wid" ]'
 expect "$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: //p')" 171x202 "window size"
+# untitled, it is named by its class, as the session's window list reads it
+expect "$(xprop -id "$wid" WM_NAME WM_CLASS)" \
+  "$(printf 'WM_NAME(STRING) = "lanpanel"\nWM_CLASS(STRING) = "lanpanel", "Lanpanel"')" "window name"
 # the left edge on the screen, as the server has it
 wait_until 5 '[ "$(xwininfo -id "$wid" | sed -n "s/^ *Absolute upper-left X: *//p")" = 0 ]' &&
   ok "window at x 0" || fail "window at x 0: $(xwininfo -id "$wid" | grep Absolute | tr -s ' \n' ' ')"
