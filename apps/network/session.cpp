@@ -216,7 +216,8 @@ void NetworkApp::refresh_next(void *data) {
     snprintf(path, sizeof path, "%s", entry.c_str());
     char refresh[] = "--refresh";
     char *argv[] = {path, refresh, nullptr};
-    // Hands over to a running instance only; never starts a program.
+    // Hands over to a running instance only; never starts a program, and
+    // leaves one that takes no command lines as it is (rerun says so).
     rerun(argv);
     if (!app->refresh_queue_.empty()) Fl::add_timeout(1.0, refresh_next, app);
 }

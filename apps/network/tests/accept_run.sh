@@ -31,6 +31,34 @@ cp "$probe" /tmp/bin/todolist
 cp "$probe" /tmp/bin/quillo
 "$solo" /tmp/bin/todolist && "$solo" /tmp/bin/quillo || fatal "probes"
 wait_until 5 '[ "$(grep -c "^call" /tmp/probe.log)" = 2 ]' || fatal "probes did not start"
+# A program that takes no command lines: it never catches SIGUSR1.
+cp "$(command -v sleep)" /tmp/bin/nap
+"$solo" /tmp/bin/nap 600 || fatal "nap"
+nap=$(cat /tmp/nap.pid)
+at_exit "kill $nap 2>/dev/null"
+
+# dispatched: network's loop has taken every hand-over sent to it: the
+# library's handler has read the arg file (its mark, the owner's execute
+# bit, is gone) and the loop has emptied the library's wake-up pipe.
+dispatched() {
+  [ -e /tmp/network.arg ] && [ ! -x /tmp/network.arg ] || return 1
+  /usr/bin/python3 - "$(cat /tmp/network.pid)" <<'PY'
+import fcntl, os, struct, sys, termios
+pid = sys.argv[1]
+for fd in os.listdir(f"/proc/{pid}/fd"):
+    path = f"/proc/{pid}/fd/{fd}"
+    try:
+        if not os.readlink(path).startswith("pipe:"):
+            continue
+        r = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+    except OSError:
+        continue
+    waiting = struct.unpack("i", fcntl.ioctl(r, termios.FIONREAD, b"\0" * 4))[0]
+    os.close(r)
+    if waiting:
+        sys.exit(1)
+PY
+}
 
 partner_run() { # SCENARIO [REFRESH]
   : >/tmp/wire.log
@@ -72,9 +100,12 @@ popup() {
 "$solo" "$network" --HIDE >>/tmp/net.out 2>&1
 wait_until 5 '[ -s /tmp/network.pid ] && kill -0 "$(cat /tmp/network.pid)"' || fatal "network runs"
 first=$(cat /tmp/network.pid)
-sleep 1
+# A second --HIDE behind the first start: once the loop has taken it, the
+# first start's callback is long done and its window requests are out.
+"$solo" --rerun "$network" --HIDE >>/tmp/net.out 2>&1
+wait_until 10 dispatched || fail "network did not take the hand-over"
 check "--HIDE shows no window" [ -z "$(xdotool search --onlyvisible --name '^Pelquin DuVire$')" ]
-partner_run full "/tmp/bin/todolist::/tmp/bin/absent:/tmp/bin/quillo"
+partner_run full "/tmp/bin/todolist::/tmp/bin/absent:/tmp/bin/nap:/tmp/bin/quillo"
 "$solo" "$network" --sync >>/tmp/net.out 2>&1
 wait_until 10 'win=$(xdotool search --onlyvisible --name "^Pelquin DuVire$" | head -1); [ -n "$win" ]' ||
   fatal "sync window"
@@ -114,6 +145,11 @@ wait_until 10 'grep -q -F "quillo] [--refresh]" /tmp/probe.log' || fail "refresh
 expect "$(grep -F -- "[--refresh]" /tmp/probe.log | awk '{print $(NF-1), $NF}' | tr -d "[]" | tr "\n" ";")" \
   "/tmp/bin/todolist --refresh;/tmp/bin/quillo --refresh;" "refresh order"
 check "a program that was not running is not started" [ ! -e /tmp/absent.pid ]
+# nap's turn came before quillo's: it was refused, not ended.
+check "the refresh to nap is refused" grep -qxF \
+  "soloexec: rearg_process: /tmp/bin/nap runs (pid $nap) and takes no command lines" /tmp/net.out
+expect "$(basename "$(readlink /proc/$nap/exe)")" nap "nap runs on after the refresh"
+check "no arg file for nap" [ ! -e /tmp/nap.arg ]
 check "button back on Sync" [ "$(sed -n 's/^button: //p' /tmp/net.out | tail -1)" = Sync ]
 
 # --- Cancel while dialling: pppd gets INT, the files go.
@@ -224,7 +260,7 @@ wait_until 5 '! visible' || fail "Done hides the window"
 "$solo" "$network"
 wait_until 5 visible || fail "a later start shows it again"
 "$solo" "$network" --hide
-sleep 1
+wait_until 10 dispatched || fail "network did not take the --hide"
 check "--hide leaves it shown" visible
 expect "$(cat /tmp/network.pid)" "$first" "still the first instance"
 check "it still runs" kill -0 "$first"
