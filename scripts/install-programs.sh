@@ -5,17 +5,30 @@
 # Prints what it installed, one line a folder: "FOLDER: NAME NAME...".
 #
 # Usage: scripts/install-programs.sh BUILD PREFIX
-#   PREFIX is emptied first.
+#   PREFIX is made anew when it is missing, an empty folder, or one this
+#   script made before (it leaves a mark in it); any other PREFIX is
+#   refused and left as it is.
 set -u
 build=${1:?usage: install-programs.sh BUILD PREFIX}
 prefix=${2:?usage: install-programs.sh BUILD PREFIX}
+mark_text="made by scripts/install-programs.sh: replaced whole at each install"
 case $prefix in
 / | /usr | /usr/local | /bin | /lib | /opt)
   echo "install-programs: $prefix is not a prefix of our own" >&2
   exit 1
   ;;
 esac
-rm -rf "$prefix" && mkdir -p "$prefix" || exit 1
+# the mark: a plain file of this text, not a link
+mark=$prefix/.install-programs
+if [ -f "$mark" ] && [ ! -L "$mark" ] && [ "$(cat "$mark")" = "$mark_text" ]; then
+  rm -rf "$prefix" || exit 1
+elif [ -e "$prefix" ] || [ -L "$prefix" ]; then
+  if ! [ -d "$prefix" ] || [ -L "$prefix" ] || [ -n "$(ls -A "$prefix")" ]; then
+    echo "install-programs: $prefix is neither empty nor a prefix made here: left as it is (name another)" >&2
+    exit 1
+  fi
+fi
+mkdir -p "$prefix" && echo "$mark_text" >"$mark" || exit 1
 log=$(cmake --install "$build" --prefix "$prefix" 2>&1) || {
   printf '%s\n' "$log" >&2
   exit 1
