@@ -61,7 +61,10 @@ check "row 3 holds text" test "$(inked 16 25 120 9)" -gt 5
 expect "$(pixel 155 30)" "#FFFFFF" "no row is selected at first"
 
 "$soloexec" "$todolist" 2>>"$work/err"
-sleep 0.5
+# Hand-overs are taken in turn: once a later find is answered, the second
+# start has had its chance to make a window.
+"$soloexec" "$todolist" --find "$work/second" dentist 2>>"$work/err"
+wait_until 5 test -s "$work/second" || fail "the running instance did not take the find"
 expect "$(windows 'To-Do List')" 1 "a second start shows the same window"
 expect "$(cat /tmp/todolist.pid)" "$pid" "and the same process"
 check "which still runs" kill -0 "$pid"
@@ -82,7 +85,12 @@ END:VTODO
 END:VCALENDAR
 VCS
 "$todolist" --import "$work/more.vcs"
-sleep 0.5
+# The sign that the instance had its chance to notice: it has handled a
+# later hand-over (a find, which changes nothing it shows) and found the
+# new record in the file.
+"$soloexec" "$todolist" --find "$work/seen" Zz
+wait_until 5 test -s "$work/seen" || fail "the running instance did not take the find"
+check "the file holds the record" grep -q ' Zz written behind its back$' "$work/seen"
 expect "$(inked 16 74 130 9)" 0 "row 7 is empty before the refresh"
 "$soloexec" --rerun "$todolist" --refresh
 wait_until 5 '[ "$(inked 16 74 130 9)" -gt 5 ]' || fail "--refresh did not show the new record"
