@@ -1,9 +1,11 @@
 #!/bin/bash
 # The to-do main window over data files of 10,000, 50,000 and 100,000
 # items (every tenth a tombstone): a process that builds the window, waits
-# for its first drawn list and ends, beside the store's own listing of the
-# same file (todo_bench once), both whole processes from one C timer
-# (bench/benchtime), interleaved, with the default settings. Then, ours
+# for its first drawn list and ends, beside two listings of the same file
+# by the store: list_summaries, what the window reads (todo_bench
+# summaries), and list_items, every field of every item (todo_bench once);
+# all whole processes from one C timer (bench/benchtime), interleaved, with
+# the default settings. Then, ours
 # alone inside one process, the first drawn list and a sort by summary with
 # list wrap on. Runs on a private Xvfb of its own.
 # Usage: bench/todolist-window.sh [build folder]   (default: the repository's build/)
@@ -30,12 +32,15 @@ bench_head item
 for n in 10000 50000 100000; do
   rm -f "$home/to-do.dat" "$home/.to-do"
   HOME=$home "$bench" fill "$n"
-  bench_time -v HOME="$home" "$window" first :: -v HOME="$home" "$bench" once
+  bench_time -v HOME="$home" "$window" first :: -v HOME="$home" "$bench" summaries :: \
+    -v HOME="$home" "$bench" once
   goal=""
   [ $n = 50000 ] && goal="row: 50,000 items"
   bench_row "todolist window, start to first drawn list" $n "${BT[0]}"
-  bench_row "peer: the store's listing (todo_bench once)" $n "${BT[1]}"
-  bench_ratio "${BT[0]}" "${BT[1]}" "${goal}"
+  bench_row "peer: list_summaries (the window's listing)" $n "${BT[1]}"
+  bench_row "peer: list_items (todo_bench once)" $n "${BT[2]}"
+  bench_ratio "${BT[0]}" "${BT[1]}" "" "ratio ours / list_summaries"
+  bench_ratio "${BT[0]}" "${BT[2]}" "${goal}" "ratio ours / list_items"
 done
 
 echo "method: ours alone, inside one process (steady clock), one run; per listed item"

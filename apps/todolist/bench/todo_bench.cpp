@@ -5,9 +5,9 @@
 //        todo_bench once        one list_items with the settings of ~/.to-do
 //                               (the work of one process start, timed from
 //                               outside like the peer); prints the count
+//        todo_bench summaries   the same with list_summaries, the listing
+//                               the to-do window reads
 //        todo_bench print       the listing itself, to compare two builds
-//        todo_bench import FILE  a new ~/to-do.dat, then import_vcalendar of
-//                               FILE (what --import does)
 //        todo_bench vtodos N FILE  writes a calendar of N VTODOs to FILE
 //        todo_bench list ROUNDS list_items in every sort order and filter,
 //                               inside one process: "<what> <microseconds
@@ -17,12 +17,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 #include <vector>
 
 #include "settings.h"
 #include "store.h"
-#include "vtodo.h"
 
 static int fill(int n) {
     DB *db = open_store_for_writing();
@@ -130,12 +128,13 @@ int main(int argc, char **argv) {
     if (argc == 2 && !strcmp(argv[1], "once")) return once(false);
     if (argc == 2 && !strcmp(argv[1], "print")) return once(true);
     if (argc == 3 && !strcmp(argv[1], "list")) return list(atoi(argv[2]));
-    if (argc == 3 && !strcmp(argv[1], "import")) {
-        unlink(data_file_path().c_str());
-        return import_vcalendar(argv[2]);
+    if (argc == 2 && !strcmp(argv[1], "summaries")) {
+        SettingsMap m;
+        printf("%zu\n", list_summaries(ALL_CATEGORIES, m).size());
+        return 0;
     }
     if (argc == 4 && !strcmp(argv[1], "vtodos")) return vtodos(atoi(argv[2]), argv[3]);
-    fprintf(stderr, "Usage: todo_bench fill N | once | print | list ROUNDS | import FILE | "
+    fprintf(stderr, "Usage: todo_bench fill N | once | summaries | print | list ROUNDS | "
                     "vtodos N FILE\n");
     return 2;
 }
