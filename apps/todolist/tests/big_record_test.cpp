@@ -1,16 +1,13 @@
 // big_record_test.cpp - records above the size limit that an older file holds.
 // A test program of its own: DB 1.85 does not free the buffer in which a
 // get or walk hands back a record larger than a page, and that leak (the
-// library's, not the store's) is suppressed here only.
+// library's, not the store's) is suppressed here only (db1_leaks.h).
 #include <functional>
 
 #include "categories.h"
+#include "db1_leaks.h"
 #include "store.h"
 #include "todo_home.h"
-
-extern "C" const char *__lsan_default_suppressions() {
-    return "leak:libdb.so.2\n";
-}
 
 namespace {
 

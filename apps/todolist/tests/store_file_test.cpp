@@ -2,6 +2,7 @@
 // writers, an empty or unreadable file, a FIFO, a cut file, a missing key.
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -32,30 +33,38 @@ class StoreFileTest : public TodoHome {
         std::ifstream in(path, std::ios::binary);
         return S(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // Runs work(w) in n processes at once, w from 0, each then listing the
+    // file too; each must give 0 failures.
+    static void at_once(int n, const std::function<int(int w)> &work) {
+        std::vector<pid_t> kids;
+        for (int w = 0; w < n; w++) {
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                int bad = work(w);
+                // Readers run beside the writers too.
+                bad += listed() == 0;
+                _exit(bad ? 1 : 0);
+            }
+            kids.push_back(pid);
+        }
+        for (pid_t pid : kids) {
+            int st;
+            ASSERT_EQ(waitpid(pid, &st, 0), pid);
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+        }
+    }
 };
 
 TEST_F(StoreFileTest, ConcurrentWritersKeepEveryItem) {
     const int writers = 3, each = 200;
-    std::vector<pid_t> kids;
-    for (int w = 0; w < writers; w++) {
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int bad = 0;
-            for (int i = 0; i < each; i++)
-                bad += save_item(
-                    0, make(0, 1 + i % 5, 0, 0, "w" + std::to_string(w) + "-" + std::to_string(i)));
-            // Readers run beside the writers too.
-            bad += listed() == 0;
-            _exit(bad ? 1 : 0);
-        }
-        kids.push_back(pid);
-    }
-    for (pid_t pid : kids) {
-        int st;
-        ASSERT_EQ(waitpid(pid, &st, 0), pid);
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-    }
+    at_once(writers, [](int w) {
+        int bad = 0;
+        for (int i = 0; i < each; i++)
+            bad += save_item(
+                0, make(0, 1 + i % 5, 0, 0, "w" + std::to_string(w) + "-" + std::to_string(i)));
+        return bad;
+    });
     SettingsMap m;
     std::vector<TodoItem> items = list_items(ALL_CATEGORIES, m);
     EXPECT_EQ(items.size(), size_t(writers * each));
@@ -70,39 +79,27 @@ TEST_F(StoreFileTest, ConcurrentWritersKeepEveryItem) {
 // one, and nothing is lost.
 TEST_F(StoreFileTest, WritersReplacingTheFileAndWritingInPlaceTakeTurns) {
     const int batches = 15, batch = 20, saves = 150;
-    std::vector<pid_t> kids;
-    for (int w = 0; w < 5; w++) {
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int bad = 0;
-            if (w < 2) { // imports
-                for (int b = 0; b < batches; b++) {
-                    std::vector<TodoItem> items;
-                    for (int i = 0; i < batch; i++)
-                        items.push_back(make(0, 3, 0, 0,
-                                             "import " + std::to_string(w) + "-" +
-                                                 std::to_string(b * batch + i)));
-                    bad += save_new_items(items) != batch;
-                }
-            } else if (w < 4) {
-                for (int i = 0; i < saves; i++)
-                    bad += save_item(
-                        0, make(0, 3, 0, 0, "save " + std::to_string(w) + "-" + std::to_string(i)));
-            } else { // replaces the file, changing no item
-                for (int i = 0; i < 40; i++)
-                    bad += purge_completed(ALL_CATEGORIES) + (delete_category(9) != 0);
+    at_once(5, [](int w) {
+        int bad = 0;
+        if (w < 2) { // imports
+            for (int b = 0; b < batches; b++) {
+                std::vector<TodoItem> items;
+                for (int i = 0; i < batch; i++)
+                    items.push_back(
+                        make(0, 3, 0, 0,
+                             "import " + std::to_string(w) + "-" + std::to_string(b * batch + i)));
+                bad += save_new_items(items) != batch;
             }
-            bad += listed() == 0;
-            _exit(bad ? 1 : 0);
+        } else if (w < 4) {
+            for (int i = 0; i < saves; i++)
+                bad += save_item(
+                    0, make(0, 3, 0, 0, "save " + std::to_string(w) + "-" + std::to_string(i)));
+        } else { // replaces the file, changing no item
+            for (int i = 0; i < 40; i++)
+                bad += purge_completed(ALL_CATEGORIES) + (delete_category(9) != 0);
         }
-        kids.push_back(pid);
-    }
-    for (pid_t pid : kids) {
-        int st;
-        ASSERT_EQ(waitpid(pid, &st, 0), pid);
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-    }
+        return bad;
+    });
     SettingsMap m;
     std::set<S> names;
     for (const TodoItem &it : list_items(ALL_CATEGORIES, m)) names.insert(it.summary);

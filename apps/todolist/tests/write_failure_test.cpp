@@ -1,7 +1,7 @@
 // write_failure_test.cpp - a write that the file system refuses is reported, not shown as saved.
 // A test program of its own: when close cannot write its pages, the DB 1
 // library returns without freeing its buffers, and that leak (the
-// library's, not the store's) is suppressed here only.
+// library's, not the store's) is suppressed here only (db1_leaks.h).
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -9,12 +9,9 @@
 #include <sys/resource.h>
 
 #include "categories.h"
+#include "db1_leaks.h"
 #include "store.h"
 #include "todo_home.h"
-
-extern "C" const char *__lsan_default_suppressions() {
-    return "leak:libdb.so.2\n";
-}
 
 namespace {
 
