@@ -10,6 +10,16 @@
 # made global, so every folder can name it (organiser_fuzz links it by hand).
 include_guard(GLOBAL)
 
+# X11::X11, global. FindX11 makes the target only where none is visible, and
+# only the folder that made it may set it global: a later folder leaves it.
+macro(_organiser_x11)
+  find_package(X11 REQUIRED)
+  get_target_property(_org_x11_global X11::X11 IMPORTED_GLOBAL)
+  if(NOT _org_x11_global)
+    set_target_properties(X11::X11 PROPERTIES IMPORTED_GLOBAL TRUE)
+  endif()
+endmacro()
+
 function(organiser_need name)
   if(TARGET org::${name})
     return()
@@ -17,16 +27,14 @@ function(organiser_need name)
   if(name STREQUAL "fltk")
     find_library(ORG_FLTK_LIBRARY fltk REQUIRED)
     find_path(ORG_FLTK_INCLUDE FL/Fl.H REQUIRED)
-    find_package(X11 REQUIRED)
-    set_target_properties(X11::X11 PROPERTIES IMPORTED_GLOBAL TRUE)
+    _organiser_x11()
     add_library(org::fltk UNKNOWN IMPORTED GLOBAL)
     set_target_properties(org::fltk PROPERTIES
       IMPORTED_LOCATION ${ORG_FLTK_LIBRARY}
       INTERFACE_INCLUDE_DIRECTORIES ${ORG_FLTK_INCLUDE}
       INTERFACE_LINK_LIBRARIES X11::X11)
   elseif(name STREQUAL "x11")
-    find_package(X11 REQUIRED)
-    set_target_properties(X11::X11 PROPERTIES IMPORTED_GLOBAL TRUE)
+    _organiser_x11()
     add_library(org::x11 INTERFACE IMPORTED GLOBAL)
     set_target_properties(org::x11 PROPERTIES INTERFACE_LINK_LIBRARIES X11::X11)
   elseif(name STREQUAL "db1")
