@@ -17,6 +17,18 @@ fi
 export DISPLAY=":$num"
 "$@"
 rc=$?
+# A SIGTERM that comes just before Xvfb goes to sleep stays unseen until
+# its next event: while it runs it is asked again every 0.1 s, and killed
+# after 10 s.
 kill $xpid 2>/dev/null
+(
+  for _ in $(seq 100); do
+    sleep 0.1
+    kill $xpid 2>/dev/null || exit 0
+  done
+  kill -KILL $xpid 2>/dev/null
+) >/dev/null 2>&1 &
+again=$!
 wait $xpid 2>/dev/null
+kill $again 2>/dev/null
 exit $rc
