@@ -27,10 +27,12 @@
 #       include folders and definitions (those they get from their own
 #       libraries too); LIBS (targets or -l flags) are linked as they are.
 #       The test is tests/fuzz-run.sh: RUNS inputs (default 20000) from a
-#       fixed seed, cut at SECONDS (default 30), new inputs kept in a
-#       scratch folder, a crashing input left in <build folder>/NAME-artifacts.
-#       A long random run by hand:
-#         ORGANISER_FUZZ_SECONDS=600 ctest --test-dir build -R NAME
+#       fixed seed, cut at SECONDS (default 30); it prints the seed, keeps
+#       the log and the new inputs in <build folder>/NAME-runs/seed-<seed>/
+#       and leaves a crashing input in <build folder>/NAME-artifacts.
+#       A long random run by hand, and that run again:
+#         ORGANISER_FUZZ_SECONDS=600 ctest --test-dir build -R NAME -V
+#         ORGANISER_FUZZ_SEED=<seed> ORGANISER_FUZZ_RUNS=<runs> ... (as printed)
 #
 # Labels: "x11" needs Xvfb, "ns" needs root for unshare, "nosan" is skipped in
 # the sanitizer build, "fuzz" is a bounded fuzz run, "bench" is never run by
@@ -216,7 +218,8 @@ function(organiser_fuzz name)
       add_dependencies(${name} ${t})
     endif()
   endforeach()
-  set(args ${bin} ${CMAKE_CURRENT_BINARY_DIR}/${name}-artifacts)
+  set(args ${bin} ${CMAKE_CURRENT_BINARY_DIR}/${name}-artifacts
+    ${CMAKE_CURRENT_BINARY_DIR}/${name}-runs)
   if(NOT T_RUNS)
     set(T_RUNS 20000)
   endif()
