@@ -9,7 +9,7 @@
 #   bench_head ITEM-UNIT
 #   bench_time SIDE [:: SIDE]...      # benchtime's lines into BT[0], BT[1]...
 #   bench_row LABEL ITEMS "${BT[0]}"  # min and median, and per item
-#   bench_ratio "${BT[0]}" "${BT[1]}" [GOAL [LABEL]]
+#   bench_ratio "${BT[0]}" "${BT[1]}" [GOAL [LABEL]]  # of medians, of minimums
 #   bench_beyond LABEL ITEMS "${BT[0]}" "${BT[2]}"  # less a start-up run
 #
 # A side's line is "<wall min ns> <wall median ns> <cpu min ns> <cpu median
@@ -79,20 +79,30 @@ bench_head() {
 }
 
 # bench_time SIDE [:: SIDE]...: runs benchtime with BENCH_RUNS runs; BT[i]
-# is side i's line. Ends the script when a side fails.
+# is side i's line. Ends the script when a side fails, or when what came
+# back is not one line of five numbers for each side (a row or ratio would
+# take its figures from another side's line).
 bench_time() {
-  local out
+  local out arg sides=1
+  for arg; do [ "$arg" != :: ] || sides=$((sides + 1)); done
   out=$("$BENCHTIME" "$BENCH_RUNS" "$@") || {
     echo "bench: a timed side failed: $*" >&2
     exit 1
   }
   mapfile -t BT <<<"$out"
+  if [ ${#BT[@]} != $sides ] ||
+    printf '%s\n' "${BT[@]}" | grep -qvE '^[0-9]+( [0-9]+){4}$'; then
+    printf 'bench: for %d sides the timer printed:\n%s\n' $sides "$out" >&2
+    exit 1
+  fi
 }
 
 # bench_stats: nanosecond run times on standard input, one a line, to a
-# side's line (the times stand for both clocks; no RSS: 0).
+# side's line (the times stand for both clocks; no RSS: 0). Lines that are
+# not a number (blank ones) are no run; none at all is a failure.
 bench_stats() {
-  sort -n | awk '{ v[NR] = $1 } END {
+  awk '$0 ~ /^[ \t]*[0-9]+(\.[0-9]*)?([eE][+-]?[0-9]+)?[ \t]*$/ { print $1 }' |
+    sort -g | awk '{ v[NR] = $1 } END {
     if (NR == 0) exit 1
     m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
     printf "%.0f %.0f %.0f %.0f 0\n", v[1], m, v[1], m }'
@@ -108,15 +118,17 @@ bench_row() {
       lo / 1e3 / n, md / 1e3 / n }'
 }
 
-# bench_ratio OURS PEER [GOAL [LABEL]]: ours over the peer, of the medians
-# and of the minimums.
+# bench_ratio OURS PEER [GOAL [LABEL]]: two ratios, ours over the peer: of
+# the two medians and of the two minimums. They are not the median and the
+# minimum of a set of ratios: the ratio of the minimums is the larger
+# whenever the peer's runs spread more than ours.
 bench_ratio() {
   awk -v a="$1" -v b="$2" -v goal="${3:-}" -v clock="$BENCH_CLOCK" \
     -v label="${4:-ratio ours / peer}" 'BEGIN {
     split(a, x, " "); split(b, y, " ")
     i = clock == "cpu" ? 3 : 1
-    printf "  %-44s median %.3g, min %.3g%s\n", label, x[i + 1] / y[i + 1],
-      x[i] / y[i], goal == "" ? "" : "   (goal " goal ")" }'
+    printf "  %-44s of medians %.3g, of minimums %.3g%s\n", label,
+      x[i + 1] / y[i + 1], x[i] / y[i], goal == "" ? "" : "   (goal " goal ")" }'
 }
 
 # bench_beyond LABEL ITEMS LINE START: the work beyond start-up per item,
