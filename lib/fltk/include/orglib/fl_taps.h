@@ -13,6 +13,11 @@
 //   when a menu window opened after that move (the move opened it), and
 //   neither is a release at the place of its press when a menu window
 //   opened after that press. The next tap picks in the submenu.
+//
+// The filter knows this program's presses, not which widget took them: a
+// release left by a press on another window of the same program, closed
+// on it, still reaches the widget below. Widgets that must not act on it
+// keep an Own_Press (harbel/own_press.h).
 #pragma once
 
 // Installs the filter (once; later calls do nothing). Chains to an event

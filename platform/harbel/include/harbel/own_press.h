@@ -1,6 +1,9 @@
 // own_press.h - for widgets that act on a drag or release only when they
 // took its press: a release that a press elsewhere left behind (another
-// window's, closed on it) does nothing.
+// window's, closed on it) does nothing. A release whose press went to
+// another program's window never reaches a widget: the tap filter of
+// orglib/fl_taps.h drops it for the whole program; this is the same
+// within one program, widget by widget.
 #ifndef HARBEL_OWN_PRESS_H
 #define HARBEL_OWN_PRESS_H
 
