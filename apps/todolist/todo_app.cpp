@@ -56,11 +56,10 @@ static void cb_category(Fl_Widget *w, void *data) {
     TodoApp *app = app_of(data);
     app->choose_category(app->selector->value());
 }
-static void cb_edit_categories(Fl_Widget *, void *data) {
-    // The pick made "Edit Categories" the current entry; the label still
-    // names the category listed, and New, purge and the next refresh act
-    // on that one.
-    app_of(data)->keep_shown_category();
+static void cb_edit_categories(Fl_Widget *, void *) {
+    // The pick made "Edit Categories" the current entry: the label still
+    // names the category listed, which New and purge act on, and the next
+    // refresh chooses "All".
     open_categories_dialog();
 }
 
@@ -144,7 +143,7 @@ int TodoApp::current_id() const {
 }
 
 uint8_t TodoApp::new_item_category() const {
-    int id = current_id();
+    int id = shown_id();
     return id == ALL_CATEGORIES ? 0 : (uint8_t)id;
 }
 
@@ -175,14 +174,6 @@ void TodoApp::refresh(const char *key) {
     selector->copy_label(selector->menu()[cur].label());
     selector->redraw();
     load_list(key);
-}
-
-void TodoApp::keep_shown_category() {
-    for (size_t i = 0; i < selector_ids.size(); i++)
-        if (selector_ids[i] == shown_id_) {
-            selector->value((int)i);
-            return;
-        }
 }
 
 void TodoApp::show() {
@@ -225,7 +216,7 @@ bool TodoApp::purge() {
         "Completed items of \"%s\" category will be deleted.\nWould you like to continue?",
         menu_label_unescape(selector->label() ? selector->label() : ""));
     if (!ask_yes(text)) return false;
-    purge_completed((uint8_t)current_id());
+    purge_completed((uint8_t)shown_id());
     return true;
 }
 

@@ -46,9 +46,14 @@ class TodoApp {
     void load_list(const char *key);
 
     // Id of the selector's current entry; ALL_CATEGORIES for "All" and for
-    // the entry without id ("Edit Categories").
+    // the entry without id ("Edit Categories"), so that the next refresh
+    // after that pick chooses "All".
     int current_id() const;
-    // The category a new item gets: the current id, 0 for "All".
+    // Id of the category the selector's label names: the current entry's
+    // after every refresh, the one chosen before while "Edit Categories"
+    // is current. New and purge act on it.
+    int shown_id() const { return shown_id_; }
+    // The category a new item gets: the shown id, 0 for "All".
     uint8_t new_item_category() const;
 
     // Applies a pick of the menu item at pos (after the toolkit flipped its
@@ -56,9 +61,6 @@ class TodoApp {
     void menu_pick(int pos);
     // Chooses selector entry i as the toolkit does on a pick.
     void choose_category(int entry);
-    // Makes the entry of the category the label names current again (after
-    // the pick of "Edit Categories", an entry without id).
-    void keep_shown_category();
     // Purges after the question; true when the user said yes.
     bool purge();
     // The beam handler: every listed row as a VCALENDAR when action is

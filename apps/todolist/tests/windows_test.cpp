@@ -872,17 +872,25 @@ static Fl_Menu_Button *menu_button_labelled(Fl_Group *g, const char *label) {
 }
 
 // "Edit Categories" picked from the selector, the categories dialog
-// closed: the selector's label still names "Work", and New and "Purge
-// completed" act on "Work", not on every category.
-TEST_F(Windows, EditCategoriesKeepsTheChosenCategory) {
+// closed: that entry is current while the label still names "Work", and
+// New and "Purge completed" act on "Work", the category the label names.
+// The purge's write refreshes the window, which then chooses "All", label
+// and current entry alike.
+TEST_F(Windows, EditCategoriesThenTheNextRefreshChoosesAll) {
     ASSERT_EQ(set_category(255, "Work"), 0);
     int32_t work_done = stored(make(1, 3, 0, time(nullptr), "work done"));
     int32_t other_done = stored(make(0, 3, 0, time(nullptr), "other done"));
     open_app();
     const int selector_x = 96 + 28;
+    auto label_is_current = [&] {
+        const Fl_Menu_Item *cur = app->selector->mvalue();
+        return cur && app->selector->label() && strcmp(cur->label(), app->selector->label()) == 0;
+    };
     // All, Work, Others, Edit Categories
     add_step(IN_MENU, [] { tap_menu_item(1, 4); });
     ASSERT_TRUE(click(app->window, selector_x, BAR_Y, [&] { return app->current_id() == 1; }));
+    EXPECT_STREQ(app->selector->label(), "Work");
+    EXPECT_TRUE(label_is_current());
     add_step(IN_MENU, [] { tap_menu_item(3, 4); });
     ASSERT_TRUE(click(app->window, selector_x, BAR_Y,
                       [] { return window_titled("ToDo Categories") != nullptr; }));
@@ -890,18 +898,16 @@ TEST_F(Windows, EditCategoriesKeepsTheChosenCategory) {
     shown(cats);
     ASSERT_TRUE(click(cats, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Categories"); }));
     EXPECT_STREQ(app->selector->label(), "Work");
-    EXPECT_EQ(app->current_id(), 1);
+    EXPECT_EQ(app->selector->value(), 3) << "\"Edit Categories\" is current";
+    EXPECT_EQ(app->shown_id(), 1);
     EXPECT_EQ(listed_keys(), std::vector<int32_t>{work_done});
 
-    // New: the dialog of a new item in "Work"
+    // New: the dialog of a new item in "Work"; its Cancel writes nothing
     ASSERT_TRUE(click(app->window, bar_x(1), BAR_Y, [] { return window_titled("ToDo Edit"); }));
     Fl_Window *edit = window_titled("ToDo Edit");
     shown(edit);
     EXPECT_NE(menu_button_labelled(edit, "Work"), nullptr) << "the new item's category";
     ASSERT_TRUE(click(edit, bar_x(1), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
-
-    // a refresh (any write) keeps "Work"
-    stored(make(0, 3, 0, 0, "elsewhere"));
     EXPECT_STREQ(app->selector->label(), "Work");
 
     // Purge completed: asked about "Work", purges only there
@@ -912,6 +918,15 @@ TEST_F(Windows, EditCategoriesKeepsTheChosenCategory) {
                       [&] { return (flags_of(work_done) & RECORD_DELETED) != 0; }));
     EXPECT_NE(seen.text.find("\"Work\""), std::string::npos) << seen.text;
     EXPECT_EQ(flags_of(other_done) & RECORD_DELETED, 0) << "another category's item";
+
+    // the purge's write refreshed the window: "All", label and entry alike
+    EXPECT_STREQ(app->selector->label(), "All");
+    EXPECT_EQ(app->selector->value(), 0);
+    EXPECT_TRUE(label_is_current());
+    EXPECT_EQ(app->current_id(), ALL_CATEGORIES);
+    EXPECT_EQ(app->shown_id(), ALL_CATEGORIES);
+    EXPECT_EQ(listed_keys(), std::vector<int32_t>{other_done});
+    EXPECT_EQ(app->new_item_category(), 0) << "\"All\" gives new items \"Others\"";
 }
 
 // Under a translation whose "Beam Category" does not start with "Beam ",
