@@ -22,6 +22,7 @@
 #include <orglib/fl_text.h>
 #include <orglib/msg.h>
 
+#include "net_tool.h"
 #include "receive.h"
 #include "smtp.h"
 
@@ -152,8 +153,7 @@ void on_send_outbox(Fl_Widget *, void *data) {
 }
 
 void on_net_tool(Fl_Widget *, void *) {
-    if (system("network &") != 0) { /* the shell reports what it could not start */
-    }
+    start_net_tool(); // what went wrong is on standard error
 }
 
 void on_empty_trash(Fl_Widget *, void *data) {

@@ -1,7 +1,7 @@
 // windows_test.cpp - the windows in this process on the private Xvfb: layout, the folder
 // menu, the reader's lines, the composer's texts and the settings dialog
 // with its password window. Sending and receiving with real peers is
-// windows_e2e.sh.
+// windows_e2e.sh, Net Tool with the real dial-up tool net_tool_e2e.sh.
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
@@ -165,7 +165,7 @@ TEST_F(WindowsTest, FolderMenuByTaps) {
     EXPECT_STREQ(ui->list->text(1), "@.sent one\t@.");
 }
 
-TEST_F(WindowsTest, EmptyTrashAndNetTool) {
+TEST_F(WindowsTest, EmptyTrash) {
     put(mail("Trash"), "From x\nSubject: old\n\n");
     write_index("Trash");
     ui->main_menu->picked(ui->main_menu->find_item("Inbox/Trash"));
@@ -173,25 +173,6 @@ TEST_F(WindowsTest, EmptyTrashAndNetTool) {
     ui->main_menu->picked(ui->main_menu->find_item("Options/Empty Trash"));
     EXPECT_EQ(ui->list->size(), 0);
     EXPECT_EQ(get(mail("Trash")), "");
-
-    // Net Tool starts the dial-up tool and waits for nothing: the stand-in
-    // goes on only once the call has returned and the test says so.
-    std::string bin = dir + "/bin", old_path = getenv("PATH");
-    mkdir(bin.c_str(), 0700);
-    put(bin + "/network",
-        "#!/bin/sh\n"
-        "for i in $(seq 200); do\n"
-        "  [ -e \"$HOME/returned\" ] && { echo started >\"$HOME/network-ran\"; exit; }\n"
-        "  sleep 0.05\n"
-        "done\n"
-        "echo waited >\"$HOME/network-ran\"\n");
-    chmod((bin + "/network").c_str(), 0700);
-    setenv("PATH", (bin + ":" + old_path).c_str(), 1);
-    ui->main_menu->picked(ui->main_menu->find_item("Options/Net Tool"));
-    put(dir + "/returned", "");
-    setenv("PATH", old_path.c_str(), 1);
-    for (int i = 0; i < 150 && get(dir + "/network-ran") == "<missing>"; i++) pump(0.1);
-    EXPECT_EQ(get(dir + "/network-ran"), "started\n");
 }
 
 TEST_F(WindowsTest, ReaderAndDelete) {
