@@ -33,10 +33,6 @@
 // again this many seconds later instead of spinning.
 static const int REGISTER_RETRY_S = 5;
 
-// A peer that goes silent would hold the one connection for ever: after
-// this many seconds without input the connection ends as a broken link.
-static const int IDLE_LIMIT_S = 30;
-
 static volatile sig_atomic_t stop_requested = 0; // the signal's number
 static volatile sig_atomic_t child_ended = 0;
 
@@ -153,12 +149,6 @@ static void install_signals() {
     signal(SIGPIPE, SIG_IGN); // a peer gone mid-write is a link error, not an end
 }
 
-static long long monotonic_ms() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
-}
-
 // One connection, from the registration to its end. Returns false when
 // the service could not be offered.
 static bool serve_one(Connection *c) {
@@ -181,7 +171,8 @@ static bool serve_one(Connection *c) {
             return false;
         }
     }
-    long long last_input = monotonic_ms();
+    // a peer that goes silent, or reads none of the answers, would hold the
+    // one connection for ever: the link ends it as idle (ETIMEDOUT)
     while (!c->done) {
         if (stop_requested) {
             handle_stop(c);
@@ -190,19 +181,15 @@ static bool serve_one(Connection *c) {
         if (child_ended) reap_children();
         errno = 0;
         int r = obex_link_handle_input(handle, 1);
-        if (r > 0) last_input = monotonic_ms();
         if (r < 0 && errno == EPROTO && !c->done) {
             printf("Refused: malformed packet\n");
             c->done = true;
         } else if (r < 0 && errno != EINTR && !c->done) {
             // the transport failed without telling the event handler
+            if (errno == ETIMEDOUT) printf("Link idle for %d s\n", OBEX_LINK_IDLE_S);
             c->done = true;
             c->link_broken = true;
             printf("OBEX_EV_LINKERR\n");
-        } else if (!c->done && monotonic_ms() - last_input >= IDLE_LIMIT_S * 1000LL) {
-            printf("No input for %d s\n", IDLE_LIMIT_S);
-            c->done = true;
-            c->link_broken = true;
         }
     }
     return true;

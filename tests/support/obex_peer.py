@@ -17,6 +17,11 @@ tests. It speaks to the beam programs' loopback link on 127.0.0.1.
                                  packet of a PUT), then say nothing; print
                                  "closed after N s" once the receiver ends
                                  the link
+  obex_peer.py flood PORT        send CONNECT requests for 5 s and read no
+                                 answer, print "flooded N bytes", then keep
+                                 the link without reading; print "closed
+                                 after N s" once the receiver ends it (60 s
+                                 at most)
 
 CASEs: plain, noname, nobody, dotdot, updir, type_nonul, huge_length,
 drop_mid_body, two_puts, end_of_body, pause (CONNECT, then waits for a
@@ -24,6 +29,7 @@ line on standard input before the PUT), big_packet (one PUT packet of
 5,000 bytes), huge_packet (60 KB), long_name (511 characters), nul_name
 ("nulmid" U+0000 ".vcf"), name=NAME (plain, under that name).
 """
+import select
 import socket
 import struct
 import sys
@@ -213,6 +219,38 @@ def idle(port, case):
     print("closed after %d s" % round(time.monotonic() - start), flush=True)
 
 
+def flood(port):
+    sock = socket.socket()
+    # a small window of our own, so that the receiver's answers back up soon
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    sock.connect(("127.0.0.1", port))
+    sock.setblocking(False)
+    burst = connect_request() * 64
+    pending = b""
+    sent = 0
+    end = time.monotonic() + 5
+    while time.monotonic() < end:
+        pending = pending or burst
+        try:
+            n = sock.send(pending)
+        except BlockingIOError:
+            time.sleep(0.01)
+            continue
+        pending = pending[n:]
+        sent += n
+    print("flooded %d bytes" % sent, flush=True)
+    start = time.monotonic()
+    # the end of the link, without reading what it holds
+    ends = select.POLLRDHUP | select.POLLHUP | select.POLLERR
+    watch = select.poll()
+    watch.register(sock, ends)
+    while time.monotonic() - start < 60:
+        if any(ev & ends for _, ev in watch.poll(100)):
+            print("closed after %d s" % round(time.monotonic() - start), flush=True)
+            return
+    print("still open after 60 s", flush=True)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "capture":
         capture(int(sys.argv[2]), sys.argv[3] if len(sys.argv) > 3 else "")
@@ -220,5 +258,7 @@ if __name__ == "__main__":
         raw(int(sys.argv[2]), sys.argv[3:])
     elif sys.argv[1] == "idle":
         idle(int(sys.argv[2]), sys.argv[3])
+    elif sys.argv[1] == "flood":
+        flood(int(sys.argv[2]))
     else:
         push(int(sys.argv[2]), sys.argv[3])

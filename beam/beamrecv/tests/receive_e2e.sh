@@ -20,17 +20,33 @@ rx=$!
 wait_for_line /tmp/rx.out "Registering server" || fail "server did not register"
 sleep 0.3
 
-# peers that go silent, after a CONNECT and in the middle of a PUT, each
-# with a server of its own (checked at the end, once 30 s have passed);
-# those show no window, which would stand beside the main server's
-for p in 6502 6503; do
+# peers that hold their link: silent after a CONNECT, silent in the middle
+# of a PUT, and one that reads none of the answers to its flood of
+# CONNECTs; each has a server of its own and an honest obexput queued
+# behind it, which must be served before it gives up (20 s). Checked at
+# the end; these servers show no window, which would stand beside the main
+# server's.
+mkdir /tmp/src
+for p in 6502 6503 6504; do
   DISPLAY=:65000 HANDLERS_LOG=/tmp/idle-$p.log BEAM_LOOPBACK_PORT=$p \
     "$beamrecv" --nodetach >/tmp/rx-$p.out 2>&1 &
   idle_servers+=" $!"
   wait_for_line /tmp/rx-$p.out "Registering server" || fail "server $p did not register"
+  echo "queued behind $p" >/tmp/src/queued-$p.txt
 done
 $peer idle 6502 connected >/tmp/idle-6502.peer 2>&1 &
 $peer idle 6503 mid_put >/tmp/idle-6503.peer 2>&1 &
+$peer flood 6504 >/tmp/idle-6504.peer 2>&1 &
+# queue_behind PORT LINES: once the peer on PORT has printed LINES lines
+# (it holds the link from then on), obexput sends there
+queue_behind() {
+  (wait_until 15 "[ \$(wc -l </tmp/idle-$1.peer) -ge $2 ]" &&
+    cd /tmp/src && obexput -n 127.0.0.1:$1 -U none -H -S -p queued-$1.txt >/dev/null 2>&1) &
+  queued+=" $!"
+}
+queue_behind 6502 1
+queue_behind 6503 2
+queue_behind 6504 1
 
 # registered N: waits until the server has registered N times
 registered() {
@@ -50,7 +66,6 @@ served() {
 }
 registered_on() { wait_until 5 "[ \$(grep -c '^Registering server$' /tmp/rx-$1.out) -ge 2 ]"; }
 
-mkdir /tmp/src
 printf 'BEGIN:VCALENDAR\r\nVERSION:1.0\r\nEND:VCALENDAR\r\n' >/tmp/src/note.vcs
 printf 'BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nEND:VTODO\r\nEND:VCALENDAR\r\n' >/tmp/src/item.tod
 # obexput exits 255 even when the object went over: the stored file tells
@@ -242,7 +257,7 @@ printf '#!/bin/sh\numask >/tmp/handler-umask\n' >/etc/obex/ext/vcf
 BEAM_LOOPBACK_PORT=6501 "$beamrecv" >/tmp/rx2.out 2>&1
 rc=$?
 check "detaching start returns 0" [ $rc = 0 ]
-sleep 0.5
+wait_until 5 "ss -Hltn 'sport = :6501' | grep -q ." || fail "the detached server never listened"
 out=$($peer push 6501 plain 2>&1 | tr '\n' ' ')
 check "the detached server serves ($out)" [ "$out" = "rsp 0xa0 rsp 0xa0 rsp 0xa0 " ]
 daemon=$(ss -Hltnp 'sport = :6501' | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
@@ -264,15 +279,27 @@ check "IrDA: register fails with the kernel's reason" \
 check "IrDA: backs off instead of spinning ($count tries in 3 s)" [ "$count" -le 2 ]
 check "IrDA: SIGTERM while backing off ends with 0 ($rc)" [ $rc = 0 ]
 
-# the silent peers, 30 s on
-for p in 6502 6503; do
-  wait_until 40 "grep -q '^closed after' /tmp/idle-$p.peer"
-  check "silent peer ($p) cut off after 30 s: $(tail -1 /tmp/idle-$p.peer)" \
-    grep -qx "closed after 3[01] s" /tmp/idle-$p.peer
+# the peers that held their link: cut off once no byte moved for 10 s
+# (the flood's last answer moved before its last request went out)
+held=(
+  "6502|silent after a CONNECT|1[01]"
+  "6503|silent in a PUT|1[01]"
+  "6504|reading no answer|\([0-9]\|1[01]\)"
+)
+for row in "${held[@]}"; do
+  IFS='|' read -r p what after <<<"$row"
+  wait_until 20 "grep -q '^closed after' /tmp/idle-$p.peer"
+  check "peer $what cut off: $(tail -1 /tmp/idle-$p.peer)" \
+    grep -qx "closed after $after s" /tmp/idle-$p.peer
   check "... as a broken transfer" grep -qx "transfer_broken " /tmp/idle-$p.log
   check "... and the server registers again" registered_on $p
 done
 check "... the PUT cut off stores nothing" [ ! -e /tmp/stall.vcf ]
+wait $queued
+for p in 6502 6503 6504; do
+  check "obexput queued behind the peer holding $p: stored" cmp -s /tmp/src/queued-$p.txt /tmp/queued-$p.txt
+  check "... and handed on" grep -qx "default_handle /tmp/queued-$p.txt" /tmp/idle-$p.log
+done
 kill -TERM $idle_servers
 
 if [ $checks_failed != 0 ]; then

@@ -3,12 +3,14 @@
 #include <orglib/obex_packet.h>
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -16,9 +18,17 @@ namespace {
 int listen_fd = -1; // one server instance per process
 int link_fd = -1;   // the connection; OpenOBEX never closes it
 bool serving;       // link_fd is the server's, read here (custom transport)
+long long last_byte_ms; // when a byte last went either way on the server's link
+int link_error;         // why the server's link failed in a write, or 0
 
 // The server's packet size: what it offers and the most it takes.
 const uint16_t SERVER_MTU = OBEX_DEFAULT_MTU;
+
+// Room for the server's answers that the peer has not taken: a few
+// packets. With the kernel's own (megabytes) a peer that floods requests
+// and reads nothing keeps the writes going for many seconds after it
+// stopped; with this little they wait, and the idle limit ends the link.
+const int SERVER_SEND_ROOM = 4 * SERVER_MTU;
 
 // What the peer sent and the library has not had yet: at most one packet
 // and the start of the next.
@@ -41,6 +51,18 @@ const int SOL_IRLMP = 266;
 const int IRLMP_HINTS_SET = 8;
 const int IRDA_HINT_EXTENSION = 0x80;
 const int IRDA_HINT_OBEX = 0x20;
+
+long long monotonic_ms() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
+// How long the server's link may still wait for a byte either way.
+int idle_left_ms() {
+    long long left = last_byte_ms + OBEX_LINK_IDLE_S * 1000LL - monotonic_ms();
+    return left < 0 ? 0 : (int)left;
+}
 
 sockaddr_in loopback_address(int port) {
     sockaddr_in a = {};
@@ -76,12 +98,26 @@ int server_nothing(obex_t *, void *) {
     return 0; // the link is opened and closed here, not by the library
 }
 
+// Writes without blocking and waits for room no longer than the link may
+// stay idle: a peer that reads nothing fails the write instead of holding
+// the server. The failure stays with the link for server_input to report.
 int server_write(obex_t *, void *, uint8_t *buf, int len) {
     for (int done = 0; done < len;) {
-        ssize_t n = send(link_fd, buf + done, (size_t)(len - done), MSG_NOSIGNAL);
+        ssize_t n = send(link_fd, buf + done, (size_t)(len - done), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += (int)n;
+            last_byte_ms = monotonic_ms();
+            continue;
+        }
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        done += (int)n;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p = {link_fd, POLLOUT, 0};
+            int r = idle_left_ms() > 0 ? poll(&p, 1, idle_left_ms()) : 0;
+            if (r > 0 || (r < 0 && errno == EINTR)) continue;
+            if (r == 0) errno = ETIMEDOUT;
+        }
+        link_error = n == 0 ? EPIPE : errno;
+        return -1;
     }
     return len;
 }
@@ -106,14 +142,18 @@ void refuse_link() {
 // call: the library's buffer holds one, and it parses what it was fed
 // only after this returns.
 int server_input(obex_t *handle, void *, int timeout_s) {
-    if (link_fd < 0) {
-        errno = ENOTCONN;
+    if (link_fd < 0 || link_error) {
+        errno = link_fd < 0 ? ENOTCONN : link_error;
         return -1;
     }
     long size = obex_packet_check(rx, rx_len, SERVER_MTU);
     if (size == 0) {
+        if (idle_left_ms() == 0) {
+            errno = ETIMEDOUT;
+            return -1;
+        }
         pollfd p = {link_fd, POLLIN, 0};
-        int r = poll(&p, 1, timeout_s * 1000);
+        int r = poll(&p, 1, std::min(timeout_s * 1000, idle_left_ms()));
         if (r <= 0) return r < 0 && errno != EINTR ? -1 : 0;
         ssize_t n = recv(link_fd, rx + rx_len, sizeof rx - rx_len, 0);
         if (n < 0) return errno == EINTR ? 0 : -1;
@@ -122,6 +162,7 @@ int server_input(obex_t *handle, void *, int timeout_s) {
             return -1;
         }
         rx_len += (size_t)n;
+        last_byte_ms = monotonic_ms();
         size = obex_packet_check(rx, rx_len, SERVER_MTU);
     }
     if (size < 0) {
@@ -235,8 +276,11 @@ int obex_link_serve_fd(obex_t *handle, int fd) {
         errno = EIO;
         return -1;
     }
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &SERVER_SEND_ROOM, sizeof SERVER_SEND_ROOM);
     link_fd = fd;
     rx_len = 0;
+    last_byte_ms = monotonic_ms();
+    link_error = 0;
     return 0;
 }
 

@@ -19,6 +19,12 @@
 #include <cstdint>
 #include <string>
 
+// A server's link on which no byte has gone either way for this many
+// seconds is over: its reads wait no longer, and neither does a write to a
+// peer that takes nothing. Common OBEX clients give up on an answer after
+// 20 s, so one queued behind a silent peer is still served.
+const int OBEX_LINK_IDLE_S = 10;
+
 // The loopback port from BEAM_LOOPBACK_PORT, or 0 (IrDA) when it is unset
 // or not a port number.
 int obex_link_loopback_port();
@@ -60,9 +66,11 @@ int obex_link_serve_fd(obex_t *handle, int fd);
 // the end of the link. Returns what OBEX_HandleInput returns: above 0 when
 // input was handled, 0 when none came, below 0 on an error; -1 with errno
 // ECONNRESET once the peer has gone (OpenOBEX's fd transport reads the
-// close as "no data" and would wait on for ever), on a server -1 with
+// close as "no data" and would wait on for ever). On a server -1 with
 // errno EPROTO when the peer sent a malformed packet (answered with Bad
-// Request; the link is then over).
+// Request; the link is then over), ETIMEDOUT once the link has been idle
+// for OBEX_LINK_IDLE_S (no byte came, or an answer found no room), or the
+// error of a failed answer.
 int obex_link_handle_input(obex_t *handle, int timeout_s);
 
 // Ends the current connection and closes its loopback socket (the
