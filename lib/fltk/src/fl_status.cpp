@@ -12,6 +12,8 @@ Fl_Window *status_window_open(const char *label) {
     Fl_Window *w =
         new Fl_Window((Fl::w() - STATUS_W) / 2, (Fl::h() - STATUS_H) / 2, STATUS_W, STATUS_H);
     Fl_Box *box = new Fl_Box(0, 0, STATUS_W, STATUS_H);
+    // "Error turning on discovery" is wider than the window on one line
+    box->align(FL_ALIGN_CENTER | FL_ALIGN_INSIDE | FL_ALIGN_WRAP);
     box->copy_label(label);
     w->end();
     w->show();

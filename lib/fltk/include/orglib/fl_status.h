@@ -1,6 +1,6 @@
 // fl_status.h - the small status window of the beam programs: a plain,
 // untitled 140x50 window holding one box that fills it, whose label is the
-// status text.
+// status text, centred and wrapped onto more lines where one is too narrow.
 #pragma once
 
 class Fl_Window;
