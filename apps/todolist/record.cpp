@@ -437,6 +437,11 @@ std::string encode_item_value(const TodoItem &item, uint8_t flags) {
     return join_record_value(flags, static_cast<uint8_t>(item.category), text);
 }
 
+size_t item_text_bytes(const std::string &value) {
+    TodoItem item = decode_item_value(0, value.data(), value.size(), nullptr);
+    return item.note.size() + item.extra.size() + item.summary.size();
+}
+
 void encode_key(int32_t key, unsigned char out[4]) {
     uint32_t u = static_cast<uint32_t>(key);
     out[0] = u & 0xff;

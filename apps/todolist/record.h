@@ -132,6 +132,12 @@ void decode_item_value_into(int32_t key, const void *data, size_t size, uint8_t 
 // fields; dates outside the 32-bit range are clamped to it.
 std::string encode_item_value(const TodoItem &item, uint8_t flags);
 
+// The bytes of the note, extra field and summary of an item record value
+// together, as they are read from it: all of the value that may grow
+// without bound. The rest is the flags and category, the priority and the
+// two dates (at most 8 hex digits each), the separators and the NUL.
+size_t item_text_bytes(const std::string &value);
+
 // The 4 key bytes of key.
 void encode_key(int32_t key, unsigned char out[4]);
 

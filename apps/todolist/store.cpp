@@ -213,25 +213,41 @@ static int put_or_alert(DB *db, int32_t key, const std::string &value) {
     return -1;
 }
 
-bool record_fits_or_alert(DB *db, int32_t key, const std::string &value, const char *what) {
+// True when value fits a record of db, or replaces the record of key and
+// measure finds no more in it than in that record; else false after the
+// alert "put: %s\n" with what.
+static bool fits_or_alert(DB *db, int32_t key, const std::string &value,
+                          size_t (*measure)(const std::string &), const char *what) {
     if (4 + value.size() <= store_record_limit(db)) return true;
-    // A record larger than the limit (an older file's) walked when it was
-    // read, so the same length again is no new risk; more would be.
+    // A record above the limit (an older file's) walked when it was read, so
+    // writing it again is no new risk as long as it cannot keep growing.
     std::string old;
-    if (key != 0 && get_record(db, key, &old) == 0 && value.size() <= old.size()) return true;
+    if (key != 0 && get_record(db, key, &old) == 0 && measure(value) <= measure(old)) return true;
     todo_alert("put: %s\n", what);
     return false;
 }
 
-static bool fits_or_alert(DB *db, int32_t key, const std::string &value) {
-    return record_fits_or_alert(db, key, value, dgettext("tarsel", "Item too large"));
+static size_t value_bytes(const std::string &value) {
+    return value.size();
+}
+
+bool record_fits_or_alert(DB *db, int32_t key, const std::string &value, const char *what) {
+    return fits_or_alert(db, key, value, value_bytes, what);
+}
+
+// Only an item's texts are measured: its priority and dates may change
+// (marking it complete lengthens its date field by up to 7 bytes), and
+// they are never longer than 8 digits each, so no rewrite takes it more
+// than those digits past what its texts hold.
+static bool item_fits_or_alert(DB *db, int32_t key, const std::string &value) {
+    return fits_or_alert(db, key, value, item_text_bytes, dgettext("tarsel", "Item too large"));
 }
 
 int save_item(int32_t key, const TodoItem &item, int32_t *stored_key) {
     DB *db = open_store_for_writing();
     if (!db) return 1;
     std::string value = encode_item_value(item, RECORD_MODIFIED);
-    if (!fits_or_alert(db, key, value)) {
+    if (!item_fits_or_alert(db, key, value)) {
         close_store(db);
         return 1;
     }
@@ -255,7 +271,7 @@ int save_new_items(const std::vector<TodoItem> &items) {
     bool failed = false;
     for (const TodoItem &item : items) {
         std::string value = encode_item_value(item, RECORD_MODIFIED);
-        if (!fits_or_alert(db, 0, value)) continue;
+        if (!item_fits_or_alert(db, 0, value)) continue;
         int32_t key = new_item_key_at(db, next);
         if (put_or_alert(db, key, value) < 0) {
             failed = true; // a disk that refused one refuses the rest

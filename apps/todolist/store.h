@@ -58,10 +58,12 @@ TodoItem read_item(int32_t key);
 // them whenever the file was opened, also after a failed write, so the
 // windows show what the file holds). Returns 0 written;
 // 1 not written: the file could not be opened (alert "dbopen: %s\n"), the
-// item is too large for a record of the file and larger than the record
-// it replaces (alert "put: Item too large\n"; nothing is written and no
-// listener called), or the write
-// failed (alert "put: %s\n" or "close: %s\n").
+// item is too large for a record of the file and its note, extra field
+// and summary are together longer than those of the record it replaces
+// (alert "put: Item too large\n"; nothing is written and no listener
+// called), or the write failed (alert "put: %s\n" or "close: %s\n").
+// So an older file's item above the limit may be edited, marked complete
+// and given other dates or priority, but its texts never grow.
 int save_item(int32_t key, const TodoItem &item, int32_t *stored_key = nullptr);
 
 // Stores items (all fields but their keys) as new items in one open of
@@ -99,7 +101,8 @@ void notify_change_listeners();
 // 4-byte key), or replaces the record of key (0: none) with no more bytes
 // than it holds (an older file's record above the limit may be written
 // again, never larger); else false after the alert "put: %s\n" with what
-// (the writers' "Item too large", "Categories too large").
+// ("Categories too large"). Item writers measure only the texts (see
+// save_item).
 bool record_fits_or_alert(DB *db, int32_t key, const std::string &value, const char *what);
 
 // Closes db after a write; a failed close loses what was written, so it

@@ -22,8 +22,9 @@ class BigRecordTest : public TodoHome {
 };
 
 // An older file may hold an item or a categories record above the limit;
-// it lists and walks, so it may be written again at no greater length
-// (edited in place, marked deleted), but never made longer.
+// it lists and walks, so it may be written again (edited in place, marked
+// complete, marked deleted) as long as it cannot keep growing: an item's
+// texts never get longer, the categories record never does.
 TEST_F(BigRecordTest, RecordAboveTheLimitMayBeReplacedNoLonger) {
     std::vector<CategoryEntry> cats;
     for (int i = 1; i <= 200; i++)
@@ -43,6 +44,7 @@ TEST_F(BigRecordTest, RecordAboveTheLimitMayBeReplacedNoLonger) {
     ASSERT_GT(cats_text.size(), limit);
     const size_t size = encode_item_value(big, 0).size();
 
+    // Each edit starts from what the record holds after the ones before.
     const struct {
         const char *what;
         std::function<void(TodoItem &)> edit;
@@ -60,7 +62,29 @@ TEST_F(BigRecordTest, RecordAboveTheLimitMayBeReplacedNoLonger) {
         {"back to its first length", [](TodoItem &it) { it.summary += S(10, 'y'); }, 1, size - 10},
         {"longer", [](TodoItem &it) { it.summary += "z"; }, 1, size - 10},
         {"marked complete (a longer date field)", [](TodoItem &it) { it.completed = 1700000000; },
-         1, size - 10},
+         0, size - 3},
+        {"a longer note", [](TodoItem &it) { it.note = "n"; }, 1, size - 3},
+        {"a longer extra field", [](TodoItem &it) { it.extra = "e"; }, 1, size - 3},
+        {"a byte moved from the summary to the note",
+         [](TodoItem &it) {
+             it.summary.pop_back();
+             it.note = "n";
+         },
+         0, size - 3},
+        // The shorter date field leaves no room for longer texts.
+        {"reopened with a summary as long as the record was",
+         [](TodoItem &it) {
+             it.completed = 0;
+             it.summary += S(7, 'r');
+         },
+         1, size - 3},
+        {"dates at their longest", [](TodoItem &it) { it.due = INT32_MAX; }, 0, size + 4},
+        {"reopened, no due date",
+         [](TodoItem &it) {
+             it.completed = 0;
+             it.due = 0;
+         },
+         0, size - 10},
     };
     for (const auto &e : edits) {
         alerts().clear();
@@ -71,13 +95,27 @@ TEST_F(BigRecordTest, RecordAboveTheLimitMayBeReplacedNoLonger) {
             << e.what;
         EXPECT_EQ(raw_value(7).size(), e.value_size) << e.what;
     }
-    // Shortened by the length of the date field, it can be marked complete.
-    TodoItem it = read_item(7);
-    it.summary.resize(it.summary.size() - 7);
-    it.completed = 1700000000;
-    EXPECT_EQ(save_item(7, it), 0);
-    EXPECT_EQ(read_item(7).completed, 1700000000);
+    const TodoItem after = read_item(7);
+    EXPECT_EQ(after.note, "n");
+    EXPECT_EQ(after.summary, "X" + S(5988, 's'));
+
+    // Marked complete and reopened again and again, each time with the
+    // texts a little longer: only the marks are written, the texts stay.
+    const size_t texts = item_text_bytes(raw_value(7));
+    for (int i = 0; i < 4; i++) {
+        alerts().clear();
+        TodoItem it = read_item(7);
+        it.completed = it.completed ? 0 : 1700000000 + i;
+        TodoItem longer = it;
+        longer.summary += "g";
+        EXPECT_EQ(save_item(7, longer), 1) << i;
+        EXPECT_EQ(save_item(7, it), 0) << i;
+        EXPECT_EQ(alerts(), std::vector<S>{"put: Item too large\n"}) << i;
+        EXPECT_EQ(read_item(7).completed, it.completed) << i;
+        EXPECT_EQ(item_text_bytes(raw_value(7)), texts) << i;
+    }
     EXPECT_EQ(delete_item(7), 0);
+    EXPECT_EQ(read_item(7).summary, after.summary);
 
     // A rename to a name of the same length is written; one that lengthens
     // the record, or an added category, is not.
