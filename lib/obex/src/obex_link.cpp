@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -35,22 +36,9 @@ const int SERVER_SEND_ROOM = 4 * SERVER_MTU;
 uint8_t rx[2 * SERVER_MTU];
 size_t rx_len;
 
-// The kernel's IrDA socket address (AF_IRDA); the C library has no header
-// for it. Binding a name offers that service to peers.
-struct IrdaAddress {
-    sa_family_t sir_family;
-    uint8_t sir_lsap_sel;
-    uint32_t sir_addr;
-    char sir_name[25];
-};
-
-// IrLMP's socket level and the option that sets the hint bits, and the
-// two bits for an object server: "more hint bytes follow", then OBEX in
-// the second byte.
-const int SOL_IRLMP = 266;
-const int IRLMP_HINTS_SET = 8;
-const int IRDA_HINT_EXTENSION = 0x80;
-const int IRDA_HINT_OBEX = 0x20;
+// The library instance whose listening socket listen_fd is (the IrDA
+// service's), dropped with it.
+obex_t *lent_listener;
 
 long long monotonic_ms() {
     struct timespec t;
@@ -220,35 +208,57 @@ int obex_link_connect(obex_t *handle) {
     return 0;
 }
 
+namespace {
+
+void ignore_event(obex_t *, obex_object_t *, int, int, int, int) {}
+
+// The IrDA service "OBEX" as the library offers it (its socket, service
+// name and hint bits); only the listening socket is taken from it.
+int listen_irda() {
+    obex_t *ir = OBEX_Init(OBEX_TRANS_IRDA, ignore_event, OBEX_FL_CLOEXEC);
+    if (!ir) return -1;
+    errno = 0;
+    if (IrOBEX_ServerRegister(ir, "OBEX") < 0 || obex_link_listen_on(ir) < 0) {
+        int e = errno ? errno : EAFNOSUPPORT;
+        OBEX_Cleanup(ir);
+        errno = e;
+        return -1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int obex_link_listen(obex_t *) {
     if (listen_fd >= 0) return 0;
     int port = obex_link_loopback_port();
-    int fd = socket(port ? AF_INET : AF_IRDA, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!port) return listen_irda();
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
-    int bound;
-    if (port) {
-        int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in a = loopback_address(port);
-        bound = bind(fd, (sockaddr *)&a, sizeof a);
-    } else {
-        IrdaAddress a = {};
-        a.sir_family = AF_IRDA;
-        strcpy(a.sir_name, "OBEX");
-        // Announce OBEX in the service hints that discovery shows, so a
-        // peer that looks for a device taking objects finds this one. Best
-        // effort: a kernel without the option still serves the name.
-        int hints = IRDA_HINT_EXTENSION | IRDA_HINT_OBEX << 8;
-        setsockopt(fd, SOL_IRLMP, IRLMP_HINTS_SET, &hints, sizeof hints);
-        bound = bind(fd, (sockaddr *)&a, sizeof a);
-    }
-    if (bound < 0 || listen(fd, 1) < 0) {
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a = loopback_address(port);
+    if (bind(fd, (sockaddr *)&a, sizeof a) < 0 || listen(fd, 1) < 0) {
         int e = errno;
         close(fd);
         errno = e;
         return -1;
     }
     listen_fd = fd;
+    return 0;
+}
+
+int obex_link_listen_on(obex_t *registered) {
+    int fd = OBEX_GetFD(registered);
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) < 0 || !listening) {
+        errno = EINVAL;
+        return -1;
+    }
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    listen_fd = fd;
+    lent_listener = registered;
     return 0;
 }
 
@@ -310,7 +320,11 @@ void obex_link_cleanup(obex_t *handle) {
     if (handle) OBEX_Cleanup(handle);
     if (link_fd >= 0) close(link_fd);
     link_fd = -1;
-    if (listen_fd >= 0) close(listen_fd);
+    if (lent_listener)
+        OBEX_Cleanup(lent_listener); // its socket is listen_fd
+    else if (listen_fd >= 0)
+        close(listen_fd);
+    lent_listener = nullptr;
     listen_fd = -1;
 }
 

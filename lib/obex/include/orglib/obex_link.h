@@ -46,10 +46,21 @@ obex_t *obex_link_server_init(obex_event_t handler);
 // kernel without IrDA).
 int obex_link_connect(obex_t *handle);
 
-// Server: makes the listening socket, bound to the IrDA service "OBEX"
-// or to 127.0.0.1:port (SO_REUSEADDR); made once, kept across connections.
-// Returns 0, or -1 with errno set (EAFNOSUPPORT on a kernel without IrDA).
+// Server: makes the listening socket, made once and kept across
+// connections: for IrDA the library registers the service "OBEX"
+// (IrOBEX_ServerRegister on an instance of its own) and the socket is
+// taken from it (obex_link_listen_on); for the loopback link it is bound
+// to 127.0.0.1:port here (SO_REUSEADDR). Returns 0, or -1 with errno set
+// (EAFNOSUPPORT on a kernel without IrDA).
 int obex_link_listen(obex_t *handle);
+
+// Server: takes registered, an instance the library has made a server
+// (or whose descriptor is a listening socket), and makes its socket the
+// one obex_link_accept takes connections from; those are read here, never
+// by registered, which obex_link_cleanup drops with its socket. Returns 0,
+// or -1 with errno EINVAL when registered's descriptor is not a listening
+// socket (registered then stays the caller's).
+int obex_link_listen_on(obex_t *registered);
 
 // Server: waits up to timeout_ms for a connection and makes it the
 // instance's link. Returns 1 connected, 0 nothing came (or a signal
