@@ -28,9 +28,10 @@ answer() {
   for ((n = 0; n <= ${3:-0}; n++)); do
     w=$(dialog_wait)
     [ -n "$w" ] || { fail "no window for $name"; kill $pid; wait $pid; rc=99; return; }
-    sleep 0.3
-    dialog_geometry "$w"
-    dialog_inside || outside+="${dlg_x},${dlg_y} ${dlg_w}x${dlg_h} "
+    # in its place before it is answered (a dialog that never gets inside
+    # the work area is recorded after its chance)
+    wait_until 5 'dialog_geometry "$w" && dialog_inside' ||
+      outside+="${dlg_x},${dlg_y} ${dlg_w}x${dlg_h} "
     xdotool windowfocus --sync "$w" 2>/dev/null
     if [ $n = 0 ] && [ -n "$1" ]; then
       xdotool key ctrl+a
