@@ -24,12 +24,17 @@ static void move_fd(int fd, int target) {
         dup2(fd, target);
 }
 
-ChildStatusKept::ChildStatusKept() {
+// Puts sig at its default action; the one before goes to old unless NULL.
+static void set_default(int sig, struct sigaction *old) {
     struct sigaction dfl;
     memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
-    sigaction(SIGCHLD, &dfl, &old_);
+    sigaction(sig, &dfl, old);
+}
+
+ChildStatusKept::ChildStatusKept() {
+    set_default(SIGCHLD, &old_);
 }
 
 ChildStatusKept::~ChildStatusKept() {
@@ -57,13 +62,7 @@ struct Streams {
     }
     if (io.out >= 0) move_fd(io.out, STDOUT_FILENO);
     if (io.err >= 0) move_fd(io.err, STDERR_FILENO);
-    if (!how.default_signals.empty()) {
-        struct sigaction dfl;
-        memset(&dfl, 0, sizeof dfl);
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        for (int sig : how.default_signals) sigaction(sig, &dfl, nullptr);
-    }
+    for (int sig : how.default_signals) set_default(sig, nullptr);
     if (how.unblock_all) {
         sigset_t none;
         sigemptyset(&none);
