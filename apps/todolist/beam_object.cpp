@@ -186,20 +186,12 @@ int read_whole_file(const char *path, std::string *data) {
 }
 
 int run_beamscan(const char *value, bool report) {
-    ChildStatusKept keep_status;
-    int status = 1 << 8;
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        const char *argv[] = {"beamscan", value, nullptr};
-        execvp("beamscan", (char *const *)argv);
-        if (report) msg_perror("execvp");
-        _exit(1);
-    }
-    if (pid > 0)
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    return status;
+    const char *argv[] = {"beamscan", value, nullptr};
+    StartHow how;
+    how.search_path = true;
+    if (report) how.exec_failed = "execvp";
+    int status = run_program("beamscan", argv, how);
+    return status < 0 ? 1 << 8 : status; // not started: as one that exits 1
 }
 
 int beam_transfer(const char *local, const char *remote, beam_status status, void *data) {
