@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <orglib/run.h>
+
 static bool exists(const std::string &path) {
     return access(path.c_str(), F_OK) == 0;
 }
@@ -31,21 +33,13 @@ Handler choose_handler(const std::string &name, uint32_t creator, const std::str
 
 pid_t run_handler(const char *program, const char *file) {
     printf("Running %s\n", program);
-    fflush(stdout);
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int s : {SIGINT, SIGTERM, SIGQUIT, SIGUSR2, SIGCHLD, SIGPIPE}) signal(s, SIG_DFL);
+    const char *slash = strrchr(program, '/');
+    const char *argv[] = {slash ? slash + 1 : program, file, nullptr};
+    StartHow how;
+    how.unblock_all = true;
+    how.default_signals = {SIGINT, SIGTERM, SIGQUIT, SIGUSR2, SIGCHLD, SIGPIPE};
     // the detached server's umask is 0; files a handler saves are not
     // meant to be writable by everyone
-    umask(022);
-    const char *slash = strrchr(program, '/');
-    const char *arg0 = slash ? slash + 1 : program;
-    if (file)
-        execl(program, arg0, file, (char *)nullptr);
-    else
-        execl(program, arg0, (char *)nullptr);
-    _exit(1);
+    how.umask = 022;
+    return start_program(program, argv, how);
 }

@@ -13,6 +13,7 @@
 #include <orglib/fl_status.h>
 #include <orglib/fl_text.h>
 #include <orglib/msg.h>
+#include <orglib/run.h>
 #include <orglib/obex_link.h>
 
 #include <cerrno>
@@ -121,12 +122,13 @@ static void handle_stop(Connection *c) {
     }
 }
 
+static void stop_while_waiting(void *c) {
+    if (stop_requested && stop_requested != SIGUSR2) handle_stop(static_cast<Connection *>(c));
+}
+
+// A child collected by the reaper already ends the wait as well.
 static void wait_for(pid_t pid, Connection *c) {
-    int st;
-    while (waitpid(pid, &st, 0) < 0) {
-        if (errno != EINTR) return; // collected by the reaper already
-        if (stop_requested && stop_requested != SIGUSR2) handle_stop(c);
-    }
+    wait_child(pid, stop_while_waiting, c);
 }
 
 static void dispatch(Connection *c) {
