@@ -8,6 +8,7 @@
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Multiline_Input.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 #include <harbel/beam.h>
 #include <harbel/list_browser.h>
 #include <orglib/device.h>
@@ -38,33 +39,45 @@
 namespace {
 
 Zivu_Calendar *open_calendar(Fl_Window **win);
+Fl_Window *menu_window(int nth = 0);
 
 // A script of steps for the nested loops a flow opens (a pop-up menu, a
-// question or input, the date picker). Each step waits until its loop is
-// up and has stayed up for 0.3 seconds, however slow the machine, then acts;
-// the next step waits until that loop has gone again (unless the step
-// leaves it open).
+// question or input, the date picker). Each step waits until the X server
+// shows its loop's window and the loop has handled every event the server
+// sent, then acts; the next step waits until that window has gone again
+// (unless the step leaves it open). A dialog that follows another at once
+// is a window of its own. A step with a ready test also waits until it
+// holds, or until the loop has run once more with nothing left to handle.
 enum StepKind { IN_MENU, IN_DIALOG, IN_PICKER };
 struct Step {
     StepKind kind;
     std::function<void()> act;
     bool closes;
+    std::function<bool()> ready;
 };
 std::deque<Step> steps;
 bool steps_running = false;
-int settled = 0;
 bool waiting_gone = false;
-int gone_ticks = 0;
+Window acted_on = 0;
 StepKind last_kind = IN_MENU;
+int quiet_ticks = 0; // ticks in a row that found no X event waiting
 
-bool loop_up(StepKind k) {
+// The X window of the loop of kind k while the X server shows it, else 0.
+Window loop_window(StepKind k) {
     Fl_Window *w = nullptr;
     switch (k) {
-    case IN_MENU: return Fl::grab() != nullptr;
-    case IN_DIALOG: return Fl::modal() && !Fl::grab() && Fl::modal()->visible();
-    case IN_PICKER: return open_calendar(&w) && w->visible();
+    case IN_MENU:
+        if (Fl::grab()) w = menu_window();
+        break;
+    case IN_DIALOG:
+        if (Fl::modal() && !Fl::grab()) w = Fl::modal();
+        break;
+    case IN_PICKER: open_calendar(&w); break;
     }
-    return false;
+    if (!w || !w->shown() || !w->visible()) return 0;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(fl_display, fl_xid(w), &a) || a.map_state != IsViewable) return 0;
+    return fl_xid(w);
 }
 
 void step_tick(void *) {
@@ -73,31 +86,30 @@ void step_tick(void *) {
         return;
     }
     Fl::repeat_timeout(0.1, step_tick);
+    Fl::flush();
+    XSync(fl_display, False);
+    quiet_ticks = XQLength(fl_display) == 0 ? quiet_ticks + 1 : 0;
     if (waiting_gone) {
-        // The toolkit shows its questions and inputs in one window, so a
-        // message that follows an input at once never leaves the loop:
-        // after a second the next step goes on all the same.
-        if (loop_up(last_kind) && ++gone_ticks < 10) return;
+        if (loop_window(last_kind) == acted_on) return;
         waiting_gone = false;
-        gone_ticks = 0;
     }
     Step &s = steps.front();
-    if (!loop_up(s.kind)) {
-        settled = 0;
-        return;
-    }
-    if (++settled < 3) return;
-    settled = 0;
+    Window xid = loop_window(s.kind);
+    // the loop has handled what the server sent since (its window's
+    // expose, the pointer's enter) before the step acts
+    if (!xid || quiet_ticks < 2 || (s.ready && !s.ready() && quiet_ticks < 3)) return;
     Step step = s;
     steps.pop_front();
     waiting_gone = step.closes;
     last_kind = step.kind;
-    Fl::flush();
+    acted_on = xid;
     step.act();
+    quiet_ticks = 0;
 }
 
-void add_step(StepKind kind, std::function<void()> act, bool closes = true) {
-    steps.push_back({kind, act, closes});
+void add_step(StepKind kind, std::function<void()> act, bool closes = true,
+              std::function<bool()> ready = nullptr) {
+    steps.push_back({kind, act, closes, ready});
     if (!steps_running) {
         steps_running = true;
         Fl::add_timeout(0.1, step_tick);
@@ -121,6 +133,16 @@ bool pump_until(const std::function<bool()> &done, double secs = 4) {
     while (!done() && time(nullptr) < end) Fl::wait(0.05);
     Fl::flush();
     return done();
+}
+
+// Handles every event the X server has sent so far: a tap that xdotool
+// has sent, the expose of a window uncovered. What is checked next has
+// had its chance to happen.
+void caught_up() {
+    Fl::flush();
+    XSync(fl_display, False);
+    Fl::check();
+    Fl::flush();
 }
 
 Fl_Window *window_titled(const char *title) {
@@ -195,7 +217,7 @@ void send_tap(Fl_Window *win, int x, int y) {
 }
 
 // The newest pop-up menu window on show (nth 1: the one under it).
-Fl_Window *menu_window(int nth = 0) {
+Fl_Window *menu_window(int nth) {
     std::vector<Fl_Window *> menus;
     for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
         if (w->menu_window() && w->shown() && w->visible()) menus.push_back(w);
@@ -273,7 +295,7 @@ TEST_F(Windows, NewItemTypedIntoTheEditDialogAndDone) {
     Fl_Window *edit = window_titled("ToDo Edit");
     shown(edit);
     (void)!system("xdotool type --delay 20 'Buy milk'");
-    pump(0.3);
+    caught_up();
     ASSERT_TRUE(click(edit, bar_x(0), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
     SettingsMap m;
     std::vector<TodoItem> items = list_items(ALL_CATEGORIES, m);
@@ -562,7 +584,7 @@ TEST_F(Windows, DialogClosedWhilePickerRuns) {
         IN_PICKER, [&] { edit_cancel(d); }, false);
     add_step(IN_PICKER, [] { cancel_picker(); });
     edit_due_preset(d, 4);
-    pump(0.2);
+    caught_up();
     EXPECT_EQ(window_titled("ToDo Edit"), nullptr);
 }
 
@@ -589,7 +611,7 @@ TEST_F(Windows, BeamRegistrationsOfMainWindowAndDialog) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_NE(sent[0].find("Beam me"), std::string::npos);
     edit_cancel(d);
-    Fl::wait(0.05);
+    caught_up();
     EXPECT_EQ(beam_unregister(edit_beam_handler, d), -1) << "withdrawn with the dialog";
     beam_set_sender(nullptr, nullptr);
 }
@@ -730,7 +752,7 @@ TEST_F(Windows, SelectedRowStaysVisibleAfterEveryAction) {
         int x, y, w, h;
         ASSERT_EQ(list->cell_rect(1, column, x, y, w, h), 0);
         ASSERT_TRUE(click(app->window, x + w / 2, y + h / 2, done));
-        pump(0.1);
+        caught_up();
     };
 
     tap_cell(COL_MARK, [&] { return read_item(key).completed != 0; });
@@ -751,7 +773,7 @@ TEST_F(Windows, SelectedRowStaysVisibleAfterEveryAction) {
     Fl_Window *edit = window_titled("ToDo Edit");
     shown(edit);
     ASSERT_TRUE(click(edit, bar_x(1), BAR_Y, [] { return !window_titled("ToDo Edit"); }));
-    pump(0.1);
+    caught_up(); // the list uncovered is drawn again
     row_shows("Cancel in the item dialog");
 
     add_step(IN_MENU, [] { tap_menu_item(4, 6); }); // "Purge completed"
@@ -759,7 +781,7 @@ TEST_F(Windows, SelectedRowStaysVisibleAfterEveryAction) {
     answer_dialog({"Yes", nullptr, nullptr}, &seen);
     ASSERT_TRUE(
         click(app->window, bar_x(2), BAR_Y, [&] { return (flags_of(key) & RECORD_DELETED) != 0; }));
-    pump(0.1);
+    caught_up();
     EXPECT_EQ(listed_keys(), std::vector<int32_t>{other});
     row_shows("a purge");
 }
@@ -776,6 +798,7 @@ TEST_F(Windows, SubmenuTitleTapPicksNothing) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     std::string before = settings_text();
+    auto submenu_up = [] { return menu_window(1) != nullptr; };
     for (int title : {MENU_SORT, MENU_SHOW}) {
         for (bool hover : {true, false}) {
             SCOPED_TRACE(std::string(title == MENU_SORT ? "Sort" : "Show") +
@@ -803,8 +826,10 @@ TEST_F(Windows, SubmenuTitleTapPicksNothing) {
                         if (menu_window(1))
                             send_tap(app->window, tx - app->window->x(), ty - app->window->y());
                     },
-                    false);
-            add_step(IN_MENU, [&] {
+                    false, submenu_up);
+            add_step(
+                IN_MENU,
+                [&] {
                 sub = menu_window(1) ? menu_window() : nullptr;
                 if (sub) {
                     sx = sub->x();
@@ -815,10 +840,11 @@ TEST_F(Windows, SubmenuTitleTapPicksNothing) {
                 // a tap below the list's rows closes the menus; its
                 // release reaches no row
                 send_tap(app->window, 10, 150);
-            });
+                },
+                true, submenu_up);
             ASSERT_TRUE(
                 click(app->window, bar_x(2), BAR_Y, [] { return steps.empty() && !Fl::grab(); }));
-            pump(0.2);
+            caught_up();
             EXPECT_EQ(window_titled("ToDo Edit"), nullptr) << "the closing tap opened nothing";
             ASSERT_NE(sub, nullptr) << "the submenu is open after the tap";
             EXPECT_TRUE(sx >= 0 && sy >= 0 && sx + sw <= DEVICE_SCREEN_W && sy + sh <= 240)
@@ -844,13 +870,14 @@ TEST_F(Windows, ReleaseOfAnotherProgramsPressDoesNothing) {
         ASSERT_EQ(
             foreign_press_then_release(app->window->x() + x + w / 2, app->window->y() + y + h / 2),
             0);
-        pump(0.3);
+        caught_up();
         EXPECT_EQ(window_titled("ToDo Edit"), nullptr) << "column " << column;
         EXPECT_EQ(Fl::grab(), nullptr) << "no pop-up, column " << column;
         EXPECT_EQ(raw_value(key), before) << "column " << column;
     }
     // the bar's buttons too
     ASSERT_EQ(foreign_press_then_release(app->window->x() + bar_x(1), app->window->y() + BAR_Y), 0);
+    caught_up();
     EXPECT_EQ(window_titled("ToDo Edit"), nullptr) << "New";
     // a tap of its own still opens the dialog
     int x, y, w, h;
