@@ -55,9 +55,8 @@ wait_until 5 test -s /tmp/todolist.pid || fail "no pid file"
 pid=$(cat /tmp/todolist.pid)
 wid=$(xdotool search --onlyvisible --name '^To-Do List$' | head -1)
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-sleep 0.5
+wait_until 5 '[ "$(inked 16 25 120 9)" -gt 5 ]' || fail "row 3 holds no text"
 expect "$(inked 16 26 130 8)" "$(inked 16 26 130 8)" "the list is drawn steadily"
-check "row 3 holds text" test "$(inked 16 25 120 9)" -gt 5
 expect "$(pixel 155 30)" "#FFFFFF" "no row is selected at first"
 
 "$soloexec" "$todolist" 2>>"$work/err"
