@@ -44,9 +44,10 @@ set(ORGANISER_TEST_SUPPORT ${CMAKE_SOURCE_DIR}/tests/support)
 # libraries keep some memory until exit; the leak checker of the sanitizer
 # build is told so here, with full stacks (fast unwinding loses the frames
 # that tell the toolkit's blocks from ours). Script tests that start such
-# programs themselves pass it on.
+# programs themselves pass it on. The path is quoted: the sanitizers' option
+# parser ends a value at white space, and a checkout may lie anywhere.
 set(ORGANISER_X11_ENV
-  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-fltk.supp:fast_unwind_on_malloc=0")
+  "LSAN_OPTIONS=suppressions='${CMAKE_SOURCE_DIR}/tests/lsan-fltk.supp':fast_unwind_on_malloc=0")
 
 function(organiser_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})

@@ -30,7 +30,8 @@ if [ "${1:-}" != --inside ]; then
 
   # Only the Xvfb that xvfb-run.sh started above us is our own.
   check "own Xvfb accepted" private_ns_own_xvfb
-  check "no display refused" eval '! env -u DISPLAY bash -c "source $here/private-ns.sh; private_ns_own_xvfb"'
+  no_display() { ! env -u DISPLAY bash -c 'source "$1"; private_ns_own_xvfb' - "$here/private-ns.sh"; }
+  check "no display refused" no_display
   check "remote display refused" eval '! DISPLAY=localhost:0 private_ns_own_xvfb'
   mkfifo "$work/fifo"
   (
