@@ -165,6 +165,24 @@ unsigned rgb_of(Fl_Color c) {
     return (unsigned)r << 16 | g << 8 | b;
 }
 
+Screen_Rect screen_rect_of(Fl_Window *win) {
+    Screen_Rect r;
+    XWindowAttributes a;
+    if (!win || !win->shown() || !XGetWindowAttributes(fl_display, fl_xid(win), &a)) return r;
+    Window child;
+    XTranslateCoordinates(fl_display, fl_xid(win), RootWindow(fl_display, fl_screen), 0, 0, &r.x,
+                          &r.y, &child);
+    r.w = a.width;
+    r.h = a.height;
+    return r;
+}
+
+bool viewable(Fl_Window *win) {
+    XWindowAttributes a;
+    return win && win->shown() && XGetWindowAttributes(fl_display, fl_xid(win), &a) &&
+           a.map_state == IsViewable;
+}
+
 bool Dialog_Seen::inside(int screen_w, int screen_h) const {
     if (!shown || !window.inside(screen_w, screen_h)) return false;
     for (const Screen_Rect &b : buttons)
@@ -217,9 +235,7 @@ void probe_dialog(void *data) {
     const Dialog_Answer &answer = p->answers[p->next];
     // a pop-up menu that is still up is modal too, and holds the grab
     Fl_Window *win = Fl::grab() ? nullptr : Fl::modal();
-    XWindowAttributes a;
-    if (!win || !win->shown() || !fl_xid(win) || fl_xid(win) == p->last ||
-        !XGetWindowAttributes(fl_display, fl_xid(win), &a) || a.map_state != IsViewable) {
+    if (!win || !win->shown() || !fl_xid(win) || fl_xid(win) == p->last || !viewable(win)) {
         if (++p->tries < 100) {
             Fl::repeat_timeout(0.05, probe_dialog, data);
         } else {
@@ -228,14 +244,11 @@ void probe_dialog(void *data) {
         }
         return;
     }
-    Window xid = fl_xid(win), child;
+    Window xid = fl_xid(win);
     p->last = xid;
     p->tries = 0;
     seen->shown = true;
-    XTranslateCoordinates(fl_display, xid, RootWindow(fl_display, fl_screen), 0, 0, &seen->window.x,
-                          &seen->window.y, &child);
-    seen->window.w = a.width;
-    seen->window.h = a.height;
+    seen->window = screen_rect_of(win);
     Fl_Button *target = nullptr;
     Fl_Input_ *input = nullptr;
     for (int i = 0; i < win->children(); i++) {

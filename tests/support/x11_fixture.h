@@ -58,6 +58,12 @@ struct Screen_Rect {
     }
 };
 
+// The window's place on the screen and its size as the X server has them
+// (all 0 when it has no X window), and whether the server shows it
+// (mapped, with its parents).
+Screen_Rect screen_rect_of(Fl_Window *win);
+bool viewable(Fl_Window *win);
+
 // What answer_dialog() saw of the modal dialog it answered: the window's
 // place and size as the X server reports them (XGetWindowAttributes,
 // XTranslateCoordinates), its buttons' places on the screen, the labels

@@ -74,10 +74,7 @@ Window loop_window(StepKind k) {
         break;
     case IN_PICKER: open_calendar(&w); break;
     }
-    if (!w || !w->shown() || !w->visible()) return 0;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(fl_display, fl_xid(w), &a) || a.map_state != IsViewable) return 0;
-    return fl_xid(w);
+    return w && w->visible() && viewable(w) ? fl_xid(w) : 0;
 }
 
 void step_tick(void *) {

@@ -84,15 +84,8 @@ TEST(StatusWindow, EveryTextWholeInside140x50OnTheScreen) {
     for (const char *text : texts) {
         SCOPED_TRACE(text);
         status_window_say(w, text);
-        XWindowAttributes a;
-        ASSERT_TRUE(XGetWindowAttributes(fl_display, fl_xid(w), &a));
-        EXPECT_EQ(a.map_state, IsViewable);
-        Screen_Rect r;
-        Window child;
-        XTranslateCoordinates(fl_display, fl_xid(w), RootWindow(fl_display, fl_screen), 0, 0, &r.x,
-                              &r.y, &child);
-        r.w = a.width;
-        r.h = a.height;
+        EXPECT_TRUE(viewable(w));
+        Screen_Rect r = screen_rect_of(w);
         EXPECT_EQ(r.w, 140);
         EXPECT_EQ(r.h, 50);
         EXPECT_TRUE(r.inside(DEVICE_SCREEN_W, DEVICE_SCREEN_H)) << r.x << "," << r.y;

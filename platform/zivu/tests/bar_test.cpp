@@ -7,7 +7,6 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Menu_Button.H>
-#include <FL/x.H>
 
 #include <stdint.h>
 
@@ -92,19 +91,6 @@ Built build(const Layout &l) {
     return b;
 }
 
-// The window's place and size on the screen as the X server has them.
-Screen_Rect on_screen(Fl_Window *win) {
-    XWindowAttributes a;
-    Screen_Rect r;
-    if (!XGetWindowAttributes(fl_display, fl_xid(win), &a)) return r;
-    Window child;
-    XTranslateCoordinates(fl_display, fl_xid(win), RootWindow(fl_display, fl_screen), 0, 0, &r.x,
-                          &r.y, &child);
-    r.w = a.width;
-    r.h = a.height;
-    return r;
-}
-
 bool got_press(void *want) {
     return pressed == (int)(intptr_t)want;
 }
@@ -129,7 +115,7 @@ TEST(ZivuBarBuilder, BarUnderTheClientAreaAsWideAsTheScreen) {
     EXPECT_EQ(b.win->bar(), b.bar);
     EXPECT_EQ(b.bar->setting(), 0);
     show_and_wait(b.win);
-    Screen_Rect r = on_screen(b.win);
+    Screen_Rect r = screen_rect_of(b.win);
     EXPECT_EQ(r.x, 0);
     EXPECT_EQ(r.y, 0);
     EXPECT_EQ(r.w, DEVICE_WINDOW_W);
