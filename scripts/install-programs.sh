@@ -23,7 +23,9 @@ mark=$prefix/.install-programs
 if [ -f "$mark" ] && [ ! -L "$mark" ] && [ "$(cat "$mark")" = "$mark_text" ]; then
   rm -rf "$prefix" || exit 1
 elif [ -e "$prefix" ] || [ -L "$prefix" ]; then
-  if ! [ -d "$prefix" ] || [ -L "$prefix" ] || [ -n "$(ls -A "$prefix")" ]; then
+  # a folder that cannot be listed may hold anything: not empty
+  if ! [ -d "$prefix" ] || [ -L "$prefix" ] || ! entries=$(ls -A "$prefix" 2>/dev/null) ||
+    [ -n "$entries" ]; then
     echo "install-programs: $prefix is neither empty nor a prefix made here: left as it is (name another)" >&2
     exit 1
   fi

@@ -53,4 +53,24 @@ for p in home/.local planted forged plain-file link-to-empty; do
   check "$p: the reason said" grep -q "install-programs: $work/$p is neither empty nor a prefix made here" <<<"$out"
   expect "$(state "$work")" "$before" "$p left whole"
 done
+# A folder whose entries cannot be listed (no read permission) is not
+# taken for an empty one. Root reads every folder, so root runs the script
+# as nobody, from a copy that nobody can reach.
+mkdir "$work/unlisted"
+printf 'mine\n' >"$work/unlisted/file"
+as=()
+if [ "$(id -u)" = 0 ]; then
+  as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  chown -R nobody "$work/unlisted"
+  chmod 711 "$work"
+fi
+cp "$install" "$work/install-programs.sh"
+chmod 0333 "$work/unlisted"
+"${as[@]}" test -x "$work/install-programs.sh" || fatal "the copy of the script cannot be reached"
+out=$("${as[@]}" "$work/install-programs.sh" "$work/build" "$work/unlisted" 2>&1)
+rc=$?
+chmod 0755 "$work/unlisted"
+check "a folder that cannot be listed is refused" [ $rc != 0 ]
+check "... for the reason said" grep -q "install-programs: $work/unlisted is neither empty nor a prefix made here" <<<"$out"
+expect "$(ls -A "$work/unlisted")" "file" "the folder that cannot be listed is left whole"
 finish
