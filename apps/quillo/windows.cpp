@@ -13,6 +13,7 @@
 #include <FL/Fl_Secret_Input.H>
 #include <FL/Fl_Select_Browser.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 #include <orglib/fl_taps.h>
 
 #include "mailui.h"
@@ -113,10 +114,20 @@ static Fl_Menu_Item edit_menu_items[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
+// The label, left of the input, is drawn right-aligned between the window's
+// edge and 3 pixels before the input; one wider than that would lose its
+// first letters at the edge, so it is made a size smaller until it fits.
 static Fl_Input *small_input(int x, int y, int w, int h, const char *label) {
     Fl_Input *in = new Fl_Input(x, y, w, h, label);
     in->labelsize(9);
     in->textsize(9);
+    fl_open_display();
+    for (;;) {
+        int lw = 0, lh = 0;
+        in->measure_label(lw, lh);
+        if (lw <= x - 3 || in->labelsize() <= 6) break;
+        in->labelsize(in->labelsize() - 1);
+    }
     return in;
 }
 

@@ -246,6 +246,23 @@ TEST_F(WindowsTest, ComposerCancelAndSendLater) {
     EXPECT_NE(get(mail("Outbox")).find("\n\n<no content>\n \n"), std::string::npos);
 }
 
+// Every input label of the composer is on the screen whole: none reaches
+// the window's left edge, where its first letters would be cut off.
+TEST_F(WindowsTest, ComposerLabelsShowWhole) {
+    on_new(nullptr, ui);
+    show_and_wait(ui->composer);
+    pump(0.1);
+    // The toolkit draws such a label right-aligned in the room from the
+    // window's edge to 3 pixels before the input.
+    for (Fl_Input *in : {ui->to_input, ui->cc_input, ui->subject_input}) {
+        int lw = 0, lh = 0;
+        in->measure_label(lw, lh);
+        EXPECT_LE(lw, in->x() - 3) << in->label();
+        EXPECT_GE(in->labelsize(), 8) << in->label();
+    }
+    EXPECT_EQ(ui->to_input->labelsize(), 9);
+}
+
 TEST_F(WindowsTest, ComposerStaysOpenWhenTheOutboxFails) {
     ASSERT_EQ(mkdir(mail("Outbox").c_str(), 0700), 0);
     on_new(nullptr, ui);
