@@ -49,7 +49,7 @@ static void refuse(obex_object_t *object, int response, const char *why) {
     OBEX_ObjectSetRsp(object, response, response);
 }
 
-// The PUT's headers, then its body stored (Part of the request event).
+// The PUT's headers, then its body stored; belongs to the request event.
 static void parse_put(obex_t *handle, obex_object_t *object, Connection *c) {
     uint8_t id;
     obex_headerdata_t hv;
