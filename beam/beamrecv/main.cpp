@@ -173,8 +173,9 @@ static bool serve_one(Connection *c) {
             return false;
         }
     }
-    // a peer that goes silent, or reads none of the answers, would hold the
-    // one connection for ever: the link ends it as idle (ETIMEDOUT)
+    // a peer that goes silent, reads none of the answers or sends its
+    // packet a byte now and then would hold the one connection for ever:
+    // the link ends it (ETIMEDOUT)
     while (!c->done) {
         if (stop_requested) {
             handle_stop(c);
@@ -188,7 +189,7 @@ static bool serve_one(Connection *c) {
             c->done = true;
         } else if (r < 0 && errno != EINTR && !c->done) {
             // the transport failed without telling the event handler
-            if (errno == ETIMEDOUT) printf("Link idle for %d s\n", OBEX_LINK_IDLE_S);
+            if (errno == ETIMEDOUT) printf("Link timed out after %d s\n", OBEX_LINK_IDLE_S);
             c->done = true;
             c->link_broken = true;
             printf("OBEX_EV_LINKERR\n");

@@ -17,6 +17,18 @@ tests. It speaks to the beam programs' loopback link on 127.0.0.1.
                                  packet of a PUT), then say nothing; print
                                  "closed after N s" once the receiver ends
                                  the link
+  obex_peer.py trickle PORT      CONNECT, then send a PUT packet one byte
+                                 every 8 s; print "closed after N s",
+                                 counted from its first byte, once the
+                                 receiver ends the link ("still open
+                                 after N s" once 60 s have gone)
+  obex_peer.py steady PORT       CONNECT, then a PUT of three packets
+                                 and a DISCONNECT as one stream of 100
+                                 bytes every 0.5 s (12 s in all, packets
+                                 beginning and ending inside a piece);
+                                 print each response code ("rsp 0xa0")
+                                 after the CONNECT's; the body is
+                                 "line NNN\n" for NNN 000 to 254
   obex_peer.py flood PORT        send CONNECT requests for 5 s and read no
                                  answer, print "flooded N bytes", then keep
                                  the link without reading; print "closed
@@ -219,6 +231,50 @@ def idle(port, case):
     print("closed after %d s" % round(time.monotonic() - start), flush=True)
 
 
+def trickle(port):
+    sock = socket.create_connection(("127.0.0.1", port))
+    sock.sendall(connect_request())
+    r = recv_packet(sock)
+    print("rsp %#x" % r[0], flush=True)
+    data = packet(0x82, name("trickle.vcf") + header(0x49, b"t" * 900))
+    start = time.monotonic()
+    for byte in data:
+        if time.monotonic() - start > 60:
+            break
+        try:
+            sock.send(bytes([byte]))
+            # the end of the link, while waiting for the next byte's turn
+            ready, _, _ = select.select([sock], [], [], 8)
+            if ready and not sock.recv(4096):
+                break
+        except OSError:
+            break
+    else:
+        print("sent whole after %d s" % round(time.monotonic() - start), flush=True)
+        return
+    elapsed = time.monotonic() - start
+    print("%s after %d s" % ("still open" if elapsed > 60 else "closed", round(elapsed)), flush=True)
+
+
+def steady(port):
+    sock = socket.create_connection(("127.0.0.1", port))
+    sock.sendall(connect_request())
+    print("rsp %#x" % recv_packet(sock)[0], flush=True)
+    body = b"".join(b"line %03d\n" % i for i in range(255))
+    third = len(body) // 3 + 1
+    parts = [body[i:i + third] for i in range(0, len(body), third)]
+    stream = packet(0x02, name("steady.txt") + header(0xC3, len(body)) + header(0x48, parts[0]))
+    stream += packet(0x02, header(0x48, parts[1]))
+    stream += packet(0x82, header(0x49, parts[2]))
+    stream += packet(0x81, b"")
+    for i in range(0, len(stream), 100):
+        sock.sendall(stream[i:i + 100])
+        time.sleep(0.5)
+    for _ in range(4):
+        r = recv_packet(sock)
+        print("rsp %s" % ("closed" if r is None else "%#x" % r[0]), flush=True)
+
+
 def flood(port):
     sock = socket.socket()
     # a small window of our own, so that the receiver's answers back up soon
@@ -258,6 +314,10 @@ if __name__ == "__main__":
         raw(int(sys.argv[2]), sys.argv[3:])
     elif sys.argv[1] == "idle":
         idle(int(sys.argv[2]), sys.argv[3])
+    elif sys.argv[1] == "trickle":
+        trickle(int(sys.argv[2]))
+    elif sys.argv[1] == "steady":
+        steady(int(sys.argv[2]))
     elif sys.argv[1] == "flood":
         flood(int(sys.argv[2]))
     else:

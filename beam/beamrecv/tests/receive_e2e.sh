@@ -21,13 +21,14 @@ wait_for_line /tmp/rx.out "Registering server" || fail "server did not register"
 sleep 0.3
 
 # peers that hold their link: silent after a CONNECT, silent in the middle
-# of a PUT, and one that reads none of the answers to its flood of
-# CONNECTs; each has a server of its own and an honest obexput queued
-# behind it, which must be served before it gives up (20 s). Checked at
-# the end; these servers show no window, which would stand beside the main
-# server's.
+# of a PUT, one that reads none of the answers to its flood of CONNECTs,
+# and one that sends a packet a byte every 8 s, so that its link is never
+# idle for 10 s; each has a server of its own and an honest obexput queued
+# behind it, which must be served before it gives up (20 s). Beside them a
+# slow but steady peer whose PUT takes 12 s. Checked at the end; these
+# servers show no window, which would stand beside the main server's.
 mkdir /tmp/src
-for p in 6502 6503 6504; do
+for p in 6502 6503 6504 6505 6506; do
   DISPLAY=:65000 HANDLERS_LOG=/tmp/idle-$p.log BEAM_LOOPBACK_PORT=$p \
     "$beamrecv" --nodetach >/tmp/rx-$p.out 2>&1 &
   idle_servers+=" $!"
@@ -37,6 +38,8 @@ done
 $peer idle 6502 connected >/tmp/idle-6502.peer 2>&1 &
 $peer idle 6503 mid_put >/tmp/idle-6503.peer 2>&1 &
 $peer flood 6504 >/tmp/idle-6504.peer 2>&1 &
+$peer trickle 6505 >/tmp/idle-6505.peer 2>&1 &
+$peer steady 6506 >/tmp/idle-6506.peer 2>&1 &
 # queue_behind PORT LINES: once the peer on PORT has printed LINES lines
 # (it holds the link from then on), obexput sends there
 queue_behind() {
@@ -47,6 +50,7 @@ queue_behind() {
 queue_behind 6502 1
 queue_behind 6503 2
 queue_behind 6504 1
+queue_behind 6505 1
 
 # registered N: waits until the server has registered N times
 registered() {
@@ -285,6 +289,7 @@ held=(
   "6502|silent after a CONNECT|1[01]"
   "6503|silent in a PUT|1[01]"
   "6504|reading no answer|\([0-9]\|1[01]\)"
+  "6505|sending a byte every 8 s (from its first byte)|1[01]"
 )
 for row in "${held[@]}"; do
   IFS='|' read -r p what after <<<"$row"
@@ -294,12 +299,20 @@ for row in "${held[@]}"; do
   check "... as a broken transfer" grep -qx "transfer_broken " /tmp/idle-$p.log
   check "... and the server registers again" registered_on $p
 done
-check "... the PUT cut off stores nothing" [ ! -e /tmp/stall.vcf ]
+check "... the PUTs cut off store nothing" eval '[ ! -e /tmp/stall.vcf ] && [ ! -e /tmp/trickle.vcf ]'
 wait $queued
-for p in 6502 6503 6504; do
+for p in 6502 6503 6504 6505; do
   check "obexput queued behind the peer holding $p: stored" cmp -s /tmp/src/queued-$p.txt /tmp/queued-$p.txt
   check "... and handed on" grep -qx "default_handle /tmp/queued-$p.txt" /tmp/idle-$p.log
 done
+for i in $(seq 0 254); do printf 'line %03d\n' "$i"; done >/tmp/src/steady.txt
+wait_until 20 "[ \$(wc -l </tmp/idle-6506.peer) -ge 5 ]"
+out=$(tr '\n' ' ' </tmp/idle-6506.peer)
+check "a slow but steady PUT of 12 s answered ($out)" \
+  [ "$out" = "rsp 0xa0 rsp 0x90 rsp 0x90 rsp 0xa0 rsp 0xa0 " ]
+check "... stored whole" cmp -s /tmp/src/steady.txt /tmp/steady.txt
+check "... and handed on, the link never broken" \
+  eval 'grep -qx "default_handle /tmp/steady.txt" /tmp/idle-6506.log && ! grep -q transfer_broken /tmp/idle-6506.log'
 kill -TERM $idle_servers
 
 if [ $checks_failed != 0 ]; then

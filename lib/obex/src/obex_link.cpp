@@ -20,6 +20,8 @@ int listen_fd = -1; // one server instance per process
 int link_fd = -1;   // the connection; OpenOBEX never closes it
 bool serving;       // link_fd is the server's, read here (custom transport)
 long long last_byte_ms; // when a byte last went either way on the server's link
+long long packet_start_ms; // when the first byte of the packet in rx came
+long long read_ms;         // when the last bytes were read into rx
 int link_error;         // why the server's link failed in a write, or 0
 
 // The server's packet size: what it offers and the most it takes.
@@ -50,6 +52,17 @@ long long monotonic_ms() {
 int idle_left_ms() {
     long long left = last_byte_ms + OBEX_LINK_IDLE_S * 1000LL - monotonic_ms();
     return left < 0 ? 0 : (int)left;
+}
+
+// How long the server may still wait for the peer's next bytes: no longer
+// than the link may stay idle, nor, once a packet has begun, than that
+// packet has left to come whole. A peer that sends a byte now and then is
+// never idle, but its packet is late.
+int read_left_ms() {
+    int left = idle_left_ms();
+    if (rx_len == 0) return left;
+    long long packet_left = packet_start_ms + OBEX_LINK_IDLE_S * 1000LL - monotonic_ms();
+    return (int)std::max(0LL, std::min((long long)left, packet_left));
 }
 
 sockaddr_in loopback_address(int port) {
@@ -136,12 +149,13 @@ int server_input(obex_t *handle, void *, int timeout_s) {
     }
     long size = obex_packet_check(rx, rx_len, SERVER_MTU);
     if (size == 0) {
-        if (idle_left_ms() == 0) {
+        int left = read_left_ms();
+        if (left == 0) {
             errno = ETIMEDOUT;
             return -1;
         }
         pollfd p = {link_fd, POLLIN, 0};
-        int r = poll(&p, 1, std::min(timeout_s * 1000, idle_left_ms()));
+        int r = poll(&p, 1, std::min(timeout_s * 1000, left));
         if (r <= 0) return r < 0 && errno != EINTR ? -1 : 0;
         ssize_t n = recv(link_fd, rx + rx_len, sizeof rx - rx_len, 0);
         if (n < 0) return errno == EINTR ? 0 : -1;
@@ -149,8 +163,9 @@ int server_input(obex_t *handle, void *, int timeout_s) {
             errno = ECONNRESET;
             return -1;
         }
+        read_ms = last_byte_ms = monotonic_ms();
+        if (rx_len == 0) packet_start_ms = read_ms;
         rx_len += (size_t)n;
-        last_byte_ms = monotonic_ms();
         size = obex_packet_check(rx, rx_len, SERVER_MTU);
     }
     if (size < 0) {
@@ -162,6 +177,8 @@ int server_input(obex_t *handle, void *, int timeout_s) {
         OBEX_CustomDataFeed(handle, rx, (int)size);
         rx_len -= (size_t)size;
         memmove(rx, rx + size, rx_len);
+        // what is left began with the read that made the fed packet whole
+        packet_start_ms = read_ms;
     }
     return 1;
 }

@@ -21,8 +21,11 @@
 
 // A server's link on which no byte has gone either way for this many
 // seconds is over: its reads wait no longer, and neither does a write to a
-// peer that takes nothing. Common OBEX clients give up on an answer after
-// 20 s, so one queued behind a silent peer is still served.
+// peer that takes nothing. So is one whose packet has not come whole this
+// many seconds after its first byte (a packet of at most 1024 bytes takes
+// about a second at 9600 baud), though bytes trickle in. Common OBEX
+// clients give up on an answer after 20 s, so one queued behind a silent
+// or trickling peer is still served.
 const int OBEX_LINK_IDLE_S = 10;
 
 // The loopback port from BEAM_LOOPBACK_PORT, or 0 (IrDA) when it is unset
@@ -80,8 +83,9 @@ int obex_link_serve_fd(obex_t *handle, int fd);
 // close as "no data" and would wait on for ever). On a server -1 with
 // errno EPROTO when the peer sent a malformed packet (answered with Bad
 // Request; the link is then over), ETIMEDOUT once the link has been idle
-// for OBEX_LINK_IDLE_S (no byte came, or an answer found no room), or the
-// error of a failed answer.
+// for OBEX_LINK_IDLE_S (no byte came, or an answer found no room) or a
+// packet has not come whole in OBEX_LINK_IDLE_S from its first byte, or
+// the error of a failed answer.
 int obex_link_handle_input(obex_t *handle, int timeout_s);
 
 // Ends the current connection and closes its loopback socket (the
