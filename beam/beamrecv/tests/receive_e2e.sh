@@ -319,5 +319,10 @@ if [ $checks_failed != 0 ]; then
   echo "--- server output"
   grep -v PROGRESS /tmp/rx.out | tail -40
   cat /tmp/rx.err
+  for p in 6502 6503 6504 6505 6506; do
+    echo "--- server on $p, its peer"
+    grep -v PROGRESS /tmp/rx-$p.out | tail -8
+    cat /tmp/idle-$p.peer
+  done
 fi
 finish
