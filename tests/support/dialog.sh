@@ -5,6 +5,7 @@
 #   source "$(dirname "$0")/../../../tests/support/dialog.sh" || exit 1
 #   w=$(dialog_wait)              # the id of the visible dialog, "" after 10 s
 #   dialog_geometry "$w"          # dlg_x dlg_y dlg_w dlg_h as the server has them
+#                                 # (and dlg_viewable, dlg_override: yes or no)
 #   dialog_inside                 # 0 when it lies inside the work area
 #   dialog_click "$w" 1           # click button 1 (0 is the rightmost)
 #
@@ -34,10 +35,14 @@ dialog_wait() {
 }
 
 # dialog_geometry ID: the window's place on the screen and size, from
-# xwininfo (XGetWindowAttributes and XTranslateCoordinates).
+# xwininfo (XGetWindowAttributes and XTranslateCoordinates); whether it is
+# viewable and override-redirect (yes or no).
 dialog_geometry() {
   local info
   info=$(xwininfo -id "$1" 2>/dev/null)
+  dlg_viewable=no dlg_override=no
+  grep -q '^ *Map State: IsViewable$' <<<"$info" && dlg_viewable=yes
+  grep -q '^ *Override Redirect State: yes$' <<<"$info" && dlg_override=yes
   dlg_x=$(sed -n 's/^ *Absolute upper-left X: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$info")
   dlg_y=$(sed -n 's/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$info")
   dlg_w=$(sed -n 's/^ *Width: *\([0-9]*\)$/\1/p' <<<"$info")

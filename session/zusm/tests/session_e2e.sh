@@ -11,6 +11,7 @@
 set -u
 source "$(dirname "$0")/../../../tests/private-ns.sh" || exit 1
 source "$(dirname "$0")/../../../tests/checks.sh" || exit 1
+source "$(dirname "$0")/../../../tests/support/dialog.sh" || exit 1
 # Everything below mounts over /tmp and /usr/bin and drives the display with
 # xdotool: only in a private mount namespace, and only on an Xvfb started by
 # whatever started this script (tests/xvfb-run.sh), never on a user's own
@@ -188,64 +189,82 @@ wait_until 5 'test "$(windows_named "\.contacts")" = 1' || fail "no .contacts wi
 on_top() { xwininfo -root -tree | grep -oE '"\.(to-do|contacts)"' | head -1 | tr -d '".'; }
 wait_until 5 '[ "$(on_top)" = contacts ]' || fail "contacts not on top before the raise"
 
+# --- the menu: Window (bottom client first), then Games before the programs
+# menu_windows: the launch menu's windows on screen, the last opened
+# submenu first, as "id x y width height" lines: the viewable
+# override-redirect children of the root that hold no window (the window
+# manager's frames are override-redirect too, each holding its client).
+menu_windows() {
+  local id
+  for id in $(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    dialog_geometry "$id"
+    [ "$dlg_viewable,$dlg_override" = yes,yes ] || continue
+    xwininfo -id "$id" -children 2>/dev/null | grep -q '^ *0 children' &&
+      echo "$id $dlg_x $dlg_y $dlg_w $dlg_h"
+  done
+}
+menu_depth() { menu_windows | wc -l; }
+menu_open() { [ "$(menu_depth)" -gt 0 ]; }
+# menu_show: taps "Zu" unless the menu is on screen; 1 when it does not
+# come.
+menu_show() {
+  menu_open && return 0
+  tap $ZU
+  wait_until 10 menu_open
+}
+# menu_tap ROW/ROWS...: opens the menu and taps, in the menu and then in
+# each submenu that opened, row ROW of its ROWS rows (0 the top one); 1
+# when a menu did not open or the menu did not close. The rows share the
+# window's height evenly (the frame is thin beside them). Each tap lands
+# near the window's side closer to the screen's edge, away from the
+# launch notice in the middle of the screen.
+menu_tap() {
+  local level=0 step row rows id x y w h
+  menu_show || return 1
+  for step; do
+    row=${step%/*} rows=${step#*/} level=$((level + 1))
+    wait_until 5 "test \"\$(menu_depth)\" = $level" || return 1
+    read -r id x y w h <<<"$(menu_windows | head -1)"
+    if [ $((2 * x + w)) -lt "$dialog_work_w" ]; then x=$((x + 8)); else x=$((x + w - 9)); fi
+    xdotool mousemove $x $((y + (2 * row + 1) * h / (2 * rows))) click 1
+  done
+  wait_until 5 '! menu_open'
+}
+menu() { menu_tap "$@" || fail "menu did not open or close at $*"; }
+# pick CHECK ROW/ROWS...: menu_tap, then CHECK holds within 5 s.
+pick() {
+  local check=$1
+  shift
+  menu_tap "$@" || { echo "note: menu did not open or close at $*"; return 1; }
+  wait_until 5 "$check"
+}
+
 # --- Escape and a close request leave the bar (and the session) alone
 xdotool windowfocus "$bar" key Escape
 "$wm_delete" "$bar"
-sleep 0.5
-kill -0 $zpid 2>/dev/null && xwininfo -id "$bar" | grep -q IsViewable && ok "bar survives Escape and close" \
-  || fail "bar gone after Escape/close"
+# zusm takes its events in order: the menu that a later tap opens comes
+# after it had the Escape and the close request.
+menu_show && kill -0 $zpid 2>/dev/null && xwininfo -id "$bar" | grep -q IsViewable &&
+  ok "bar survives Escape and close" || fail "bar gone after Escape/close"
+# The menu is pulled down 104 wide from 5 pixels above the bar's top left:
+# it opens upwards, there is no room below the bar.
+read -r _ x y w h <<<"$(menu_windows | tail -1)"
+expect "$x $w $((y + h))" "0 104 $((bar_y - 5))" "the menu over the bar's left end"
 
-# --- the menu: Window (bottom client first), then Games before the programs
-# The menu is the override-redirect window 104 pixels wide.
-menu_open() { xwininfo -root -children | grep -q ' 104x[0-9]*+'; }
-# menu_keys KEY...: opens the menu and walks it with the keys; 1 when it did
-# not open or did not close.
-menu_keys() {
-  # A tap right after the last menu closed can be lost in the X server
-  # while the toolkit gives up its grab; tap again then.
-  local try
-  for try in 1 2 3; do
-    menu_open && break
-    tap $ZU
-    wait_until 10 menu_open && break
-  done
-  menu_open || return 1
-  [ $try -gt 1 ] && echo "note: menu opened at tap $try"
-  # The pulldown maps before the toolkit has its grab; keys sent in between
-  # go to the bar and are lost.
-  sleep 0.5
-  # A submenu maps after its Right key; the keys after it wait for that.
-  xdotool key --delay 150 "$@"
-  wait_until 3 '! menu_open'
-}
-menu() { menu_keys "$@" || fail "menu did not open or close"; }
-# pick CHECK KEY...: walks the menu until CHECK holds. On a loaded machine
-# the toolkit can take its grab after the keys came, which then went to the
-# bar: a pick that did nothing is walked again, twice at most. Only for
-# picks that may happen twice.
-pick() {
-  local check=$1 try
-  shift
-  for try in 1 2 3; do
-    menu_keys "$@"
-    wait_until 5 "$check" && return 0
-    echo "note: menu walk $try ($*) had no effect"
-  done
-  return 1
-}
-pick 'test "$(on_top)" = to-do' Down Right Return # Window > .to-do, the lower one
+# Window > .to-do, the lower one; Games, calc and Terminal follow it.
+pick 'test "$(on_top)" = to-do' 0/4 0/2
 [ "$(on_top)" = to-do ] && ok "menu raised .to-do" || fail "raise: $(on_top) on top"
 # Games > cards (before Chess, case-insensitive)
-pick "grep -qx 'cards ' /tmp/launch.log" Down Down Right Return && ok "Games > cards launched" \
+pick "grep -qx 'cards ' /tmp/launch.log" 1/4 0/2 && ok "Games > cards launched" \
   || fail "launch log: $(cat /tmp/launch.log)"
 # calc, through the single-instance library
-pick "grep -qx 'calc ' /tmp/launch.log" Down Down Down Return && test -s /tmp/calc.pid && ok "calc launched" \
+pick "grep -qx 'calc ' /tmp/launch.log" 2/4 && test -s /tmp/calc.pid && ok "calc launched" \
   || fail "calc: $(cat /tmp/launch.log)"
 # Terminal is started anew at every pick, by zusm's own double fork; under a
 # loaded sanitizer run that can take seconds, so each pick is awaited.
-menu Down Down Down Down Return
+menu 3/4
 wait_until 20 "grep -qx 'Terminal ' /tmp/launch.log" || fail "Terminal: $(cat /tmp/launch.log)"
-menu Down Down Down Down Return
+menu 3/4
 wait_until 20 "test \"\$(grep -cx 'Terminal ' /tmp/launch.log)\" = 2" && ok "Terminal started twice" \
   || fail "Terminal: $(cat /tmp/launch.log)"
 [ ! -e /tmp/Terminal.pid ] || fail "Terminal went through the single-instance library"
