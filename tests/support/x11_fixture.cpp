@@ -7,6 +7,7 @@
 #include <FL/Fl_Input_.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <orglib/fl_fit.h>
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -157,6 +158,44 @@ unsigned pixel(Fl_Window *win, int x, int y) {
     uchar rgb[3] = {0, 0, 0};
     fl_read_image(rgb, x, y, 1, 1);
     return (unsigned)rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+}
+
+Label_Ink label_ink(Fl_Window *win, int x, int y, int w, int h) {
+    Label_Ink ink;
+    if (w <= 0 || h <= 0) return ink;
+    Fl::flush();
+    XSync(fl_display, False);
+    win->make_current();
+    std::vector<uchar> rgb((size_t)w * h * 3);
+    fl_read_image(rgb.data(), x, y, w, h);
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++) {
+            const uchar *p = &rgb[((size_t)j * w + i) * 3];
+            if (p[0] >= 0x40 || p[1] >= 0x40 || p[2] >= 0x40) continue;
+            ink.count++;
+            if (ink.left < 0 || x + i < ink.left) ink.left = x + i;
+            if (x + i > ink.right) ink.right = x + i;
+        }
+    return ink;
+}
+
+static void add_cut_labels(Fl_Group *g, std::vector<std::string> &out) {
+    for (int i = 0; i < g->children(); i++) {
+        Fl_Widget *w = g->child(i);
+        if (!label_fits(w)) {
+            int lw = 0, lh = 0;
+            w->measure_label(lw, lh);
+            out.push_back(std::string(w->label()) + ": " + std::to_string(lw) + " > " +
+                          std::to_string(label_room(w)));
+        }
+        if (Fl_Group *sub = w->as_group()) add_cut_labels(sub, out);
+    }
+}
+
+std::vector<std::string> cut_labels(Fl_Window *win) {
+    std::vector<std::string> out;
+    add_cut_labels(win, out);
+    return out;
 }
 
 unsigned rgb_of(Fl_Color c) {

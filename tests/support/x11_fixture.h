@@ -47,6 +47,18 @@ int foreign_press_then_release(int x, int y);
 unsigned screen_pixel(int x, int y);
 // Colour of a window pixel as 0xRRGGBB.
 unsigned pixel(Fl_Window *win, int x, int y);
+// Where a black label is drawn in a window rectangle: the first and last
+// columns (window x) holding a pixel near black, and how many such pixels
+// there are (0: none, left and right then -1). Grey frames and arrows do
+// not count.
+struct Label_Ink {
+    int count = 0, left = -1, right = -1;
+};
+Label_Ink label_ink(Fl_Window *win, int x, int y, int w, int h);
+// The labels of win's widgets (win's own not) that are wider than their
+// room (orglib/fl_fit.h label_room), each as "label: width > room",
+// hidden widgets too.
+std::vector<std::string> cut_labels(Fl_Window *win);
 // 0xRRGGBB of an FLTK colour index.
 unsigned rgb_of(Fl_Color c);
 
