@@ -12,6 +12,7 @@
 #include <harbel/paged_group.h>
 #include <harbel/pager.h>
 #include <orglib/fl_dialog.h>
+#include <orglib/fl_fit.h>
 #include <orglib/fl_text.h>
 #include <orglib/msg.h>
 #include <orglib/i18n.h>
@@ -130,6 +131,7 @@ void NetworkApp::show_message(const std::string &text) {
 void NetworkApp::set_sync_label(bool cancel) {
     trace("button", cancel ? "Cancel" : "Sync");
     sync->label(cancel ? _("Cancel") : _("Sync"));
+    fit_label(sync, 10);
     sync->redraw();
 }
 
@@ -144,6 +146,7 @@ void NetworkApp::set_progress(double v) {
 static void set_selector_label(Fl_Menu_Button *m, int item) {
     const char *t = item >= 0 && item < m->size() ? m->text(item) : nullptr;
     m->copy_label(t ? menu_label_unescape(t).c_str() : nullptr);
+    fit_label(m, 10);
     m->redraw();
 }
 

@@ -13,7 +13,7 @@
 #include <FL/Fl_Secret_Input.H>
 #include <FL/Fl_Select_Browser.H>
 #include <FL/Fl_Window.H>
-#include <FL/x.H>
+#include <orglib/fl_fit.h>
 #include <orglib/fl_taps.h>
 
 #include "mailui.h"
@@ -29,6 +29,7 @@ static Fl_Button *button(int x, int y, int w, int h, const char *label, Fl_Callb
                          MailUI *ui) {
     Fl_Button *b = new Fl_Button(x, y, w, h, label);
     b->labelsize(9);
+    fit_label(b);
     b->callback(cb, ui);
     return b;
 }
@@ -114,20 +115,13 @@ static Fl_Menu_Item edit_menu_items[] = {
     {nullptr, 0, nullptr, nullptr, 0, 0, 0, 0, 0},
 };
 
-// The label, left of the input, is drawn right-aligned between the window's
-// edge and 3 pixels before the input; one wider than that would lose its
-// first letters at the edge, so it is made a size smaller until it fits.
+// The label, left of the input, would lose its first letters at the
+// window's edge when too wide: it is made smaller until it fits.
 static Fl_Input *small_input(int x, int y, int w, int h, const char *label) {
     Fl_Input *in = new Fl_Input(x, y, w, h, label);
     in->labelsize(9);
     in->textsize(9);
-    fl_open_display();
-    for (;;) {
-        int lw = 0, lh = 0;
-        in->measure_label(lw, lh);
-        if (lw <= x - 3 || in->labelsize() <= 6) break;
-        in->labelsize(in->labelsize() - 1);
-    }
+    fit_label(in);
     return in;
 }
 
@@ -156,6 +150,7 @@ static Fl_Box *label_box(int x, int y, int w, int h, const char *label) {
     Fl_Box *b = new Fl_Box(x, y, w, h, label);
     b->labelsize(9);
     b->align(FL_ALIGN_RIGHT | FL_ALIGN_INSIDE);
+    fit_label(b);
     return b;
 }
 
@@ -163,6 +158,7 @@ static Fl_Check_Button *check(int x, int y, int w, int h, const char *label, boo
     Fl_Check_Button *b = new Fl_Check_Button(x, y, w, h, label);
     b->labelsize(9);
     if (radio) b->type(FL_RADIO_BUTTON);
+    fit_label(b);
     return b;
 }
 

@@ -12,6 +12,7 @@
 #include <harbel/paged_group.h>
 #include <harbel/pager.h>
 #include <orglib/device.h>
+#include <orglib/fl_fit.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
 #include <zivu/bar.h>
@@ -112,6 +113,7 @@ static void fill_category_menu(Fl_Widget *, void *data) {
     }
     m->value(sel);
     m->copy_label(m->menu()[sel].label());
+    fit_label(m, 10);
     m->redraw();
 }
 
@@ -120,6 +122,7 @@ void edit_pick_category(TodoEdit *d, int entry) {
     d->category = d->category_ids[entry];
     d->category_menu->value(entry);
     d->category_menu->copy_label(d->category_menu->menu()[entry].label());
+    fit_label(d->category_menu, 10);
     d->category_menu->redraw();
     d->modified = true;
 }
@@ -316,9 +319,10 @@ static void build_edit_dialog(TodoEdit *d) {
     }
     d->priority_group->end();
 
-    d->due_menu = new Fl_Menu_Button(5, 85, 50, 16, _("Due date:"));
+    d->due_menu = new Fit_Menu_Button(5, 85, 50, 16, _("Due date:"));
     d->due_menu->labelsize(10);
     d->due_menu->textsize(10);
+    fit_label(d->due_menu);
     const char *due_items[] = {_("Today"), _("Tomorrow"), _("This week"), _("No date"),
                                _("Select date")};
     for (const char *t : due_items) d->due_menu->add(menu_text(t).c_str(), 0, cb_due, d);
@@ -327,6 +331,7 @@ static void build_edit_dialog(TodoEdit *d) {
 
     d->completed_box = new Fl_Check_Button(5, 105, 65, 16, _("Completed"));
     d->completed_box->labelsize(10);
+    fit_label(d->completed_box);
     d->completed_box->callback(cb_completed, d);
     d->completion_button = new Fl_Button(70, 105, 80, 16, d->completion_text);
     d->completion_button->box(FL_FLAT_BOX);

@@ -8,6 +8,7 @@
 #include <harbel/beam.h>
 #include <harbel/pager.h>
 #include <orglib/device.h>
+#include <orglib/fl_fit.h>
 #include <orglib/fl_text.h>
 #include <orglib/i18n.h>
 #include <zivu/bar.h>
@@ -172,6 +173,7 @@ void TodoApp::refresh(const char *key) {
     selector->value(cur);
     shown_id_ = selector_ids[cur];
     selector->copy_label(selector->menu()[cur].label());
+    fit_label(selector, 10);
     selector->redraw();
     load_list(key);
 }
@@ -189,6 +191,7 @@ void TodoApp::choose_category(int entry) {
     if (entry < 0 || entry >= (int)selector_ids.size()) return;
     selector->value(entry);
     selector->copy_label(selector->menu()[entry].label());
+    fit_label(selector, 10);
     selector->redraw();
     refresh("");
 }

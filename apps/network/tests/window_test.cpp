@@ -70,6 +70,18 @@ TEST_F(Window, NoProfileFolder) {
     Fl::remove_timeout(NetworkApp::link_monitor, app);
 }
 
+// Every label of the sync window fits its room, "Cancel" on the Sync
+// button too.
+TEST_F(Window, EveryLabelFitsItsRoom) {
+    open();
+    EXPECT_EQ(cut_labels(app->window), std::vector<std::string>{});
+    app->set_sync_label(true);
+    EXPECT_EQ(label(app->sync), "Cancel");
+    EXPECT_EQ(cut_labels(app->window), std::vector<std::string>{});
+    app->set_sync_label(false);
+    EXPECT_EQ(app->sync->labelsize(), 10) << "\"Sync\" gets its size back";
+}
+
 TEST_F(Window, ProfilesSortedLastDefaultChosen) {
     mkdir((home + "/.network").c_str(), 0700);
     put_file(".network/b", "vl_default=1\n");

@@ -13,6 +13,7 @@
 #include <FL/Fl_Select_Browser.H>
 #include <FL/Fl_Window.H>
 
+#include <orglib/fl_fit.h>
 #include <orglib/msg.h>
 
 #include <sys/stat.h>
@@ -261,6 +262,34 @@ TEST_F(WindowsTest, ComposerLabelsShowWhole) {
         EXPECT_GE(in->labelsize(), 8) << in->label();
     }
     EXPECT_EQ(ui->to_input->labelsize(), 9);
+}
+
+// No label of any window is wider than the room its widget gives it, where
+// its ends would be cut or drawn over; only these are too long for their
+// room even at the smallest size.
+std::vector<std::string> cut_labels_but_long(Fl_Window *w) {
+    static const char *too_long[] = {"Send Outbox: ", "Server Type:: ", "Password:: ",
+                                     "delete msgs from server: "};
+    std::vector<std::string> cut;
+    for (const std::string &c : cut_labels(w)) {
+        bool known = false;
+        for (const char *t : too_long) known = known || c.rfind(t, 0) == 0;
+        if (!known) cut.push_back(c);
+    }
+    return cut;
+}
+
+TEST_F(WindowsTest, EveryLabelFitsItsRoom) {
+    EXPECT_EQ(cut_labels_but_long(ui->main_window), std::vector<std::string>{}) << "main";
+    Fl_Window *(*makers[])(MailUI *) = {make_reader_window, make_compose_window,
+                                        make_settings_dialog, make_fetch_password_window,
+                                        make_receiving_window};
+    for (auto make : makers) {
+        Fl_Window *w = make(ui);
+        EXPECT_EQ(cut_labels_but_long(w), std::vector<std::string>{}) << w->label();
+    }
+    EXPECT_EQ(cut_labels(ui->settings_password), std::vector<std::string>{});
+    EXPECT_EQ(ui->delete_button->labelsize(), (int)FIT_MIN_LABELSIZE);
 }
 
 TEST_F(WindowsTest, ComposerStaysOpenWhenTheOutboxFails) {

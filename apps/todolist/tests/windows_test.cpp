@@ -12,6 +12,7 @@
 #include <harbel/beam.h>
 #include <harbel/list_browser.h>
 #include <orglib/device.h>
+#include <orglib/fl_fit.h>
 #include <orglib/i18n.h>
 #include <zivu/zivu.h>
 
@@ -302,6 +303,54 @@ TEST_F(Windows, NewItemTypedIntoTheEditDialogAndDone) {
     EXPECT_EQ(items[0].priority, 3);
     EXPECT_EQ(flags_of(items[0].key) & RECORD_MODIFIED, RECORD_MODIFIED);
     EXPECT_EQ(listed_keys(), std::vector<int32_t>{items[0].key}) << "the list followed the write";
+}
+
+// Every label of the main window, the edit dialog, the categories dialog
+// and the date picker fits the room its widget gives it.
+TEST_F(Windows, EveryLabelFitsItsRoom) {
+    ASSERT_EQ(set_category(255, "Work"), 0);
+    open_app();
+    EXPECT_EQ(cut_labels(app->window), std::vector<std::string>{}) << "main window";
+    TodoEdit *d = open_edit_dialog(stored(make(0, 3, 0, 0, "Call")), 0);
+    shown(d->window);
+    EXPECT_EQ(cut_labels(d->window), std::vector<std::string>{}) << "edit dialog";
+    // the labels that did not fit at size 10 are smaller, the rest kept it
+    EXPECT_LT(d->completed_box->labelsize(), 10);
+    EXPECT_GE(d->completed_box->labelsize(), 8);
+    EXPECT_LT(d->due_menu->labelsize(), 10);
+    EXPECT_EQ(d->category_menu->labelsize(), 10);
+    Categories_Dialog *cats = open_categories_dialog();
+    shown(cats->window);
+    EXPECT_EQ(cut_labels(cats->window), std::vector<std::string>{}) << "categories";
+}
+
+// "Menu" of the 32-pixel bar menu is drawn whole, its last letter left of
+// the arrow; "Cancel" ends inside its button.
+TEST_F(Windows, BarLabelsDrawnWholeBesideTheArrow) {
+    TodoEdit *d = open_edit_dialog(0, 0);
+    shown(d->window);
+    d->window->redraw();
+    Fl::flush();
+    Fl_Group *pack = d->category_menu->parent();
+    Fl_Widget *cancel = pack->child(1);
+    auto *menu = dynamic_cast<Fit_Menu_Button *>(pack->child(2));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_STREQ(menu->label(), "Menu");
+    int lw = 0, lh = 0;
+    menu->measure_label(lw, lh);
+    int arrow = menu->arrow_x();
+    // the label's row from the frame to the right end, arrow included
+    int top = menu->y() + 2, h = menu->h() - 4;
+    Label_Ink ink = label_ink(d->window, menu->x() + 2, top, menu->w() - 4, h);
+    ASSERT_GT(ink.count, 0);
+    EXPECT_LT(ink.right, arrow) << "the last letter under the arrow";
+    EXPECT_GE(ink.right - ink.left + 1, lw - 6) << "a letter is missing";
+    // nothing black in the arrow's columns
+    EXPECT_EQ(label_ink(d->window, arrow, top, menu->x() + menu->w() - 2 - arrow, h).count, 0);
+    cancel->measure_label(lw, lh);
+    ink = label_ink(d->window, cancel->x() + 2, top, cancel->w() - 4, h);
+    EXPECT_GE(ink.right - ink.left + 1, lw - 6) << "\"Cancel\" cut";
+    EXPECT_LE(ink.right, cancel->x() + cancel->w() - 3);
 }
 
 TEST_F(Windows, EditPriorityAndDoneThenCancelKeepsTheStore) {

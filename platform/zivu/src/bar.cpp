@@ -6,6 +6,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Pack.H>
+#include <orglib/fl_fit.h>
 
 Zivu_Bar *zivu_bar_begin() {
     Zivu_Bar *bar = new Zivu_Bar(DEVICE_WINDOW_W, DEVICE_BUTTON_BAR_H);
@@ -24,14 +25,16 @@ void zivu_bar_end(Zivu_Window *window, Zivu_Bar *bar) {
 Fl_Button *zivu_bar_button(const char *label, Fl_Callback *cb, void *data) {
     Fl_Button *b = new Fl_Button(0, 0, DEVICE_BUTTON_W, DEVICE_BUTTON_BAR_H, label);
     b->labelsize(10);
+    fit_label(b);
     b->callback(cb, data);
     return b;
 }
 
 Fl_Menu_Button *zivu_bar_menu(const char *label, int w) {
-    Fl_Menu_Button *m = new Fl_Menu_Button(0, 0, w, DEVICE_BUTTON_BAR_H, label);
+    Fl_Menu_Button *m = new Fit_Menu_Button(0, 0, w, DEVICE_BUTTON_BAR_H, label);
     m->labelsize(10);
     m->textsize(10);
+    fit_label(m);
     return m;
 }
 
@@ -48,5 +51,6 @@ Fl_Box *zivu_label(int x, int y, int w, int h, const char *text) {
     b->color(FL_WHITE);
     b->labelsize(10);
     b->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    fit_label(b);
     return b;
 }

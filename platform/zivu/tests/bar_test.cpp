@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <orglib/fl_fit.h>
+
 #include "x11_fixture.h"
 #include "zivu/bar.h"
 #include "zivu/window.h"
@@ -152,7 +154,15 @@ TEST(ZivuBarBuilder, PartsSideBySideAndTapsReachEach) {
             EXPECT_EQ(w->h(), DEVICE_BUTTON_BAR_H);
             int x = l.xs[i], wd = l.ws[i];
             if (p.kind == BUTTON || p.kind == MENU) {
-                EXPECT_EQ(w->labelsize(), 10);
+                // size 10, or the largest smaller one at which the label fits
+                EXPECT_TRUE(label_fits(w)) << w->label();
+                EXPECT_LE(w->labelsize(), 10);
+                EXPECT_GE(w->labelsize(), (int)FIT_MIN_LABELSIZE);
+                if (w->labelsize() < 10) {
+                    w->labelsize(w->labelsize() + 1);
+                    EXPECT_FALSE(label_fits(w)) << w->label();
+                    w->labelsize(w->labelsize() - 1);
+                }
                 // a raised frame: its bottom-right corner is drawn dark
                 EXPECT_NE(screen_pixel(x + wd - 1, bar_y + DEVICE_BUTTON_BAR_H - 1),
                           rgb_of(FL_BACKGROUND_COLOR));

@@ -28,10 +28,13 @@ Zivu_Bar *zivu_bar_begin();
 // of window (the current group becomes the window's parent).
 void zivu_bar_end(Zivu_Window *window, Zivu_Bar *bar);
 
-// A bar button (label size 10) with its callback.
+// A bar button (label size 10, smaller down to 8 when the label would be
+// cut: orglib/fl_fit.h) with its callback.
 Fl_Button *zivu_bar_button(const char *label, Fl_Callback *cb, void *data);
 
-// A bar menu button (label and text size 10), w pixels wide.
+// A bar menu button (a Fit_Menu_Button, orglib/fl_fit.h; label and text
+// size 10, the label smaller down to 8 when it would be cut), w pixels
+// wide. A label set later is fitted by its caller (fit_label(m, 10)).
 Fl_Menu_Button *zivu_bar_menu(const char *label, int w = DEVICE_BUTTON_W);
 
 // An empty box of the bar, w pixels wide.
@@ -42,7 +45,7 @@ Fl_Box *zivu_bar_space(int w);
 int zivu_bar_room(int buttons);
 
 // A label on the white client area: a flat white box with its text (size
-// 10) on the left inside it.
+// 10, smaller down to 8 when it would be cut) on the left inside it.
 Fl_Box *zivu_label(int x, int y, int w, int h, const char *text);
 
 #endif
