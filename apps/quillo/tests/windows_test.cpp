@@ -281,6 +281,12 @@ std::vector<std::string> cut_labels_but_long(Fl_Window *w) {
 
 TEST_F(WindowsTest, EveryLabelFitsItsRoom) {
     EXPECT_EQ(cut_labels_but_long(ui->main_window), std::vector<std::string>{}) << "main";
+    // the builders replace these without deleting them, as their callers do
+    for (Fl_Window **w : {&ui->reader, &ui->composer, &ui->settings_dialog, &ui->settings_password,
+                          &ui->fetch_password, &ui->receiving}) {
+        delete *w;
+        *w = nullptr;
+    }
     Fl_Window *(*makers[])(MailUI *) = {make_reader_window, make_compose_window,
                                         make_settings_dialog, make_fetch_password_window,
                                         make_receiving_window};

@@ -322,6 +322,7 @@ TEST_F(Windows, EveryLabelFitsItsRoom) {
     Categories_Dialog *cats = open_categories_dialog();
     shown(cats->window);
     EXPECT_EQ(cut_labels(cats->window), std::vector<std::string>{}) << "categories";
+    cats->window->do_callback(); // closed as its Done does: it deletes itself
 }
 
 // "Menu" of the 32-pixel bar menu is drawn whole, its last letter left of

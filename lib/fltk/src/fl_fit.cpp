@@ -12,7 +12,27 @@
 // The toolkit's menu button arrow: (label size - 3) rounded down to even.
 static int arrow_size(int labelsize) { return (labelsize - 3) & -2; }
 
+// Where the toolkit's own menu button puts its arrow, relative to x(), and
+// the room it leaves a centred label.
+static int toolkit_arrow(const Fl_Menu_Button *m) {
+    return m->w() - arrow_size(m->labelsize()) - Fl::box_dx(m->box()) - Fl::box_dw(m->box()) - 1;
+}
+static int toolkit_room(const Fl_Menu_Button *m) {
+    return toolkit_arrow(m) - 4 - 2 * Fl::box_dx(m->box());
+}
+
+static int label_width(const Fl_Widget *w) {
+    int lw = 0, lh = 0;
+    w->measure_label(lw, lh);
+    return lw;
+}
+
+bool Fit_Menu_Button::as_toolkit() const {
+    return !(align() & FL_ALIGN_LEFT) && label_width(this) <= toolkit_room(this);
+}
+
 int Fit_Menu_Button::arrow_x() const {
+    if (as_toolkit()) return x() + toolkit_arrow(this);
     return x() + w() - (Fl::box_dw(box()) - Fl::box_dx(box())) - arrow_size(labelsize()) - 1;
 }
 
@@ -21,7 +41,8 @@ void Fit_Menu_Button::draw() {
     draw_box();
     int lx = x() + Fl::box_dx(box());
     int ax = arrow_x();
-    draw_label(lx, y(), ax - 1 - lx, h());
+    // a label that clears the toolkit's arrow is drawn where it draws it
+    draw_label(lx, y(), as_toolkit() ? ax - x() + 2 : ax - 1 - lx, h());
     if (Fl::focus() == this) draw_focus();
     int H = arrow_size(labelsize());
     int Y = y() + (h() - H) / 2;
@@ -47,14 +68,13 @@ int label_room(const Fl_Widget *w) {
     Fl_Boxtype box = w->box();
     int frame = Fl::box_dw(box);
     if (const Fit_Menu_Button *m = dynamic_cast<const Fit_Menu_Button *>(w))
-        return m->arrow_x() - 1 - (m->x() + Fl::box_dx(box));
+        return m->w() - frame - arrow_size(m->labelsize()) - 2;
     if (const Fl_Menu_Button *m = dynamic_cast<const Fl_Menu_Button *>(w)) {
         // The toolkit centres the label in a room reaching 2 pixels past
         // the arrow's left end: it clears the arrow by 1 pixel only when
         // it is that much narrower on both sides.
-        int dx = Fl::box_dx(box);
-        int arrow = m->w() - arrow_size(m->labelsize()) - dx - frame - 1;
-        return arrow - 4 - 2 * dx;
+        if (m->align() & FL_ALIGN_LEFT) return toolkit_arrow(m) - 1 - Fl::box_dx(box);
+        return toolkit_room(m);
     }
     if (const Fl_Light_Button *b = dynamic_cast<const Fl_Light_Button *>(w)) {
         int bx = Fl::box_dx(box);
@@ -66,12 +86,6 @@ int label_room(const Fl_Widget *w) {
     int room = w->w() - frame;
     if (room > 11 && (a & (FL_ALIGN_LEFT | FL_ALIGN_RIGHT))) room -= 6;
     return room;
-}
-
-static int label_width(const Fl_Widget *w) {
-    int lw = 0, lh = 0;
-    w->measure_label(lw, lh);
-    return lw;
 }
 
 bool label_fits(const Fl_Widget *w) {

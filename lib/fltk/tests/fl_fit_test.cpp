@@ -8,11 +8,13 @@
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 #include <orglib/fl_fit.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "x11_fixture.h"
 
@@ -182,6 +184,43 @@ TEST_F(Fit, FittedLabelIsDrawnWholeInsideItsRoom) {
         win->hide();
         win->remove(w);
         delete w;
+    }
+}
+
+// The widget's pixels, as the display shows them.
+std::vector<uchar> pixels_of(Fl_Window *win, Fl_Widget *w) {
+    show_and_wait(win);
+    win->redraw();
+    Fl::flush();
+    XSync(fl_display, False);
+    win->make_current();
+    std::vector<uchar> rgb((size_t)w->w() * w->h() * 3);
+    fl_read_image(rgb.data(), w->x(), w->y(), w->w(), w->h());
+    return rgb;
+}
+
+// A menu whose label clears the toolkit's arrow looks as the toolkit's own;
+// one that does not has its arrow moved, and is no longer the same.
+TEST_F(Fit, FitMenuButtonLooksAsTheToolkitsWhileItsLabelFits) {
+    for (const char *label : {"All", "Others", "Menu"}) {
+        SCOPED_TRACE(label);
+        std::vector<uchar> own[2];
+        for (int fit = 0; fit < 2; fit++) {
+            win->begin();
+            Fl_Menu_Button *m = fit ? new Fit_Menu_Button(X, Y, label[0] == 'M' ? 32 : 56, H)
+                                    : new Fl_Menu_Button(X, Y, label[0] == 'M' ? 32 : 56, H);
+            win->end();
+            m->label(label);
+            m->labelsize(label[0] == 'M' ? 8 : 10);
+            own[fit] = pixels_of(win, m);
+            win->hide();
+            win->remove(m);
+            delete m;
+        }
+        if (label[0] == 'M')
+            EXPECT_NE(own[0], own[1]);
+        else
+            EXPECT_EQ(own[0], own[1]);
     }
 }
 

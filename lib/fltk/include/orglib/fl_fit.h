@@ -8,16 +8,19 @@
 // The smallest label size the device's windows use.
 enum { FIT_MIN_LABELSIZE = 8 };
 
-// A menu button whose label is centred in the room left of its arrow and
-// whose arrow sits against the right frame: the toolkit's own centres the
-// label over the arrow's left end and keeps the arrow a frame further in,
-// so no label of a 32-pixel bar menu would clear it.
+// A menu button drawn as the toolkit's own while its label clears the
+// arrow; a wider label is centred in the room left of the arrow, which then
+// sits against the right frame. The toolkit's own centres the label over
+// the arrow's left end and keeps the arrow a frame further in, so no label
+// of a 32-pixel bar menu would clear it.
 class Fit_Menu_Button : public Fl_Menu_Button {
   public:
     Fit_Menu_Button(int x, int y, int w, int h, const char *label = 0)
         : Fl_Menu_Button(x, y, w, h, label) {}
-    // The window x of the arrow's left end at the current label size.
+    // The window x of the arrow's left end for the current label and size.
     int arrow_x() const;
+    // Whether it is drawn as the toolkit's own menu button.
+    bool as_toolkit() const;
 
   protected:
     void draw() override;
@@ -27,7 +30,8 @@ class Fit_Menu_Button : public Fl_Menu_Button {
 // w's current geometry:
 //   a button: its width less the box frame (and 3 pixels each side for a
 //     label aligned left or right inside);
-//   a Fit_Menu_Button: from its left frame to 1 pixel before its arrow;
+//   a Fit_Menu_Button: from its left frame to 1 pixel before its arrow
+//     against the right frame;
 //   another menu button: the same less as much again on the right, since
 //     the toolkit centres the label in a room reaching past the arrow;
 //   a check, radio or light button: the width right of its box or light,
