@@ -32,6 +32,12 @@
 #                               the removal of $work and $HOME
 # work_dir, temp_home           a fresh folder under ${TMPDIR:-/tmp} in
 #                               $work, or exported as HOME, removed at exit
+# path_command NAME COMMAND...  after work_dir: writes $work/bin/NAME, which
+#                               runs COMMAND with its own arguments after
+#                               it, and puts $work/bin first on PATH; a
+#                               command line that is split at every space
+#                               (socat's EXEC) starts it by NAME, whatever
+#                               spaces the paths in COMMAND hold
 # finish                        prints "N passed, N failed" and exits 0 when
 #                               nothing failed, 1 otherwise
 
@@ -110,6 +116,19 @@ checks_temp_dir() {
 work_dir() {
   work=$(checks_temp_dir) || exit 1
   at_exit "rm -rf '$work'"
+}
+
+path_command() {
+  local name=$1
+  shift
+  mkdir -p "$work/bin" || exit 1
+  {
+    echo '#!/bin/bash'
+    printf 'exec'
+    printf ' %q' "$@"
+    echo ' "$@"'
+  } >"$work/bin/$name" && chmod 755 "$work/bin/$name" || exit 1
+  case :$PATH: in *:"$work/bin":*) ;; *) PATH=$work/bin:$PATH ;; esac
 }
 
 temp_home() {

@@ -11,10 +11,10 @@ work_dir
 # are what it printed and its status.
 driver() {
   printf 'source %q\n%s\n' "$here/checks.sh" "$1" >"$work/driver.sh"
-  out=$(cd "$work" && TMPDIR=$work/tmp bash "$work/driver.sh" 2>&1)
+  out=$(cd "$work" && TMPDIR="$work/t mp" bash "$work/driver.sh" 2>&1)
   rc=$?
 }
-mkdir "$work/tmp"
+mkdir "$work/t mp"
 
 driver 'ok first; expect a a same; check true true; finish'
 expect "$rc" 0 "all passed: status"
@@ -61,7 +61,15 @@ expect "$rc" 3 "exit status kept through at_exit"
 expect "$out" "$(printf 'second\nwork-still-there\nfirst')" "at_exit order"
 gone=0
 while read -r d; do
-  case $d in "$work"/tmp/driver.*) [ -e "$d" ] || gone=$((gone + 1)) ;; esac
+  case $d in "$work/t mp"/driver.*) [ -e "$d" ] || gone=$((gone + 1)) ;; esac
 done <"$work/dirs"
 expect "$gone" 2 "work and home folders made in TMPDIR and removed"
+
+# path_command: the command and its words whole, spaces and quotes in
+# them and in the folder too, started by name from a line split at spaces.
+mkdir "$work/t mp/a b"
+printf 'print("[%%s]" %% "][".join(__import__("sys").argv[1:]))\n' >"$work/t mp/a b/show.py"
+driver 'work_dir; path_command show python3 "$TMPDIR/a b/show.py" "it'"'"'s one"
+sh -c "show c d"'
+expect "$out" "[it's one][c][d]" "path_command: words kept, found on PATH"
 finish

@@ -15,6 +15,10 @@
 #                            "beamscan" first on PATH that logs its value
 #                            to /tmp/beamscan.log and runs BEAMSCAN
 #
+#   "${obex_peer[@]}" ARGS...  runs tests/support/obex_peer.py ARGS... (an
+#                            array, so that $! of a peer started with & is
+#                            the peer's own)
+#
 # Every handler appends "<argv0> <args>" to /tmp/handlers.log (or to
 # $HANDLERS_LOG, when the server that starts it has that set); the palm
 # and ext handlers stay 1 s, so a test sees that the server waited for
@@ -26,6 +30,7 @@ private_ns_enter -m -n -p -f --mount-proc -- "$@"
 shift # the --inside marker
 private_ns_tmp "$@"
 source "$top/tests/checks.sh" || exit 1
+obex_peer=(python3 "$top/tests/support/obex_peer.py")
 
 beam_ns_setup() {
   local beamscan=$1 h

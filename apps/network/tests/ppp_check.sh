@@ -19,6 +19,7 @@ mkdir -p /etc/ppp/peers /etc/ppp/chatscripts /etc/ppp/resolv
 : >/etc/ppp/options
 work_dir
 p=$work/profile
+path_command fake-modem /usr/bin/python3 "$modem"
 
 profile() { printf '%s\n' "$@" >"$p"; }
 dryrun() { /usr/sbin/pppd call network dryrun >"$work/pppd.out" 2>&1; echo $?; }
@@ -71,7 +72,8 @@ expect "$(stat -c %a /etc/ppp/peers/network)" 644 "options file mode"
 chat_run() { # MODE: chat's exit status; the modem's log in $work/modem.log
   : >"$work/modem.log"
   rm -f "$work/tty"
-  socat PTY,link="$work/tty",raw,echo=0 EXEC:"/usr/bin/python3 $modem $1 $work/modem.log" &
+  # socat splits its EXEC line at every space: no path goes into it
+  (cd "$work" && exec socat PTY,link=tty,raw,echo=0 EXEC:"fake-modem $1 modem.log") &
   local sp=$!
   wait_until 5 '[ -e "$work/tty" ]' || fail "pty for $1"
   /usr/sbin/chat -t 2 -s -S -v -f /etc/ppp/chatscripts/network <"$work/tty" >"$work/tty" \

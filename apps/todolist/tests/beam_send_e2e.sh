@@ -8,7 +8,6 @@ source "$(dirname "$0")/../../../tests/support/beam_ns.sh" || exit 1
 probe=$1 beamrecv=$2 beamscan=$3
 beam_ns_setup "$beamscan"
 private_ns_xvfb
-peer="python3 $top/tests/support/obex_peer.py"
 export HOME=/tmp/home
 mkdir -p $HOME
 
@@ -20,7 +19,7 @@ capture() {
   local file=$1 remote=$2
   shift 2
   : >/tmp/beamscan.log
-  $peer capture 6600 "$@" >/tmp/cap.out 2>&1 &
+  "${obex_peer[@]}" capture 6600 "$@" >/tmp/cap.out 2>&1 &
   local cp=$!
   wait_for_line /tmp/cap.out listening || fail "no raw receiver"
   BEAM_LOOPBACK_PORT=6600 "$probe" "$file" "$remote" >/tmp/tx.out 2>/tmp/tx.err
@@ -118,7 +117,7 @@ check "IrDA: Couldn't connect after the 5 s pause ($took s)" \
 check "IrDA: beamscan 0 still run" [ "$(tr '\n' ' ' </tmp/beamscan.log)" = "1 0 " ]
 
 # beamscan missing: no connection attempt, no second run
-$peer capture 6600 >/tmp/cap.out 2>&1 &
+"${obex_peer[@]}" capture 6600 >/tmp/cap.out 2>&1 &
 cp=$!
 wait_for_line /tmp/cap.out listening
 start=$(date +%s)

@@ -8,7 +8,6 @@ source "$(dirname "$0")/../../../tests/support/beam_ns.sh" || exit 1
 beamrecv=$1 beamscan=$2
 beam_ns_setup "$beamscan"
 private_ns_xvfb
-peer="python3 $top/tests/support/obex_peer.py"
 printf '#!/bin/sh\necho "$(basename "$0") $*" >>/tmp/handlers.log\nls -l /proc/$$/fd | grep -c socket: >/tmp/handler-sockets\nsleep 1\necho "end $(basename "$0")" >>/tmp/handlers.log\n' >/etc/obex/ext/vcs
 chmod 755 /etc/obex/ext/vcs
 
@@ -35,11 +34,11 @@ for p in 6502 6503 6504 6505 6506; do
   wait_for_line /tmp/rx-$p.out "Registering server" || fail "server $p did not register"
   echo "queued behind $p" >/tmp/src/queued-$p.txt
 done
-$peer idle 6502 connected >/tmp/idle-6502.peer 2>&1 &
-$peer idle 6503 mid_put >/tmp/idle-6503.peer 2>&1 &
-$peer flood 6504 >/tmp/idle-6504.peer 2>&1 &
-$peer trickle 6505 >/tmp/idle-6505.peer 2>&1 &
-$peer steady 6506 >/tmp/idle-6506.peer 2>&1 &
+"${obex_peer[@]}" idle 6502 connected >/tmp/idle-6502.peer 2>&1 &
+"${obex_peer[@]}" idle 6503 mid_put >/tmp/idle-6503.peer 2>&1 &
+"${obex_peer[@]}" flood 6504 >/tmp/idle-6504.peer 2>&1 &
+"${obex_peer[@]}" trickle 6505 >/tmp/idle-6505.peer 2>&1 &
+"${obex_peer[@]}" steady 6506 >/tmp/idle-6506.peer 2>&1 &
 # queue_behind PORT LINES: once the peer on PORT has printed LINES lines
 # (it holds the link from then on), obexput sends there
 queue_behind() {
@@ -88,7 +87,7 @@ check ".tod without handler goes to default_handle" \
 check "stored mode 0644" [ "$(stat -c %a /tmp/item.tod)" = 644 ]
 
 # push CASE: the raw peer's responses, one line each
-push() { $peer push $port "$1" 2>&1 | tr '\n' ' '; }
+push() { "${obex_peer[@]}" push $port "$1" 2>&1 | tr '\n' ' '; }
 
 out=$(push plain)
 served
@@ -161,7 +160,7 @@ malformed=(
 )
 for row in "${malformed[@]}"; do
   how=${row#*|}
-  out=$($peer ${how%% *} $port ${how#* } 2>&1 | grep '^rsp' | tr '\n' ' ')
+  out=$("${obex_peer[@]}" ${how%% *} $port ${how#* } 2>&1 | grep '^rsp' | tr '\n' ' ')
   served
   check "${row%%|*}: Bad Request ($out)" eval '[[ "$out" == *"rsp 0xc0 "* ]] && kill -0 $rx'
 done
@@ -171,7 +170,7 @@ head -c 20000 /dev/urandom >/tmp/src/after.bin
 served
 check "obexput right after: stored whole" cmp -s /tmp/src/after.bin /tmp/after.bin
 
-out=$($peer raw $port --connect 82000b4200034900056869 2>&1 | tr '\n' ' ')
+out=$("${obex_peer[@]}" raw $port --connect 82000b4200034900056869 2>&1 | tr '\n' ' ')
 served
 check "an empty Type is an empty value ($out)" \
   eval '[ "$out" = "rsp 0xa0 rsp 0xa0 " ] && grep -qx "TYPE = " /tmp/rx.out && [ "$(cat /tmp/OBEX_PUT_Unknown_object)" = hi ] && kill -0 $rx'
@@ -228,7 +227,7 @@ done
 # the window, while a peer is connected, and SIGUSR2 ending that connection
 mapped() { xwininfo -root -tree 2>/dev/null | grep -q ' 140x50+'; }
 mkfifo /tmp/peer.in
-$peer push $port pause </tmp/peer.in >/tmp/peer.out 2>&1 &
+"${obex_peer[@]}" push $port pause </tmp/peer.in >/tmp/peer.out 2>&1 &
 pp=$!
 exec {hold}>/tmp/peer.in
 wait_for_line /tmp/peer.out "rsp 0xa0" || fail "no CONNECT answer"
@@ -262,7 +261,7 @@ BEAM_LOOPBACK_PORT=6501 "$beamrecv" >/tmp/rx2.out 2>&1
 rc=$?
 check "detaching start returns 0" [ $rc = 0 ]
 wait_until 5 "ss -Hltn 'sport = :6501' | grep -q ." || fail "the detached server never listened"
-out=$($peer push 6501 plain 2>&1 | tr '\n' ' ')
+out=$("${obex_peer[@]}" push 6501 plain 2>&1 | tr '\n' ' ')
 check "the detached server serves ($out)" [ "$out" = "rsp 0xa0 rsp 0xa0 rsp 0xa0 " ]
 daemon=$(ss -Hltnp 'sport = :6501' | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
 check "the handler's umask is 022" eval 'wait_until 5 "[ -s /tmp/handler-umask ]" && [ "$(cat /tmp/handler-umask)" = 0022 ]'

@@ -15,12 +15,14 @@ at_exit 'kill $(jobs -p) 2>/dev/null'
 # The private /dev has /dev/null and pseudo-terminals of its own for socat.
 private_ns_dev pts fd
 touch /dev/ttyS1
+# socat splits its EXEC line at every space, a path's too
+path_command serial-peer /usr/bin/python3 -u "$peer"
 
 # A peer on a fresh pseudo-terminal; its slave end becomes /dev/ttyS1.
 start_peer() {
     umount /dev/ttyS1 2>/dev/null
     rm -f "$work/link"
-    socat PTY,link="$work/link",rawer EXEC:"/usr/bin/python3 -u $peer $1" 2>"$work/socat.err" &
+    socat PTY,link="$work/link",rawer EXEC:"serial-peer $1" 2>"$work/socat.err" &
     for _ in $(seq 100); do [ -e "$work/link" ] && break; sleep 0.05; done
     [ -e "$work/link" ] || { cat "$work/socat.err"; return 1; }
     mount --bind "$(readlink -f "$work/link")" /dev/ttyS1
