@@ -28,10 +28,15 @@ cat >"$T/partner.sh" <<EOF
 #!/bin/sh
 while [ -f $T/partner.pid ] && kill -0 \$(cat $T/partner.pid) 2>/dev/null; do sleep 0.01; done
 rm -f $T/wire.log
-/usr/bin/python3 $top/apps/network/tests/fake_partner.py 10.0.0.2 $T/wire.log bench "" \$1 \
+/usr/bin/python3 "$top/apps/network/tests/fake_partner.py" 10.0.0.2 $T/wire.log bench "" \$1 \
   </dev/null >/dev/null 2>&1 &
 echo \$! >$T/partner.pid
-until grep -q listening $T/wire.log 2>/dev/null; do sleep 0.01; done
+i=0
+until grep -q listening $T/wire.log 2>/dev/null; do
+  kill -0 \$! 2>/dev/null && [ \$i -lt 1000 ] || exit 1
+  i=\$((i + 1))
+  sleep 0.01
+done
 EOF
 # Starts a socat server of the same bytes, for one connection.
 cat >"$T/socat.sh" <<EOF
