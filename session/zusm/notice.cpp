@@ -3,7 +3,7 @@
  * The program a tap launches maps or raises its window right after the
  * notice appears, so the notice watches the stacking of the screen's
  * windows while it shows and goes back on top whenever another window
- * comes over it. */
+ * comes over it, though never over zusm's own open menus. */
 #include "notice.h"
 #include "x_clients.h"
 
@@ -12,6 +12,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 #include <orglib/fl_text.h>
+#include <vector>
 
 namespace {
 
@@ -22,17 +23,31 @@ void hide_notice(void *) {
     notice->hide();
 }
 
+// zusm's own menus on screen (the toolkit's menu windows, override-redirect).
+std::vector<Window> open_menus(void) {
+    std::vector<Window> menus;
+    for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w != notice && w->menu_window() && w->shown() && w->visible())
+            menus.push_back(fl_xid(w));
+    return menus;
+}
+
+// The notice over every other window but zusm's own open menus, which go
+// back over it.
+void restack_notice(void) {
+    keep_under_menus(fl_display, RootWindow(fl_display, fl_screen), fl_xid(notice), open_menus());
+}
+
 // A window mapped or restacked under the root while the notice shows: the
-// notice goes back on top.  Its own raise comes back here once, on top.
+// notice goes back on top, under the menus.  Its own raise comes back here
+// once, on top.
 int keep_on_top(void *event, void *) {
     const XEvent *e = static_cast<const XEvent *>(event);
     if ((e->type != MapNotify && e->type != ConfigureNotify) || !notice || !notice->shown() ||
         !notice->visible())
         return 0;
-    Window root = RootWindow(fl_display, fl_screen);
-    if (e->xany.window != root) return 0;
-    Window w = fl_xid(notice);
-    if (!on_top(fl_display, root, w)) raise_window(fl_display, w);
+    if (e->xany.window != RootWindow(fl_display, fl_screen)) return 0;
+    restack_notice();
     return 0;
 }
 
@@ -68,7 +83,6 @@ void show_notice(const char *text) {
     notice->show();
     Fl::flush();
     // A window that came over a notice still showing: it is raised anew.
-    if (!on_top(fl_display, RootWindow(fl_display, fl_screen), fl_xid(notice)))
-        raise_window(fl_display, fl_xid(notice));
+    restack_notice();
     Fl::add_timeout(3.0, hide_notice);
 }

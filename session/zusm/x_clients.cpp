@@ -1,8 +1,10 @@
 /* x_clients.cpp - the client search behind the "Window" submenu. */
 #include "x_clients.h"
+#include "stacking.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <algorithm>
 
 namespace {
 
@@ -129,20 +131,32 @@ void raise_window(Display *dpy, Window w) {
     XFlush(dpy);
 }
 
-bool on_top(Display *dpy, Window root, Window w) {
+void keep_under_menus(Display *dpy, Window root, Window w, const std::vector<Window> &menus) {
     ErrorTrap trap(dpy);
     Window top = top_level_of(dpy, root, w);
     Window root_ret, parent, *children = nullptr;
     unsigned int n = 0;
-    if (!top || !XQueryTree(dpy, root, &root_ret, &parent, &children, &n)) return false;
-    // The children come bottom first.
-    Window highest = 0;
-    for (unsigned int i = n; i-- > 0 && !highest;) {
+    if (!top || !XQueryTree(dpy, root, &root_ret, &parent, &children, &n)) return;
+    std::vector<StackedWindow> stack;
+    for (unsigned int i = 0; i < n; i++) {
         XWindowAttributes attr;
-        if (XGetWindowAttributes(dpy, children[i], &attr) && attr.map_state == IsViewable &&
-            !attr.override_redirect)
-            highest = children[i];
+        if (!XGetWindowAttributes(dpy, children[i], &attr)) continue;
+        StackedWindow c = {children[i], attr.map_state == IsViewable, attr.override_redirect != 0,
+                           false};
+        Window *inner = nullptr;
+        unsigned int m = 0;
+        if (c.viewable && c.override_redirect &&
+            XQueryTree(dpy, children[i], &root_ret, &parent, &inner, &m))
+            c.holds_windows = m > 0;
+        if (inner) XFree(inner);
+        stack.push_back(c);
     }
     if (children) XFree(children);
-    return highest == top;
+    Restack r = restack_under_menus(stack, top, std::vector<StackId>(menus.begin(), menus.end()));
+    if (r.raise_top) XRaiseWindow(dpy, w);
+    if (r.raise_menus)
+        for (const StackedWindow &c : stack) // bottom first: they keep their order
+            if (c.viewable && std::find(menus.begin(), menus.end(), c.id) != menus.end())
+                XRaiseWindow(dpy, c.id);
+    XFlush(dpy);
 }

@@ -33,9 +33,12 @@ int list_clients(Display *dpy, Window root, int max, std::vector<XClient> &out);
 /* Raises w on the display. */
 void raise_window(Display *dpy, Window w);
 
-/* True when w, or the child of root that holds it (a window manager's
- * frame), is the highest viewable child of root, override-redirect windows
- * (menus) left out.  False when a query fails (X errors trapped). */
-bool on_top(Display *dpy, Window root, Window w);
+/* Puts w (or the child of root that holds it, a window manager's frame)
+ * over every other window on screen, and then menus (children of root) over
+ * it, raising what is out of place as restack_under_menus says.  A window
+ * manager raises w later than asked; the restack it makes then shows up
+ * as a ConfigureNotify on root, when another call puts the menus back.
+ * X errors trapped, as windows may vanish. */
+void keep_under_menus(Display *dpy, Window root, Window w, const std::vector<Window> &menus);
 
 #endif

@@ -273,6 +273,92 @@ grep -q 'soloexec:' /tmp/zusm.err && fail "library messages: $(grep soloexec: /t
 [ "$(sort -u /tmp/masks.log)" = "$(printf 'SigBlk:\t0000000000000000')" ] && ok "launched programs' children block nothing" \
   || fail "masks: $(sort /tmp/masks.log | uniq -c)"
 
+# --- the notice under an open menu: the menu opens while the notice
+# shows, and another program's window comes over both (raised, or mapped
+# by a program that starts).  The notice goes back over that window but
+# stays under the menu, so a tap on the menu's first row where it crosses
+# the notice picks that row: the Window submenu opens.
+# stack_state: "menu" when the launch menu lies over the notice, "notice"
+# when the notice lies over it, "none" when either is not on screen.
+stack_state() {
+  local menu_id notice_id
+  menu_id=$(menu_windows | tail -1 | cut -d' ' -f1)
+  notice_id=$(notice | head -1)
+  [ -n "$menu_id" ] && [ -n "$notice_id" ] || { echo none; return; }
+  notice_id=$(printf '0x%x' "$notice_id")
+  xwininfo -root -tree | grep -oE "^ *($menu_id|$notice_id) " | sed 's/ //g' | head -1 |
+    sed "s/^$menu_id\$/menu/; s/^$notice_id\$/notice/"
+}
+# notice_under_menu TRIGGER NAME CLIENTS: one try, TRIGGER bringing NAME's
+# window up while the menu is open, CLIENTS the rows of the Window submenu
+# then; 2 when the notice hid before the checks could see it.
+notice_under_menu() {
+  local trigger=$1 name=$2 clients=$3 state id x y w h row_y black
+  # A notice shown earlier hides it 3 s after that showing.
+  wait_until 5 'no_notice && [ $(($(date +%s%N) - last_shown)) -gt 3100000000 ]' || return 2
+  tap $TO
+  last_shown=$(date +%s%N)
+  wait_until 5 have_notice || return 2
+  wait_until 5 '[ "$(on_top)" = to-do ]' || { fail "$name: .to-do not raised"; return 1; }
+  tap $ZU
+  wait_until 10 menu_open || { fail "$name: the menu did not open"; return 1; }
+  $trigger || { fail "$name did not come up"; return 1; }
+  # The window came over the notice; zusm saw it when the notice is back.
+  wait_until 5 "notice_over '$name' || no_notice"
+  no_notice && return 2
+  # The menu goes back over the notice at once, or never.
+  wait_until 3 '[ "$(stack_state)" != notice ]'
+  state=$(stack_state)
+  [ "$state" = none ] && state="notice until it hid"
+  expect "$state" menu "$name came up: the menu over the notice"
+  # The menu's first row (of its 4) across the notice's span, 30..129 x
+  # 136..153: its pixels are the menu's, not the notice's black.
+  read -r id x y w h <<<"$(menu_windows | tail -1)"
+  row_y=$((y + h / 8))
+  [ "$row_y" -ge 136 ] && [ "$row_y" -le 153 ] || fail "the first row (y $row_y) misses the notice"
+  black=$(import -window root -crop 60x3+40+$((row_y - 1)) +repage -depth 8 txt:- 2>/dev/null |
+    grep -c '#000000')
+  [ "$black" -lt 90 ] && ok "$name came up: the menu's first row shows over the notice" ||
+    fail "$name came up: $black of 180 pixels of the first row are black"
+  xdotool mousemove 80 $row_y click 1
+  wait_until 5 'test "$(menu_depth)" = 2' && ok "$name came up: a tap across the notice opens Window" ||
+    fail "$name came up: the first row's tap gave $(menu_depth) menus"
+  have_notice || echo "note: the notice hid before the tap's result"
+  # Window > its first client closes the menu.
+  read -r id x y w h <<<"$(menu_windows | head -1)"
+  xdotool mousemove $((x + w - 9)) $((y + h / (2 * clients))) click 1
+  wait_until 5 '! menu_open' || fail "$name came up: the menu did not close"
+  last_shown=$(date +%s%N)
+}
+# The two ways another window comes up, each over the others: .contacts is
+# raised, or a program starts and maps its window.
+raise_contacts() {
+  xdotool windowraise "$(xdotool search --name '^\.contacts$' | head -1)"
+  wait_until 5 '[ "$(on_top)" = contacts ]'
+}
+cp "$probe" /tmp/bin/late_probe
+late= last_shown=$(date +%s%N)
+start_late() {
+  [ -n "$late" ] && kill "$late" 2>/dev/null && wait_until 5 'test "$(windows_named late_probe)" = 0'
+  SOLO_PROBE_DEAF=late_probe SOLO_PROBE_LOG=/tmp/late.log /tmp/bin/late_probe &
+  late=$!
+  wait_until 10 'test "$(windows_named late_probe)" = 1'
+}
+for case in 'raise_contacts \.contacts 2' 'start_late late_probe 3'; do
+  read -r trigger name clients <<<"$case"
+  for try in 1 2 3; do
+    notice_under_menu "$trigger" "$name" "$clients"
+    rc=$?
+    # A try cut short leaves the menu open: a tap outside it closes it.
+    menu_open && { xdotool mousemove 150 5 click 1; wait_until 5 '! menu_open'; }
+    [ $rc = 2 ] || break
+    echo "note: the notice hid before the checks, try $try"
+    [ "$try" = 3 ] && fail "$name came up: the notice never showed long enough"
+  done
+done
+kill "$late"
+wait_until 5 'test "$(windows_named late_probe)" = 0' || fail "late_probe's window stays"
+
 # --- a program that takes SIGUSR1 with a handler of its own: the second
 # tap reaches it as well
 own_calls() { grep -c "^$1 " /tmp/probe.log; }
