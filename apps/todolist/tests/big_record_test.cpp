@@ -13,13 +13,7 @@ namespace {
 
 using S = std::string;
 
-class BigRecordTest : public TodoHome {
-  protected:
-    static size_t listed() {
-        SettingsMap m;
-        return list_items(ALL_CATEGORIES, m).size();
-    }
-};
+class BigRecordTest : public TodoHome {};
 
 // An older file may hold an item or a categories record above the limit;
 // it lists and walks, so it may be written again (edited in place, marked

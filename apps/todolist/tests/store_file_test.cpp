@@ -22,10 +22,6 @@ using S = std::string;
 
 class StoreFileTest : public TodoHome {
   protected:
-    static size_t listed() {
-        SettingsMap m;
-        return list_items(ALL_CATEGORIES, m).size();
-    }
     static void write_bytes(const S &path, const S &bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }

@@ -40,6 +40,12 @@ class TodoHome : public TempHomeTest {
         TempHomeTest::TearDown();
     }
 
+    // The number of items the store lists, all categories shown.
+    static size_t listed() {
+        SettingsMap m;
+        return list_items(ALL_CATEGORIES, m).size();
+    }
+
     static std::string key_bytes(int32_t key) {
         unsigned char b[4];
         encode_key(key, b);
