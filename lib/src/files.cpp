@@ -87,6 +87,21 @@ static void remove_stale(const std::string &dir, const std::string &prefix) {
     closedir(d);
 }
 
+// Puts the folder's entries of path on disk, so that a rename into it
+// outlasts a power cut. The rename is done by then, so this is best effort.
+static void sync_folder_of(const std::string &path) {
+    std::string dir, base;
+    split_path(path, dir, base);
+    int e = errno;
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        int synced = fsync(fd);
+        (void)synced;
+        close(fd);
+    }
+    errno = e;
+}
+
 int replace_begin(ReplaceFile *rf, const char *path, mode_t mode, int flags) {
     rf->fd = -1;
     rf->path = path;
@@ -154,6 +169,7 @@ int replace_commit(ReplaceFile *rf) {
         errno = e;
         return -1;
     }
+    sync_folder_of(rf->path);
     return 0;
 }
 

@@ -43,8 +43,9 @@ struct ReplaceFile {
 // writers for the same name. Returns 0 with rf->fd open, or -1 with errno.
 int replace_begin(ReplaceFile *rf, const char *path, mode_t mode, int flags);
 
-// Flushes, closes and renames the temporary file over the target.
-// Returns 0, or -1 with errno and the temporary file removed.
+// Flushes, closes and renames the temporary file over the target, then
+// syncs the target's folder so the rename is on disk too. Returns 0, or -1
+// with errno and the temporary file removed.
 int replace_commit(ReplaceFile *rf);
 
 // Drops the temporary file; errno is left as it was.
