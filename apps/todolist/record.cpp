@@ -48,8 +48,7 @@ struct OpenStore {
     int lock_fd;
     long header_keys; // the record count of the file's header, -1 unknown
     long bucket_size; // the page size of the file's header, -1 unknown
-    bool copy;        // db is a copy that replaces the file at commit_store
-    ReplaceFile rf;   // the copy's temporary file
+    ReplaceFile rf;   // a copy's temporary file (fd -1: db is the file)
     uid_t uid;        // the file's owner and group, for the copy
     gid_t gid;
 };
@@ -129,7 +128,7 @@ static DB *open_store(bool write, bool copy) {
             close(fd); // replaced while we waited
             continue;
         }
-        OpenStore s = {nullptr, fd, -1, -1, copy, ReplaceFile(), st.st_uid, st.st_gid};
+        OpenStore s = {nullptr, fd, -1, -1, ReplaceFile(), st.st_uid, st.st_gid};
         std::string db_path = path;
         if (copy) {
             // The copy keeps the file's mode; a link's target is replaced,
@@ -206,7 +205,7 @@ const char *store_error_text(int err) {
 
 // Takes db's entry out of the table.
 static OpenStore take_open_store(DB *db) {
-    OpenStore s = {db, -1, -1, -1, false, ReplaceFile(), 0, 0};
+    OpenStore s = {db, -1, -1, -1, ReplaceFile(), 0, 0};
     for (size_t i = 0; i < open_stores.size(); i++) {
         if (open_stores[i].db != db) continue;
         s = open_stores[i];
@@ -229,7 +228,7 @@ int close_store(DB *db) {
 int commit_store(DB *db) {
     OpenStore s = take_open_store(db);
     int rc = db->close(db);
-    if (s.copy) {
+    if (s.rf.fd >= 0) {
         if (rc == 0) {
             // The copy is ours; the file's owner and group stay when we
             // may give them (root writing a user's file), else it was ours.
