@@ -19,8 +19,18 @@ namespace {
 Fl_Window *notice;
 Fl_Box *notice_box;
 
+// Tells of windows mapped and restacked on the screen, or no longer.
+void watch_root(bool on) {
+    Window root = RootWindow(fl_display, fl_screen);
+    XWindowAttributes attr;
+    long old = XGetWindowAttributes(fl_display, root, &attr) ? attr.your_event_mask : 0;
+    long mask = on ? old | SubstructureNotifyMask : old & ~SubstructureNotifyMask;
+    if (mask != old) XSelectInput(fl_display, root, mask);
+}
+
 void hide_notice(void *) {
     notice->hide();
+    watch_root(false);
 }
 
 // zusm's own menus on screen (the toolkit's menu windows, override-redirect).
@@ -65,12 +75,6 @@ void build_notice(void) {
     notice_box->labelcolor(FL_WHITE);
     notice->end();
     Fl_Group::current(current);
-
-    fl_open_display();
-    Window root = RootWindow(fl_display, fl_screen);
-    XWindowAttributes attr;
-    long mask = XGetWindowAttributes(fl_display, root, &attr) ? attr.your_event_mask : 0;
-    XSelectInput(fl_display, root, mask | SubstructureNotifyMask);
     Fl::add_system_handler(keep_on_top, nullptr);
 }
 
@@ -81,6 +85,7 @@ void show_notice(const char *text) {
     notice_box->copy_label(text);
     notice_box->redraw();
     notice->show();
+    watch_root(true);
     Fl::flush();
     // A window that came over a notice still showing: it is raised anew.
     restack_notice();

@@ -7,6 +7,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,13 @@ Fl_Window *notice_window() {
     for (Fl_Window *w = Fl::first_window(); w; w = Fl::next_window(w))
         if (w->w() == 100 && w->h() == 18) return w;
     return nullptr;
+}
+
+// Whether we hear of the windows that map or move on the screen.
+bool root_watched() {
+    XWindowAttributes attr;
+    return XGetWindowAttributes(fl_display, RootWindow(fl_display, fl_screen), &attr) &&
+           (attr.your_event_mask & SubstructureNotifyMask);
 }
 
 // Runs the toolkit until *done is set by a timeout (or 10 s pass).
@@ -47,6 +55,7 @@ TEST(Notice, WindowAndCopiedText) {
     EXPECT_STREQ(box->label(), "To Do");
     EXPECT_EQ(box->labelsize(), 10);
     EXPECT_EQ(box->labelcolor(), FL_WHITE);
+    EXPECT_TRUE(root_watched());
 
     // Hidden 3000 ms after the earliest showing still pending: a second
     // showing 1.5 s later neither prolongs nor shortens it.  Timeouts fire in
@@ -63,6 +72,7 @@ TEST(Notice, WindowAndCopiedText) {
     ASSERT_TRUE(done);
     EXPECT_TRUE(shown_before);
     EXPECT_FALSE(shown_after);
+    EXPECT_FALSE(root_watched()) << "the screen is watched with no notice shown";
     EXPECT_STREQ(notice->child(0)->label(), "Contacts");
 }
 
