@@ -138,7 +138,17 @@ void keep_under_menus(Display *dpy, Window root, Window w, const std::vector<Win
     unsigned int n = 0;
     if (!top || !XQueryTree(dpy, root, &root_ret, &parent, &children, &n)) return;
     std::vector<StackedWindow> stack;
+    bool top_seen = false;
     for (unsigned int i = 0; i < n; i++) {
+        // Of the windows under top only the menus count, and of top only its
+        // place: neither of the others is asked about.
+        if (children[i] == top) {
+            stack.push_back({top, true, false, false});
+            top_seen = true;
+            continue;
+        }
+        if (!top_seen && std::find(menus.begin(), menus.end(), children[i]) == menus.end())
+            continue;
         XWindowAttributes attr;
         if (!XGetWindowAttributes(dpy, children[i], &attr)) continue;
         StackedWindow c = {children[i], attr.map_state == IsViewable, attr.override_redirect != 0,
