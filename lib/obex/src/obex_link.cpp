@@ -21,7 +21,6 @@ int link_fd = -1;   // the connection; OpenOBEX never closes it
 bool serving;       // link_fd is the server's, read here (custom transport)
 long long last_byte_ms; // when a byte last went either way on the server's link
 long long packet_start_ms; // when the first byte of the packet in rx came
-long long read_ms;         // when the last bytes were read into rx
 int link_error;         // why the server's link failed in a write, or 0
 
 // The server's packet size: what it offers and the most it takes.
@@ -113,7 +112,8 @@ int server_write(obex_t *, void *, uint8_t *buf, int len) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd p = {link_fd, POLLOUT, 0};
-            int r = idle_left_ms() > 0 ? poll(&p, 1, idle_left_ms()) : 0;
+            int left = idle_left_ms();
+            int r = left > 0 ? poll(&p, 1, left) : 0;
             if (r > 0 || (r < 0 && errno == EINTR)) continue;
             if (r == 0) errno = ETIMEDOUT;
         }
@@ -163,10 +163,13 @@ int server_input(obex_t *handle, void *, int timeout_s) {
             errno = ECONNRESET;
             return -1;
         }
-        read_ms = last_byte_ms = monotonic_ms();
-        if (rx_len == 0) packet_start_ms = read_ms;
+        last_byte_ms = monotonic_ms();
+        bool begun = rx_len > 0;
         rx_len += (size_t)n;
         size = obex_packet_check(rx, rx_len, SERVER_MTU);
+        // the packet at rx's head began with this read unless an earlier
+        // one is still not whole (bytes after a whole one came with it)
+        if (!begun || size != 0) packet_start_ms = last_byte_ms;
     }
     if (size < 0) {
         refuse_link();
@@ -177,8 +180,6 @@ int server_input(obex_t *handle, void *, int timeout_s) {
         OBEX_CustomDataFeed(handle, rx, (int)size);
         rx_len -= (size_t)size;
         memmove(rx, rx + size, rx_len);
-        // what is left began with the read that made the fed packet whole
-        packet_start_ms = read_ms;
     }
     return 1;
 }
