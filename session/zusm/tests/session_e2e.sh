@@ -86,9 +86,11 @@ bar_window() { xdotool search --class zusm | while read -r id; do
 have_bar() { [ -n "$(bar_window)" ]; }
 wait_until 10 'have_bar' || fatal "no bar window: $(cat /tmp/zusm.err)"
 bar=$(bar_window)
-eval "$(xdotool getwindowgeometry --shell "$bar")"
-bar_y=$Y
-[ "$X,$Y,$WIDTH,$HEIGHT" = "0,215,160,25" ] && ok "bar at 0,215 160x25" || fail "bar geometry $X,$Y,$WIDTH,$HEIGHT"
+# While the window manager takes the bar into its frame, the bar's place
+# can read off for a moment (seen 0,430 on a busy machine).
+bar_place() { eval "$(xdotool getwindowgeometry --shell "$bar")"; echo "$X,$Y,$WIDTH,$HEIGHT"; }
+wait_until 10 '[ "$(bar_place)" = 0,215,160,25 ]' && ok "bar at 0,215 160x25" || fail "bar geometry $(bar_place)"
+bar_y=215
 tap() { xdotool mousemove "$1" $((bar_y + 12)) click 1; }
 # Buttons are 24 wide from x -10: "Zu" -10..13, "Co" 14..37, "To" 38..61,
 # "Pl" 62..85, "Me" 86..109.
