@@ -75,6 +75,7 @@ expect "$(tail -1 "$work/err")" " 4) for exit" "end of input at the port menu: l
 # The port never becomes the controlling terminal, even of a session
 # leader that has none.
 mkfifo "$work/menu"
+rm -f "$work/err"  # the menu looked for below is this run's, not the last one's
 setsid "$bin" <"$work/menu" 2>"$work/err" &
 pid=$!
 exec 3>"$work/menu"
