@@ -227,25 +227,17 @@ private_ns_tmp() {
 # (checks.sh's at_exit, so source checks.sh first). Ends the driver with
 # status 1 when the server does not start.
 private_ns_xvfb() {
-  local num fifo=/tmp/.private-ns/xvfb-fd
   private_ns_here
   [ -n "${PRIVATE_NS_TMP:-}" ] || private_ns_refuse "private_ns_tmp did not run"
   declare -F at_exit >/dev/null || {
     echo "private_ns_xvfb: source tests/checks.sh first" >&2
     exit 1
   }
-  mkdir -p /tmp/.private-ns && mkfifo "$fifo" || exit 1
-  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-160x240x24}" -nolisten tcp -noreset \
-    3>"$fifo" 2>/dev/null &
-  PRIVATE_NS_XVFB_PID=$!
+  source "$(dirname "${BASH_SOURCE[0]}")/xvfb-start.sh" || exit 1
+  xvfb_start || exit 1
+  PRIVATE_NS_XVFB_PID=$XVFB_PID
   at_exit "kill $PRIVATE_NS_XVFB_PID 2>/dev/null; wait $PRIVATE_NS_XVFB_PID 2>/dev/null"
-  read -r -t 20 num <"$fifo"
-  rm -f "$fifo"
-  [ -n "${num:-}" ] || {
-    echo "Xvfb did not start" >&2
-    exit 1
-  }
-  export DISPLAY=:$num
+  export DISPLAY=:$XVFB_NUM
 }
 
 # private_ns_overlay DIR...: makes each system folder DIR (/etc, /usr/bin)

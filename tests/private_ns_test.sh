@@ -87,12 +87,13 @@ case $work in
 /tmp/*) check "the driver's own folder is not kept" eval '! test -e "$work"' ;;
 esac
 # Only the top entries of what is kept: nothing of anybody else's /tmp.
-allowed=$(for p in /tmp/.X11-unix "/tmp/.X$own-lock" /tmp/.private-ns \
+allowed=$(for p in /tmp/.X11-unix "/tmp/.X$own-lock" \
   "$(cd "$here/.." && pwd -P)" "$(readlink -f "$probe")"; do
   case $p in /tmp/*) p=${p#/tmp/} && echo "${p%%/*}" ;; esac
 done | sort -u)
-# (the private server may or may not keep a lock file of its own)
-expect "$(ls -A /tmp | grep -vxF ".X$inner-lock" | sort)" "$allowed" "nothing else in /tmp"
+# (the private server may or may not keep a lock file of its own, and the
+# helpers' own folder is there only when an overlay needed it)
+expect "$(ls -A /tmp | grep -vxF -e ".X$inner-lock" -e .private-ns | sort)" "$allowed" "nothing else in /tmp"
 
 private_ns_overlay /etc
 touch /etc/private-ns-test

@@ -2,19 +2,10 @@
 # Runs a command on a private Xvfb display of its own, so tests can run in
 # parallel. Screen size from XVFB_SCREEN (default 160x240x24).
 set -u
-screen=${XVFB_SCREEN:-160x240x24}
-fifo=$(mktemp -u /tmp/xvfb-run.XXXXXX)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
-xpid=$!
-read -r -t 20 num <"$fifo"
-rm -f "$fifo"
-if [ -z "${num:-}" ]; then
-  echo "xvfb-run: Xvfb did not start" >&2
-  kill $xpid 2>/dev/null
-  exit 1
-fi
-export DISPLAY=":$num"
+source "$(dirname "$0")/xvfb-start.sh" || exit 1
+xvfb_start || { echo "xvfb-run: the server did not start" >&2; exit 1; }
+xpid=$XVFB_PID
+export DISPLAY=":$XVFB_NUM"
 "$@"
 rc=$?
 # A SIGTERM that comes just before Xvfb goes to sleep stays unseen until

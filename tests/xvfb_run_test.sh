@@ -11,7 +11,14 @@ work_dir
 mkdir "$work/bin"
 cat >"$work/bin/Xvfb" <<'STANDIN'
 #!/bin/bash
-# MISS SIGTERMs go unseen (all when MISS is "all").
+# MISS SIGTERMs go unseen (all when MISS is "all"). LOSE servers in a row
+# end at once as if beaten to their display (counted in $XVFB_PID_FILE.lost).
+lost=$(cat "$XVFB_PID_FILE.lost" 2>/dev/null || echo 0)
+if [ "$lost" -lt "${LOSE:-0}" ]; then
+  echo $((lost + 1)) >"$XVFB_PID_FILE.lost"
+  echo "display 97 is taken" >&2
+  exit 1
+fi
 echo $$ >"$XVFB_PID_FILE"
 seen=0
 if [ "$MISS" = all ]; then
@@ -51,6 +58,18 @@ done <<'CASES'
 1 misses one SIGTERM
 all ignores SIGTERM
 CASES
+
+# A server beaten to its display is started again; five beaten are a failure
+# that says why.
+rm -f "$work/pid" "$work/pid.lost"
+display=$(LOSE=2 MISS=0 XVFB_PID_FILE=$work/pid PATH=$work/bin:$PATH \
+  timeout 60 bash "$here/xvfb-run.sh" sh -c 'echo "$DISPLAY"')
+expect "$?:$display:$(cat "$work/pid.lost")" "0::97:2" "two servers beaten, the third serves"
+rm -f "$work/pid" "$work/pid.lost"
+LOSE=9 MISS=0 XVFB_PID_FILE=$work/pid PATH=$work/bin:$PATH \
+  timeout 60 bash "$here/xvfb-run.sh" true 2>"$work/err"
+expect "$?:$(cat "$work/pid.lost")" "1:5" "five servers beaten: a failure"
+check "the failure says why" grep -q "display 97 is taken" "$work/err"
 
 display=$(timeout 60 bash "$here/xvfb-run.sh" sh -c 'xdpyinfo >/dev/null && echo "$DISPLAY"')
 expect "$?" 0 "the real Xvfb: the command reached its display"
