@@ -18,8 +18,9 @@
  *
  * The pid and arg files are never followed through a symbolic link, and one
  * that is not a regular file owned by the caller is refused with a message.
- * A command line of more than 99 words or a block over 4096 bytes is refused
- * by the sender, never cut.  Every message goes to standard error and starts
+ * A command line of more than 99 words, a block over 4096 bytes or an empty
+ * word (the receiver's block ends at the first one) is refused by the
+ * sender, never cut.  Every message goes to standard error and starts
  * with "soloexec: ".  The library's descriptors are close-on-exec.  All
  * calls are for a single-threaded process.
  */
@@ -39,9 +40,10 @@ typedef int (*soloexec_arg_callback)(int argc, char **argv, void *data);
  * when none runs.  argv[0] is a path, never searched in PATH.
  * Returns the pid that got the hand-over or of the started child; 0 when
  * another launcher is busy with the same program (plain start only); -1 when
- * neither worked, errno telling the failed step.  A command line too big to
- * hand over, or a pid or arg file that is refused or cannot be written,
- * gives -1 and starts no second instance.
+ * neither worked, errno telling the failed step.  A command line that
+ * cannot be handed over (E2BIG too big, EINVAL an empty word), or a pid or
+ * arg file that is refused or cannot be written, gives -1 and starts no
+ * second instance.
  *
  * The check and the start are one step under the pid file's lock: it is
  * held until the child has written the pid file and executed the program,

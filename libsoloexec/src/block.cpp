@@ -1,18 +1,23 @@
 /* block.cpp - the argument block: every word with its NUL, then one more
- * NUL.  Receivers read at most SOLOEXEC_BLOCK_MAX bytes and make room for
- * SOLOEXEC_WORDS_MAX words, so a sender refuses anything bigger instead of
- * having it cut at the other end. */
+ * NUL.  Receivers read at most SOLOEXEC_BLOCK_MAX bytes, make room for
+ * SOLOEXEC_WORDS_MAX words and end the block at its first empty word, so a
+ * sender refuses anything bigger and any empty word instead of having the
+ * command line cut at the other end. */
 #include "soloexec_internal.h"
 
 #include <string.h>
 
-long build_block(char *const *argv, char *buf, size_t *words, size_t *bytes) {
+long build_block(char *const *argv, char *buf, BlockNeeds *needs) {
     size_t n = 0, total = 1; /* the final NUL */
 
-    for (; argv[n]; n++) total += strlen(argv[n]) + 1;
-    *words = n;
-    *bytes = total;
-    if (n > SOLOEXEC_WORDS_MAX || total > SOLOEXEC_BLOCK_MAX) return -1;
+    needs->empty = -1;
+    for (; argv[n]; n++) {
+        if (argv[n][0] == '\0' && needs->empty < 0) needs->empty = (long)n;
+        total += strlen(argv[n]) + 1;
+    }
+    needs->words = n;
+    needs->bytes = total;
+    if (n > SOLOEXEC_WORDS_MAX || total > SOLOEXEC_BLOCK_MAX || needs->empty >= 0) return -1;
 
     char *p = buf;
     for (size_t i = 0; i < n; i++) {

@@ -163,7 +163,6 @@ void wait_read(int fd, pid_t pid, const char *path) {
 int rearg_process(pid_t pid, char *const *argv) {
     char path[SOLOEXEC_PATH_SIZE];
     char block[SOLOEXEC_BLOCK_MAX];
-    size_t words, bytes;
     bool refused;
 
     soloexec_filename(path, sizeof path, argv[0], "arg");
@@ -175,15 +174,22 @@ int rearg_process(pid_t pid, char *const *argv) {
         errno = EPERM;
         return HANDOVER_FAILED;
     }
-    long len = build_block(argv, block, &words, &bytes);
+    BlockNeeds needs;
+    long len = build_block(argv, block, &needs);
     if (len < 0) {
-        if (words > SOLOEXEC_WORDS_MAX)
-            say("soloexec: rearg_process: %s: %zu words, at most %d\n", path, words,
-                (int)SOLOEXEC_WORDS_MAX);
-        else
-            say("soloexec: rearg_process: %s: %zu bytes, at most %d\n", path, bytes,
-                (int)SOLOEXEC_BLOCK_MAX);
         errno = E2BIG;
+        if (needs.words > SOLOEXEC_WORDS_MAX) {
+            say("soloexec: rearg_process: %s: %zu words, at most %d\n", path, needs.words,
+                (int)SOLOEXEC_WORDS_MAX);
+        } else if (needs.bytes > SOLOEXEC_BLOCK_MAX) {
+            say("soloexec: rearg_process: %s: %zu bytes, at most %d\n", path, needs.bytes,
+                (int)SOLOEXEC_BLOCK_MAX);
+        } else {
+            say("soloexec: rearg_process: %s: argument %ld is empty, and a block ends at an "
+                "empty word\n",
+                path, needs.empty);
+            errno = EINVAL;
+        }
         return HANDOVER_FAILED;
     }
 

@@ -59,10 +59,17 @@ int open_own_file(const char *path, int flags, bool *refused);
 int replace_content(int fd, const char *bytes, size_t len);
 
 /* block.cpp */
+/* What argv needs as an argument block. */
+struct BlockNeeds {
+    size_t words; /* words of argv */
+    size_t bytes; /* block length, final NUL included */
+    long empty;   /* index of its first empty word, -1: none */
+};
 /* Lays argv out as an argument block in buf (SOLOEXEC_BLOCK_MAX bytes).
- * Returns its length; -1 when argv holds more than SOLOEXEC_WORDS_MAX words
- * or the block would not fit; *words and *bytes tell what argv needed. */
-long build_block(char *const *argv, char *buf, size_t *words, size_t *bytes);
+ * Returns its length; -1 when argv holds more than SOLOEXEC_WORDS_MAX words,
+ * the block would not fit, or a word is empty (a receiver's block ends at
+ * the first empty word, so the words after it would be lost). */
+long build_block(char *const *argv, char *buf, BlockNeeds *needs);
 /* Splits len bytes of buf (buf[len] must be writable; it is set to NUL) into
  * at most SOLOEXEC_WORDS_MAX words, ending at the first empty word.  argv has
  * SOLOEXEC_WORDS_MAX + 1 entries and ends with a null entry.  Returns argc. */

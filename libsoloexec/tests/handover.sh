@@ -42,11 +42,28 @@ expect "$out" "$pid" "rerun without arguments"
 wait_lines call 5
 expect "$(last call)" "call pid=$pid argc=1 usr1=free depth=1 [$L]" "argc 1"
 
-# An empty word in the middle ends the block for the receiver.
-send rerun "$L" x "" y
+# An empty word would end the block where it stands and cut the command
+# line: the sender refuses it, writes nothing, sends nothing, starts
+# nothing.
+cp /tmp/lark.arg "$T/arg.before"
+while read -r op n words; do
+  eval "send $op \"\$L\" $words"
+  expect "$out" "-1 Invalid argument" "$op $L $words"
+  expect_text "$T/err" "soloexec: rearg_process: /tmp/lark.arg: argument $n is empty, and a block ends at an empty word
+"
+done <<'CASES'
+rerun 2 x "" y
+rerun_or_run 3 --find out ""
+rerun_or_run 1 ""
+CASES
+cmp -s "$T/arg.before" /tmp/lark.arg || fail "a refused empty word changed the arg file"
+expect "$(instances lark)" 1 "an empty word started a second instance"
+# A block with an empty word written by another sender ends there.
+{ printf '%s\0' "$L" x "" y; printf '\0'; } >/tmp/lark.arg
+kill -USR1 "$pid"
 wait_lines call 6
-expect_block /tmp/lark.arg "$L" x "" y
 expect "$(last call)" "call pid=$pid argc=2 usr1=free depth=1 [$L] [x]" "empty word ends"
+expect "$(lines call)" 6 "no callback for a refused empty word"
 
 # A stray SIGUSR1 repeats the last block.
 kill -USR1 "$pid"

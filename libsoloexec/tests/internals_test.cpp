@@ -23,6 +23,7 @@ struct BlockCase {
     std::vector<std::string> words;
     long length; // -1: refused
     size_t words_counted, bytes_counted;
+    long empty; // first empty word, -1: none
 };
 
 std::vector<char *> vec(std::vector<std::string> &w) {
@@ -35,24 +36,29 @@ std::vector<char *> vec(std::vector<std::string> &w) {
 TEST(Block, LayoutAndLimits) {
     const std::string a4092(4092, 'a');
     std::vector<BlockCase> cases = {
-        {{"/bin/x"}, 8, 1, 8},
-        {{"/bin/x", "a", "b"}, 12, 3, 12},
-        {{"p", ""}, 4, 2, 4},
+        {{"/bin/x"}, 8, 1, 8, -1},
+        {{"/bin/x", "a", "b"}, 12, 3, 12, -1},
+        // An empty word would end the block where it stands: refused,
+        // wherever it is.
+        {{"p", ""}, -1, 2, 4, 1},
+        {{"p", "--find", "out", ""}, -1, 4, 15, 3},
+        {{"p", "", "x", ""}, -1, 4, 7, 1},
         // 4092 + NUL + "x" NUL + final NUL = 4096: fits exactly.
-        {{a4092, "x"}, 4096, 2, 4096},
-        {{a4092, "xy"}, -1, 2, 4097},
-        {std::vector<std::string>(99, "w"), 199, 99, 199},
-        {std::vector<std::string>(100, "w"), -1, 100, 201},
+        {{a4092, "x"}, 4096, 2, 4096, -1},
+        {{a4092, "xy"}, -1, 2, 4097, -1},
+        {std::vector<std::string>(99, "w"), 199, 99, 199, -1},
+        {std::vector<std::string>(100, "w"), -1, 100, 201, -1},
     };
     for (auto &c : cases) {
         char buf[SOLOEXEC_BLOCK_MAX];
-        size_t words = 0, bytes = 0;
+        BlockNeeds needs = {0, 0, 0};
         auto v = vec(c.words);
-        long len = build_block(v.data(), buf, &words, &bytes);
-        SCOPED_TRACE(c.words.size());
+        long len = build_block(v.data(), buf, &needs);
+        SCOPED_TRACE(&c - &cases[0]);
         EXPECT_EQ(len, c.length);
-        EXPECT_EQ(words, c.words_counted);
-        EXPECT_EQ(bytes, c.bytes_counted);
+        EXPECT_EQ(needs.words, c.words_counted);
+        EXPECT_EQ(needs.bytes, c.bytes_counted);
+        EXPECT_EQ(needs.empty, c.empty);
         if (len < 0) continue;
         std::string expect;
         for (auto &w : c.words) expect += w + '\0';

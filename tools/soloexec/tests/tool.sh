@@ -1,6 +1,6 @@
 # soloexec end to end: usage and error exits with their exact messages, a
-# start, a hand-over to the running instance, --rerun, the lock, and a
-# program that takes no command lines.
+# start, a hand-over to the running instance, command lines it refuses to
+# hand over, --rerun, the lock, and a program that takes no command lines.
 # Usage: tool.sh SOLOEXEC PROBE
 source "$(dirname "$0")/../../../libsoloexec/tests/lib.sh"
 TOOL=$1
@@ -76,6 +76,15 @@ expect "$(cat "$T/err")" "" "hand-over stderr"
 wait_lines call 2
 expect "$(last call)" "call pid=$pid argc=3 usr1=free depth=1 [$L] [a] [b]" \
   "soloexec PROGRAM a b reaches the running instance"
+expect_block /tmp/lark.arg "$L" a b
+
+# A command line the arg file cannot carry whole (an empty word would end
+# it there) is refused, not handed over cut.
+tool "$L" --find out ""
+expect "$rc" 1 "a hand-over with an empty word"
+expect_text "$T/err" "soloexec: rearg_process: /tmp/lark.arg: argument 3 is empty, and a block ends at an empty word
+soloexec: $L: Invalid argument
+"
 expect_block /tmp/lark.arg "$L" a b
 
 n=2
