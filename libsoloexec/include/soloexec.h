@@ -63,6 +63,9 @@ typedef int (*soloexec_arg_callback)(int argc, char **argv, void *data);
  * that does not catch it takes no command lines and is never ended by a
  * hand-over: it is sent nothing, no arg file is written, nothing new
  * starts, a message says so and the result is -1 with errno ENOTSUP.
+ * When /proc/<pid>/status (or stat) cannot be read, what the instance does
+ * with SIGUSR1 is unknown: it is treated alike, but the message says so
+ * and errno is that of the failed read (EACCES, ENODATA for no content).
  * The child is not waited for once it runs (callers ignore SIGCHLD or reap
  * it).  A child that cannot write its pid file writes a message and exits
  * with 1, and the result is -1; one that cannot exec writes a message and
@@ -76,7 +79,9 @@ int rerun_or_run(char **argv);
  * from opening the pid file; or a stale pid file was deleted: ENOENT or
  * EACCES from /proc/<pid>/exe, ESRCH when the pid runs another program),
  * when the instance takes no command lines (ENOTSUP, as for rerun_or_run;
- * it keeps running) or a step failed. */
+ * it keeps running), when that cannot be told (errno of the failed read of
+ * its /proc files), when the command line cannot be handed over (E2BIG too
+ * big, EINVAL an empty word) or a step failed. */
 int rerun(char **argv);
 
 /* Registers callback and data for this process (replacing an earlier

@@ -48,57 +48,82 @@ long now_ms(clockid_t clock) {
     return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-/* How long pid has run, from the start time in /proc/<pid>/stat; -1 when
- * that cannot be read. */
-long process_age_ms(pid_t pid) {
-    char path[48], text[1024];
-    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+/* Room for "/proc/<pid>/status". */
+const size_t PROC_PATH_SIZE = 48;
+
+/* Reads /proc/<pid>/<file> into text (NUL-terminated) and names it in path.
+ * The length read; -1 with errno set when nothing could be read (ENODATA
+ * for an empty file). */
+ssize_t read_proc(pid_t pid, const char *file, char *text, size_t size, char *path) {
+    snprintf(path, PROC_PATH_SIZE, "/proc/%d/%s", (int)pid, file);
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return -1;
-    ssize_t n = read(fd, text, sizeof text - 1);
+    ssize_t n = read(fd, text, size - 1);
+    int err = n == 0 ? ENODATA : errno;
     close(fd);
-    if (n <= 0) return -1;
+    if (n <= 0) {
+        errno = err;
+        return -1;
+    }
     text[n] = '\0';
+    return n;
+}
+
+/* How long pid has run, from the start time in /proc/<pid>/stat; -1 when
+ * that cannot be read (path names it, errno says why). */
+long process_age_ms(pid_t pid, char *path) {
+    char text[1024];
+    if (read_proc(pid, "stat", text, sizeof text, path) < 0) return -1;
     const char *p = strrchr(text, ')');
-    if (!p) return -1;
     /* Field 22, the start time in clock ticks since boot; p is at the end
      * of field 2. */
     for (int field = 2; field < 22 && p; field++) p = strchr(p + 1, ' ');
-    if (!p) return -1;
-    unsigned long long start = strtoull(p + 1, nullptr, 10);
     long hz = sysconf(_SC_CLK_TCK);
-    if (hz <= 0) return -1;
+    if (!p || hz <= 0) {
+        errno = ENODATA;
+        return -1;
+    }
+    unsigned long long start = strtoull(p + 1, nullptr, 10);
     return now_ms(CLOCK_BOOTTIME) - (long)(start * 1000 / (unsigned long long)hz);
+}
+
+long process_age_ms(pid_t pid) {
+    char path[PROC_PATH_SIZE];
+    return process_age_ms(pid, path);
 }
 
 enum Receiver { RECEIVES, STARTING, NEVER, UNKNOWN };
 
 /* What pid does with SIGUSR1, from /proc/<pid>/status and stat: catches it
- * (RECEIVES), does not yet while young (STARTING), or does not (NEVER). */
-Receiver receiver_state(pid_t pid) {
-    char path[48], text[2048];
-    snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return UNKNOWN;
-    ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (n <= 0) return UNKNOWN;
-    text[n] = '\0';
+ * (RECEIVES), does not yet while young (STARTING), or does not (NEVER).
+ * UNKNOWN when that cannot be read: unread names the file, errno says
+ * why. */
+Receiver receiver_state(pid_t pid, char *unread) {
+    char text[2048];
+    if (read_proc(pid, "status", text, sizeof text, unread) < 0) return UNKNOWN;
     const unsigned long long usr1 = 1ULL << (SIGUSR1 - 1);
     const char *cgt = strstr(text, "\nSigCgt:");
-    if (!cgt) return UNKNOWN;
+    if (!cgt) {
+        errno = ENODATA;
+        return UNKNOWN;
+    }
     if (strtoull(cgt + 8, nullptr, 16) & usr1) return RECEIVES;
 
-    long age = process_age_ms(pid);
+    long age = process_age_ms(pid, unread);
     if (age < 0) return UNKNOWN;
     return age > STARTUP_MS ? NEVER : STARTING;
 }
 
+Receiver receiver_state(pid_t pid) {
+    char unread[PROC_PATH_SIZE];
+    return receiver_state(pid, unread);
+}
+
 /* Waits while pid is young and does not catch SIGUSR1 yet; then what it
- * does with the signal. */
-Receiver settled_state(pid_t pid) {
+ * does with the signal (UNKNOWN as receiver_state gives it). */
+Receiver settled_state(pid_t pid, char *unread) {
     Receiver state;
-    while ((state = receiver_state(pid)) == STARTING) {
+    while ((state = receiver_state(pid, unread)) == STARTING) {
         struct timespec ts = {0, SLICE_MS * 1000000L};
         nanosleep(&ts, nullptr);
     }
@@ -198,13 +223,22 @@ int rearg_process(pid_t pid, char *const *argv) {
      * caller itself cannot change while it waits, so it is taken as it
      * is. */
     bool self = pid == getpid();
-    Receiver state = self ? receiver_state(pid) : settled_state(pid);
+    char unread[PROC_PATH_SIZE];
+    Receiver state = self ? receiver_state(pid, unread) : settled_state(pid, unread);
     if (state == STARTING) state = NEVER;
     if (state != RECEIVES) {
+        int err = errno;
         if (kill(pid, 0) < 0 && errno == ESRCH) return HANDOVER_GONE;
-        say("soloexec: rearg_process: %s runs (pid %d) and takes no command lines\n", argv[0],
-            (int)pid);
-        errno = ENOTSUP;
+        if (state == UNKNOWN) {
+            say("soloexec: rearg_process: cannot tell whether %s (pid %d) takes command lines: "
+                "%s: %s\n",
+                argv[0], (int)pid, unread, strerror(err));
+            errno = err;
+        } else {
+            say("soloexec: rearg_process: %s runs (pid %d) and takes no command lines\n", argv[0],
+                (int)pid);
+            errno = ENOTSUP;
+        }
         return HANDOVER_FAILED;
     }
 

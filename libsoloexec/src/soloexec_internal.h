@@ -78,9 +78,11 @@ int split_block(char *buf, size_t len, char **argv);
 /* handover.cpp */
 enum HandoverResult {
     HANDED_OVER = 0,
-    /* Nothing was handed over: the block is too big, the arg file refused
-     * or not written, the pid may not be signalled, or the instance does
-     * not catch SIGUSR1 (errno ENOTSUP; it keeps running). */
+    /* Nothing was handed over: the block is too big or holds an empty
+     * word, the arg file refused or not written, the pid may not be
+     * signalled, or the instance does not catch SIGUSR1 (errno ENOTSUP)
+     * or its /proc files do not tell whether it does (errno of the failed
+     * read); it keeps running. */
     HANDOVER_FAILED = -1,
     /* The signal could not be delivered: the instance is gone. */
     HANDOVER_GONE = -2,

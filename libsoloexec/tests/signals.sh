@@ -1,6 +1,7 @@
 # Programs that do not register: one with a SIGUSR1 handler of its own gets
 # every hand-over, also one that comes before it catches the signal; one
-# that never catches it gets none and runs on.
+# that never catches it gets none and runs on, and so does one whose
+# /proc/<pid>/status cannot be read.
 # Usage: signals.sh PROBE
 source "$(dirname "$0")/lib.sh"
 PROBE=$1
@@ -86,4 +87,48 @@ expect_text /tmp/nap.pid "$nap
 "
 expect "$(instances nap)" 1 "nap instances after the refused hand-overs"
 kill "$nap"
+
+# An instance whose /proc/<pid>/status cannot be read may or may not take
+# command lines: it is sent nothing either, and the sender says that it
+# cannot tell, with the reason of the failed read. A registered program
+# stands for one that would have taken them.
+cp "$PROBE" "$T/robin"
+send rerun_or_run "$T/robin"
+robin=$out
+wait_lines "call pid=$robin" 1
+: >"$T/status.empty"
+: >"$T/status.locked"
+chmod 000 "$T/status.locked"
+# Root reads a file of mode 000: that sender runs without the capabilities
+# that let it.
+# shellcheck disable=SC2054
+no_dac=(setpriv --inh-caps=-dac_override,-dac_read_search
+  --bounding-set=-dac_override,-dac_read_search)
+while read -r file as errtext; do
+  mount --bind "$T/$file" "/proc/$robin/status" || fatal "cannot mount over /proc/$robin/status"
+  for op in rerun rerun_or_run; do
+    : >"$T/err"
+    if [ "$as" = no-dac ]; then
+      out=$(SOLOEXEC_PROBE_SEND=$op "${no_dac[@]}" "$PROBE" "$T/robin" x 2>"$T/err")
+    else
+      send "$op" "$T/robin" x
+    fi
+    expect "$out" "-1 $errtext" "$op to robin, status $file"
+    expect_text "$T/err" "soloexec: rearg_process: cannot tell whether $T/robin (pid $robin) takes command lines: /proc/$robin/status: $errtext
+"
+  done
+  umount "/proc/$robin/status"
+done <<'CASES'
+status.empty root No data available
+status.locked no-dac Permission denied
+CASES
+check "no arg file for robin" test ! -e /tmp/robin.arg
+expect "$(instances robin)" 1 "robin instances after the hand-overs it could not be told about"
+# With its status readable again it takes the next one, and only that.
+send rerun "$T/robin" after
+expect "$out" "$robin" "hand-over to robin with its status readable"
+wait_lines "call pid=$robin" 2
+expect "$(grep "^call pid=$robin" "$T/log" | sed 's/.*depth=1 //')" "[$T/robin]
+[$T/robin] [after]" "robin got its own arguments and the last hand-over only"
+send rerun "$T/robin" --quit
 finish

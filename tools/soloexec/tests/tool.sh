@@ -87,6 +87,18 @@ soloexec: $L: Invalid argument
 "
 expect_block /tmp/lark.arg "$L" a b
 
+# An instance whose /proc/<pid>/status cannot be read: the tool cannot tell
+# whether it takes command lines, says so and fails.
+: >"$T/status.empty"
+mount --bind "$T/status.empty" "/proc/$pid/status" || fatal "cannot mount over /proc/$pid/status"
+tool "$L" x
+umount "/proc/$pid/status"
+expect "$rc" 1 "a hand-over to an instance whose status is unreadable"
+expect_text "$T/err" "soloexec: rearg_process: cannot tell whether $L (pid $pid) takes command lines: /proc/$pid/status: No data available
+soloexec: $L: No data available
+"
+expect_block /tmp/lark.arg "$L" a b
+
 n=2
 for first in --rerun --ReRun; do
   tool $first "$L" c
