@@ -8,6 +8,8 @@
 #   PREFIX is made anew when it is missing, an empty folder, or one this
 #   script made before (it leaves a mark in it); any other PREFIX is
 #   refused and left as it is.
+# Exit status: 0 installed; 2 PREFIX refused, nothing done; 1 any other
+# failure (what the install had done by then stays).
 set -u
 build=${1:?usage: install-programs.sh BUILD PREFIX}
 prefix=${2:?usage: install-programs.sh BUILD PREFIX}
@@ -15,7 +17,7 @@ mark_text="made by scripts/install-programs.sh: replaced whole at each install"
 case $prefix in
 / | /usr | /usr/local | /bin | /lib | /opt)
   echo "install-programs: $prefix is not a prefix of our own" >&2
-  exit 1
+  exit 2
   ;;
 esac
 # the mark: a plain file of this text, not a link
@@ -27,7 +29,7 @@ elif [ -e "$prefix" ] || [ -L "$prefix" ]; then
   if ! [ -d "$prefix" ] || [ -L "$prefix" ] || ! entries=$(ls -A "$prefix" 2>/dev/null) ||
     [ -n "$entries" ]; then
     echo "install-programs: $prefix is neither empty nor a prefix made here: left as it is (name another)" >&2
-    exit 1
+    exit 2
   fi
 fi
 mkdir -p "$prefix" && echo "$mark_text" >"$mark" || exit 1

@@ -17,6 +17,8 @@
 #   COMPONENTS       component folders to set up and build (default: all)
 #   ORGANISER_BUILD  build folder (default: the repository's build/)
 #   ORGANISER_SHOT   screenshot file (default: <build>/session-screenshot.png)
+#   A <build>/run-prefix that scripts/install-programs.sh refuses (one an
+#   older run left unmarked) is left whole and no session starts.
 set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORGANISER_BUILD:-$top/build}
@@ -94,12 +96,23 @@ if [ ! -x "$build/session/zusm/zusm" ]; then
   echo "run: $build/session/zusm/zusm was not built" >&2
   exit 1
 fi
-if installed=$("$top/scripts/install-programs.sh" "$build" "$build/run-prefix"); then
+installed=$("$top/scripts/install-programs.sh" "$build" "$build/run-prefix")
+case $? in
+0)
   echo "run: installed in $build/run-prefix:"
   printf '%s\n' "$installed" | sed 's/^/run:   /'
-else
+  ;;
+2)
+  # Refused and left whole (an older run's prefix, unmarked, or a folder
+  # that is not ours): a session without its programs shows nothing true.
+  echo "run: $build/run-prefix was not made by scripts/install-programs.sh; remove it" \
+    "(rm -rf '$build/run-prefix') or choose another ORGANISER_BUILD: no session started" >&2
+  exit 1
+  ;;
+*)
   echo "run: installing into $build/run-prefix failed; the session lacks programs" >&2
-fi
+  ;;
+esac
 shot=${ORGANISER_SHOT:-$build/session-screenshot.png}
 
 if [ -n "${DISPLAY:-}" ] && command -v Xephyr >/dev/null; then

@@ -33,7 +33,12 @@ check "its own prefix is made anew" "$install" "$work/build" "$work/new"
 check "its own prefix holds the program" test -x "$work/new/bin/tool"
 check "what was left in its own prefix is gone" test ! -e "$work/new/stale"
 
-# Folders that hold something not made here: refused and left whole.
+# An install that fails is no refusal: it has its own status.
+"$install" "$work/src" "$work/not-built" 2>/dev/null
+expect "$?" 1 "an install from a folder that is no build fails with 1"
+
+# Folders that hold something not made here: refused (status 2) and left
+# whole.
 mkdir -p "$work/home/.local/bin" "$work/home/.local/share/keep"
 printf 'mine\n' >"$work/home/.local/bin/script"
 mkdir "$work/planted"
@@ -49,7 +54,7 @@ for p in home/.local planted forged plain-file link-to-empty; do
   before=$(state "$work")
   out=$("$install" "$work/build" "$work/$p" 2>&1)
   rc=$?
-  check "$p refused" [ $rc != 0 ]
+  expect "$rc" 2 "$p refused"
   check "$p: the reason said" grep -q "install-programs: $work/$p is neither empty nor a prefix made here" <<<"$out"
   expect "$(state "$work")" "$before" "$p left whole"
 done
@@ -70,7 +75,7 @@ chmod 0333 "$work/unlisted"
 out=$("${as[@]}" "$work/install-programs.sh" "$work/build" "$work/unlisted" 2>&1)
 rc=$?
 chmod 0755 "$work/unlisted"
-check "a folder that cannot be listed is refused" [ $rc != 0 ]
+expect "$rc" 2 "a folder that cannot be listed is refused"
 check "... for the reason said" grep -q "install-programs: $work/unlisted is neither empty nor a prefix made here" <<<"$out"
 expect "$(ls -A "$work/unlisted")" "file" "the folder that cannot be listed is left whole"
 finish
