@@ -28,25 +28,26 @@ int write_all(int fd, const void *buf, size_t len) {
     return 0;
 }
 
-int read_file(const char *path, std::string &out) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+int read_fd(int fd, std::string &out) {
     out.clear();
     char buf[65536];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            close(fd);
-            errno = e;
-            return -1;
-        }
-        if (n == 0) break;
+        if (n < 0) return -1;
+        if (n == 0) return 0;
         out.append(buf, (size_t)n);
     }
+}
+
+int read_file(const char *path, std::string &out) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int rc = read_fd(fd, out);
+    int e = errno;
     close(fd);
-    return 0;
+    errno = e;
+    return rc;
 }
 
 // Splits path into folder and base name ("x" -> ".", "x").

@@ -13,6 +13,10 @@ int write_all(int fd, const void *buf, size_t len);
 // Reads the whole file at path into out. Returns 0 or -1 with errno.
 int read_file(const char *path, std::string &out);
 
+// Reads fd from its position to the end into out (fd stays open).
+// Returns 0 or -1 with errno.
+int read_fd(int fd, std::string &out);
+
 // Choices for replacing a file. Each exists because a caller needs it:
 //   REPLACE_KEEP_MODE    an existing file keeps its permission bits (a
 //                        user's chmod of a settings file survives a save);
