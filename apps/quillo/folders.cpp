@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <orglib/paths.h>
 
 #include "lines.h"
+#include "receive.h"
 
 std::string folder_path(const char *name) {
     return home_path((std::string("quillo/") + name).c_str());
@@ -28,11 +30,34 @@ void error_opening(const std::string &path) {
     msg_plain("\nError opening %s\n", path.c_str());
 }
 
+static int lock_fd = -1, lock_depth = 0;
+
+MailLock::MailLock() {
+    if (lock_depth++ > 0) return;
+    std::string path = home_path("quillo/.lock");
+    lock_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_fd < 0) return;
+    while (flock(lock_fd, LOCK_EX) < 0 && errno == EINTR) {
+    }
+    static bool finishing = false;
+    if (finishing) return;
+    finishing = true;
+    finish_import_held();
+    finishing = false;
+}
+
+MailLock::~MailLock() {
+    if (--lock_depth > 0 || lock_fd < 0) return;
+    close(lock_fd);
+    lock_fd = -1;
+}
+
 static bool header_key(const LineReader &r) {
     return r.begins("Subject:") || r.begins("From:");
 }
 
 int write_index(const char *name) {
+    MailLock lock;
     std::string folder = folder_path(name), index = index_path(name);
     FILE *f = fopen(folder.c_str(), "r");
     if (!f) return 1;
@@ -234,11 +259,8 @@ static int append_checked(const std::string &path, const std::string &text) {
     return close(fd);
 }
 
-int append_to_folder(const char *name, const std::string &text) {
-    return append_checked(folder_path(name), text);
-}
-
 int append_to_outbox(const Composed &msg, time_t now, MailConfig *config, std::string *error) {
+    MailLock lock;
     std::string settings = config_path();
     if (read_config(settings.c_str(), config) != 0) {
         *error = "Unable to read the mail settings!";
@@ -271,6 +293,7 @@ int append_to_outbox(const Composed &msg, time_t now, MailConfig *config, std::s
 }
 
 int move_message(const char *from, const char *to, long start, long end) {
+    MailLock lock;
     bool trash = strstr(from, "Trash") != nullptr;
     std::string src = folder_path(from);
     std::string data;
@@ -329,6 +352,7 @@ int move_message(const char *from, const char *to, long start, long end) {
 }
 
 int empty_trash() {
+    MailLock lock;
     std::string path = folder_path("Trash");
     int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return -1;

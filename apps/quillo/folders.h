@@ -22,6 +22,20 @@ std::string index_path(const char *name);
 // "\nError opening <path>\n" on standard error.
 void error_opening(const std::string &path);
 
+// The mail directory's lock: an flock on ~/quillo/.lock, held for the life
+// of the object; holds nested in one process share it. Every writer of a
+// folder or an index takes it, so an import, a move and an index rebuild
+// of two processes take turns. The outermost hold first finishes an Inbox
+// import that a kill interrupted (finish_import_held, receive.h). Without
+// a mail directory nothing is locked (nothing can be written there either).
+class MailLock {
+  public:
+    MailLock();
+    ~MailLock();
+    MailLock(const MailLock &) = delete;
+    MailLock &operator=(const MailLock &) = delete;
+};
+
 // Rebuilds the index of folder name. Returns 0 when written; 1 when the
 // folder cannot be read (the old index stays); -1 when the index cannot be
 // written ("\nError opening <index>\n" on standard error).
@@ -75,11 +89,6 @@ int append_to_outbox(const Composed &msg, time_t now, MailConfig *config, std::s
 // (the list is older than the folder: the index of from is rebuilt,
 // nothing moves).
 int move_message(const char *from, const char *to, long start, long end);
-
-// Appends text to folder name (created 0600 when missing), checking every
-// write. Returns 0, or -1 with errno and the folder cut back to its old
-// length. The index is left to the caller.
-int append_to_folder(const char *name, const std::string &text);
 
 // Truncates "Trash" and rebuilds its index. Returns 0 or -1.
 int empty_trash();

@@ -9,6 +9,7 @@
 #include <orglib/msg.h>
 
 #include "mailui.h"
+#include "receive.h"
 
 static void close_main(Fl_Widget *, void *) {
     exit(0);
@@ -27,6 +28,9 @@ int main(int argc, char **argv) {
     }
     static int widths[] = {70, 70, 0};
     ui->list->column_widths(widths);
+    // A retrieval killed after its mail went in leaves ~/.tmpmail and a
+    // stale index; neither may outlive the next start.
+    finish_import();
     load_list(ui, "Inbox");
     return Fl::run();
 }

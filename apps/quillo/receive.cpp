@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <orglib/files.h>
@@ -114,22 +115,9 @@ static bool blank(const std::string &line) {
     return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-int import_bsmtp() {
-    std::string path = tmpmail_path(), bsmtp;
-    if (read_file(path.c_str(), bsmtp) < 0) {
-        if (errno == ENOENT) return 1;
-        error_opening(path);
-        return -1;
-    }
-    std::string text, from_line;
-    {
-        char date[80];
-        time_t now = time(nullptr);
-        struct tm tm;
-        localtime_r(&now, &tm);
-        strftime(date, sizeof date, "%a %b %d %H:%M:%S %Y", &tm);
-        from_line = "From " + separator_name() + " " + date + "\n";
-    }
+// The folder text of the BSMTP file bsmtp, each message opened by from_line.
+static std::string folder_text(const std::string &bsmtp, const std::string &from_line) {
+    std::string text;
     auto add = [&text](const std::string &line) {
         if (line.compare(0, 5, "From ") == 0) text += '>';
         text += line;
@@ -198,12 +186,129 @@ int import_bsmtp() {
     }
     // A message cut off without its end line is kept, and closed.
     if (state == DATA || state == LOOSE) text += '\n';
-    if (append_to_folder("Inbox", text) < 0) {
+    return text;
+}
+
+// An import between the rename that put its mail into the Inbox and the
+// removal of ~/.tmpmail is written down here, so that after a kill the
+// mail goes in once: "<dev> <ino> <size> <hash>" of ~/.tmpmail as read,
+// "<dev> <ino>" of the new Inbox, and the path of the new Inbox before
+// its rename.
+static std::string import_record_path() {
+    return home_path("quillo/.import");
+}
+
+// FNV-1a: tells the ~/.tmpmail that was imported from a later one.
+static unsigned long long text_hash(const char *p, size_t n) {
+    unsigned long long h = 14695981039346656037ull;
+    for (size_t i = 0; i < n; i++) h = (h ^ (unsigned char)p[i]) * 1099511628211ull;
+    return h;
+}
+
+int finish_import_held() {
+    std::string record = import_record_path(), text;
+    if (read_file(record.c_str(), text) < 0) return errno == ENOENT ? 0 : -1;
+    unsigned long long mdev = 0, mino = 0, msize = 0, mhash = 0, idev = 0, iino = 0;
+    int used = 0;
+    bool parsed = sscanf(text.c_str(), "%llu %llu %llu %llx\n%llu %llu\n%n", &mdev, &mino, &msize,
+                         &mhash, &idev, &iino, &used) == 6 &&
+                  used > 0;
+    std::string copy = parsed ? text.substr(used) : "";
+    if (!copy.empty() && copy.back() == '\n') copy.pop_back();
+    struct stat st;
+    if (parsed && stat(folder_path("Inbox").c_str(), &st) == 0 && st.st_dev == idev &&
+        st.st_ino == iino) {
+        // The mail is in: what is left of ~/.tmpmail is mail fetched after
+        // it, if any. Another file there is not touched.
+        std::string path = tmpmail_path(), bsmtp;
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT) return -1;
+        if (fd >= 0) {
+            struct stat mt;
+            bool same = fstat(fd, &mt) == 0 && mt.st_dev == mdev && mt.st_ino == mino &&
+                        read_fd(fd, bsmtp) == 0 && bsmtp.size() >= msize &&
+                        text_hash(bsmtp.data(), msize) == mhash;
+            close(fd);
+            if (same && bsmtp.size() == msize && unlink(path.c_str()) < 0 && errno != ENOENT)
+                return -1;
+            if (same && bsmtp.size() > msize &&
+                replace_file(path.c_str(), bsmtp.data() + msize, bsmtp.size() - msize, 0600, 0) < 0)
+                return -1;
+        }
+        if (write_index("Inbox") < 0) return -1;
+    } else if (parsed && !copy.empty() && lstat(copy.c_str(), &st) == 0 && st.st_dev == idev &&
+               st.st_ino == iino) {
+        // Killed before the rename: the Inbox is as it was.
+        unlink(copy.c_str());
+    }
+    return unlink(record.c_str()) < 0 && errno != ENOENT ? -1 : 0;
+}
+
+int finish_import() {
+    MailLock lock;
+    return finish_import_held();
+}
+
+// Puts the Inbox followed by text in place of the Inbox with one rename,
+// the record of the import written before it. from and bsmtp: ~/.tmpmail
+// as read. Returns 0, or -1 with the Inbox as it was.
+static int commit_to_inbox(const std::string &text, const struct stat &from,
+                           const std::string &bsmtp) {
+    std::string inbox = folder_path("Inbox"), old, record = import_record_path();
+    ReplaceFile rf;
+    if (replace_begin(&rf, inbox.c_str(), 0600, REPLACE_KEEP_MODE | REPLACE_FOLLOW_LINK) < 0)
+        return -1;
+    bool ok = read_file(rf.path.c_str(), old) == 0 || errno == ENOENT;
+    // After a folder that ends inside a line (made elsewhere) a newline
+    // goes first, so the first separator starts a message.
+    if (ok && !old.empty() && old.back() != '\n') old += '\n';
+    struct stat made;
+    ok = ok && write_all(rf.fd, old.data(), old.size()) == 0 &&
+         write_all(rf.fd, text.data(), text.size()) == 0 && fstat(rf.fd, &made) == 0;
+    if (ok) {
+        char line[128];
+        snprintf(line, sizeof line, "%llu %llu %llu %llx\n%llu %llu\n",
+                 (unsigned long long)from.st_dev, (unsigned long long)from.st_ino,
+                 (unsigned long long)bsmtp.size(), text_hash(bsmtp.data(), bsmtp.size()),
+                 (unsigned long long)made.st_dev, (unsigned long long)made.st_ino);
+        std::string note = line + rf.tmp + "\n";
+        ok = replace_file(record.c_str(), note.data(), note.size(), 0600, 0) == 0;
+    }
+    if (!ok) {
+        replace_abort(&rf);
+        return -1;
+    }
+    if (replace_commit(&rf) < 0) {
+        unlink(record.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+int import_bsmtp() {
+    // Also finishes an import that a kill cut short, before this one reads.
+    MailLock lock;
+    std::string path = tmpmail_path(), bsmtp;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) return 1;
+    struct stat from;
+    bool readable = fd >= 0 && fstat(fd, &from) == 0 && read_fd(fd, bsmtp) == 0;
+    if (fd >= 0) close(fd);
+    if (!readable) {
+        error_opening(path);
+        return -1;
+    }
+    char date[80];
+    time_t now = time(nullptr);
+    struct tm tm;
+    localtime_r(&now, &tm);
+    strftime(date, sizeof date, "%a %b %d %H:%M:%S %Y", &tm);
+    std::string text = folder_text(bsmtp, "From " + separator_name() + " " + date + "\n");
+    if (commit_to_inbox(text, from, bsmtp) < 0) {
         error_opening(folder_path("Inbox"));
         return -1;
     }
-    unlink(path.c_str());
-    write_index("Inbox");
+    finish_import_held();
     return 0;
 }
 
@@ -211,6 +316,7 @@ int retrieve_mail(const MailConfig &config, std::string *status,
                   void (*progress)(const char *text, void *data), void *data) {
     // fetchmail appends to the BSMTP file, so mail an earlier import could
     // not store would be imported twice unless it goes first.
+    finish_import();
     if (access(tmpmail_path().c_str(), F_OK) == 0 && import_bsmtp() < 0) {
         *status = "Cannot write the Inbox";
         return -1;

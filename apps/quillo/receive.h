@@ -46,11 +46,23 @@ std::string fetchmail_status(const FetchOutput &output);
 // up to the line ".", dot-stuffing undone, "From " lines escaped with '>',
 // an empty line after each. Lines may end in LF, CR LF or CR alone. Text
 // outside any envelope (blank lines aside) becomes a message of its own,
-// as it stands. Returns 0 with ~/.tmpmail removed and the Inbox index
-// rebuilt; 1 when there is no ~/.tmpmail; -1 when ~/.tmpmail could not be
-// read or the Inbox could not be written (it is as before and ~/.tmpmail
-// is kept).
+// as it stands. All of the file goes in with one rename of a new Inbox, or
+// none of it; a kill at any point leaves the Inbox as before or after, and
+// the next import or finish_import stores the mail exactly once.
+// Returns 0 with ~/.tmpmail removed and the Inbox index rebuilt; 1 when
+// there is no ~/.tmpmail; -1 when ~/.tmpmail could not be read or the
+// Inbox could not be written (it is as before and ~/.tmpmail is kept).
 int import_bsmtp();
+
+// Ends an import that a kill cut short: when its new Inbox is in place,
+// removes the ~/.tmpmail it read (keeping mail appended to it since; any
+// other file there is left alone) and rebuilds the Inbox index; when not,
+// drops its copy, and ~/.tmpmail waits for the next import. Returns 0,
+// or -1 when a file could not be changed (tried again at the next call).
+// finish_import takes the mail lock (MailLock, folders.h), which already
+// does this; finish_import_held is for a holder of it.
+int finish_import();
+int finish_import_held();
 
 // One whole retrieval for config: a ~/.tmpmail left by an earlier failed
 // import first, then ~/.fetchmailrc, fetchmail, the import, and the file

@@ -18,7 +18,7 @@ static std::string home;
 
 static void remove_home() {
     if (home.empty()) return;
-    for (const char *name : {"Outbox", "Outbox.index", "Sent", "Sent.index"})
+    for (const char *name : {"Outbox", "Outbox.index", "Sent", "Sent.index", ".lock"})
         unlink((home + "/quillo/" + name).c_str());
     rmdir((home + "/quillo").c_str());
     rmdir(home.c_str());
