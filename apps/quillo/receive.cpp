@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -312,8 +313,33 @@ int import_bsmtp() {
     return 0;
 }
 
+// One retrieval at a time: an flock on ~/quillo/.retrieve from before the
+// first import to the end of the last. fetchmail inherits the descriptor,
+// so a fetchmail that outlives a killed retrieval still holds the lock
+// while it appends to ~/.tmpmail, and the next retrieval waits for it
+// rather than import half a message.
+class RetrieveLock {
+  public:
+    RetrieveLock() {
+        std::string path = home_path("quillo/.retrieve");
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        if (fd_ < 0) return;
+        while (flock(fd_, LOCK_EX) < 0 && errno == EINTR) {
+        }
+    }
+    ~RetrieveLock() {
+        if (fd_ >= 0) close(fd_);
+    }
+    RetrieveLock(const RetrieveLock &) = delete;
+    RetrieveLock &operator=(const RetrieveLock &) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
 int retrieve_mail(const MailConfig &config, std::string *status,
                   void (*progress)(const char *text, void *data), void *data) {
+    RetrieveLock retrieving;
     // fetchmail appends to the BSMTP file, so mail an earlier import could
     // not store would be imported twice unless it goes first.
     finish_import();

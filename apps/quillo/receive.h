@@ -69,6 +69,7 @@ int finish_import_held();
 // removed again. progress(text, data) is called before the import
 // ("parsing messages"). *status gets the line to show. Returns 0, or -1
 // when fetchmail could not be run or the Inbox could not be written
-// (*status says which).
+// (*status says which). Retrievals of all processes take turns, and one
+// waits for a fetchmail that an earlier, killed one left running.
 int retrieve_mail(const MailConfig &config, std::string *status,
                   void (*progress)(const char *text, void *data), void *data);

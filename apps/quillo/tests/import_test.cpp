@@ -1,8 +1,10 @@
 // import_test.cpp - receiving: the BSMTP import, fetchmail's configuration and the child's
 // output collection (a stand-in fetchmail script on PATH here; the real
 // one runs against dovecot in the namespace test).
+#include <csignal>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "folders.h"
@@ -274,6 +276,64 @@ TEST_F(ChildTest, RetrievalKeepsMailTheInboxCannotTake) {
     fetchmail("echo none\n");
     ASSERT_EQ(retrieve_mail(account("pop3", "pw", ""), &status, nullptr, nullptr), 0);
     EXPECT_EQ(strip_dates(get(mail("Inbox"))), "From ann DATE\nx\n\n");
+}
+
+// A retrieval started in a child of its own; the child ends with 0 when it
+// returned 0.
+static pid_t retrieval_child(const MailConfig &config) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::string status;
+        _exit(retrieve_mail(config, &status, nullptr, nullptr) == 0 ? 0 : 1);
+    }
+    return pid;
+}
+
+// Polls done() for up to ten seconds.
+template <class F> static bool within_10s(F done) {
+    for (int i = 0; i < 1000; i++) {
+        if (done()) return true;
+        usleep(10000);
+    }
+    return done();
+}
+
+TEST_F(ChildTest, FetchmailThatOutlivesAKilledRetrievalIsWaitedFor) {
+    // The first run holds its message open as fetchmail does, half written,
+    // until "go" appears; later runs fetch nothing.
+    fetchmail("if mkdir \"$HOME/once\" 2>/dev/null; then\n"
+              "  exec 3>>\"$HOME/.tmpmail\"\n"
+              "  printf 'MAIL FROM:<a@x>\\r\\nRCPT TO:<ann>\\r\\nDATA\\r\\nSubject: one\\n\\n"
+              "first half\\n' >&3\n"
+              "  while [ ! -e \"$HOME/go\" ]; do sleep 0.02; done\n"
+              "  printf 'second half\\n.\\r\\n' >&3\n"
+              "fi\n"
+              "echo done\n");
+    put(mail("Inbox"), "");
+    pid_t first = retrieval_child(account("pop3", "pw", ""));
+    ASSERT_TRUE(within_10s([&] { return get(tmpmail()).find("first half") != std::string::npos; }));
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+
+    // The next retrieval, while the orphaned fetchmail still writes: it
+    // either waits on a lock or has run to its end.
+    pid_t next = retrieval_child(account("pop3", "pw", ""));
+    std::string waiter = " " + std::to_string(next) + " ";
+    int status = -1;
+    ASSERT_TRUE(within_10s([&] {
+        if (waitpid(next, &status, WNOHANG) == next) return true;
+        std::string locks = get("/proc/locks");
+        for (size_t at = 0; (at = locks.find("->", at)) != std::string::npos; at++)
+            if (locks.substr(at, locks.find('\n', at) - at).find(waiter) != std::string::npos)
+                return true;
+        return false;
+    }));
+    put(dir + "/go", "");
+    if (status == -1) waitpid(next, &status, 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(strip_dates(get(mail("Inbox"))), "From ann DATE\nSubject: one\n\nfirst half\nsecond half\n\n");
+    EXPECT_EQ(access(tmpmail().c_str(), F_OK), -1);
+    EXPECT_EQ(get(mail("Inbox.index")), "0:0\nSubject: one\n\n");
 }
 
 TEST_F(ChildTest, RefusedSettingsRunNothing) {
