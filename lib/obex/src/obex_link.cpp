@@ -267,6 +267,10 @@ int obex_link_listen(obex_t *) {
 }
 
 int obex_link_listen_on(obex_t *registered) {
+    if (listen_fd >= 0) {
+        errno = EBUSY; // the one taken before would be lost
+        return -1;
+    }
     int fd = OBEX_GetFD(registered);
     int listening = 0;
     socklen_t size = sizeof listening;

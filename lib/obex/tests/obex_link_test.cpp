@@ -66,6 +66,38 @@ TEST(ObexLink, ServesFromATakenListener) {
     close(fd); // the fd transport leaves its descriptors to their owner
 }
 
+// A second listener would take the place of the first, whose socket
+// nothing would close: it is refused and stays its caller's.
+TEST(ObexLink, TakesOneListenerOnly) {
+    sockaddr_un address[2];
+    socklen_t size[2];
+    int fd[2];
+    obex_t *lender[2];
+    for (int i = 0; i < 2; i++) {
+        fd[i] = unix_listener(&address[i], &size[i]);
+        ASSERT_GE(fd[i], 0);
+        lender[i] = OBEX_Init(OBEX_TRANS_FD, ignore_event, 0);
+        ASSERT_TRUE(lender[i]);
+        ASSERT_GE(FdOBEX_TransportSetup(lender[i], fd[i], fd[i], 0), 0);
+    }
+    obex_t *server = obex_link_server_init(ignore_event);
+    ASSERT_TRUE(server);
+    ASSERT_EQ(obex_link_listen_on(lender[0]), 0);
+    errno = 0;
+    EXPECT_EQ(obex_link_listen_on(lender[1]), -1);
+    EXPECT_EQ(errno, EBUSY);
+    EXPECT_EQ(obex_link_listen(server), 0) << "the listener taken stays";
+
+    // connections come from the first listener still
+    int peer = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(peer, (sockaddr *)&address[0], size[0]), 0);
+    EXPECT_EQ(obex_link_accept(server, 5000), 1);
+    close(peer);
+    obex_link_cleanup(server); // drops the first lender
+    OBEX_Cleanup(lender[1]);   // the refused one is its caller's
+    for (int f : fd) close(f);
+}
+
 TEST(ObexLink, TakesOnlyAListeningSocket) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);

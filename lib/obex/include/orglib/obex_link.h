@@ -61,8 +61,10 @@ int obex_link_listen(obex_t *handle);
 // (or whose descriptor is a listening socket), and makes its socket the
 // one obex_link_accept takes connections from; those are read here, never
 // by registered, which obex_link_cleanup drops with its socket. Returns 0,
-// or -1 with errno EINVAL when registered's descriptor is not a listening
-// socket (registered then stays the caller's).
+// or -1 (registered then stays the caller's) with errno EINVAL when
+// registered's descriptor is not a listening socket, EBUSY when the link
+// has its listening socket already (from obex_link_listen or an earlier
+// call; that one stays until obex_link_cleanup).
 int obex_link_listen_on(obex_t *registered);
 
 // Server: waits up to timeout_ms for a connection and makes it the
