@@ -99,9 +99,12 @@ int server_nothing(obex_t *, void *) {
 }
 
 // Writes without blocking and waits for room no longer than the link may
-// stay idle: a peer that reads nothing fails the write instead of holding
-// the server. The failure stays with the link for server_input to report.
+// stay idle, nor than OBEX_LINK_IDLE_S from the answer's start: a peer that
+// reads nothing fails the write instead of holding the server, and so does
+// one whose link takes a byte now and then, which is never idle. The
+// failure stays with the link for server_input to report.
 int server_write(obex_t *, void *, uint8_t *buf, int len) {
+    long long give_up_ms = monotonic_ms() + OBEX_LINK_IDLE_S * 1000LL;
     for (int done = 0; done < len;) {
         ssize_t n = send(link_fd, buf + done, (size_t)(len - done), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
@@ -112,7 +115,8 @@ int server_write(obex_t *, void *, uint8_t *buf, int len) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             pollfd p = {link_fd, POLLOUT, 0};
-            int left = idle_left_ms();
+            long long whole_left = std::max(0LL, give_up_ms - monotonic_ms());
+            int left = (int)std::min((long long)idle_left_ms(), whole_left);
             int r = left > 0 ? poll(&p, 1, left) : 0;
             if (r > 0 || (r < 0 && errno == EINTR)) continue;
             if (r == 0) errno = ETIMEDOUT;

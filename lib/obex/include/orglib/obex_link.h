@@ -23,9 +23,11 @@
 // seconds is over: its reads wait no longer, and neither does a write to a
 // peer that takes nothing. So is one whose packet has not come whole this
 // many seconds after its first byte (a packet of at most 1024 bytes takes
-// about a second at 9600 baud), though bytes trickle in. Common OBEX
-// clients give up on an answer after 20 s, so one queued behind a silent
-// or trickling peer is still served.
+// about a second at 9600 baud), though bytes trickle in, or whose answer
+// has not gone whole this many seconds after it began, though the peer
+// takes a byte now and then. Common OBEX clients give up on an answer
+// after 20 s, so one queued behind a silent or trickling peer is still
+// served.
 const int OBEX_LINK_IDLE_S = 10;
 
 // The loopback port from BEAM_LOOPBACK_PORT, or 0 (IrDA) when it is unset
