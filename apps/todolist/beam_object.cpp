@@ -28,7 +28,14 @@ const int DISCOVERY_WAIT_S = 5;
 // of packet and 3 of header framing.
 const int MIN_PIECE = 249;
 
+long long monotonic_ms() {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
+}
+
 struct Send_State {
+    long long last_event_ms = 0; // the library's last word on the request
     bool request_done = false;
     bool link_error = false;
     int response = 0;
@@ -57,8 +64,13 @@ void feed_body(obex_t *h, obex_object_t *obj, Send_State *s) {
     s->sent += piece;
 }
 
+void link_broken() {
+    msg_error("Link broken (this does not have to be an error)!");
+}
+
 void beam_event(obex_t *h, obex_object_t *obj, int mode, int event, int command, int response) {
     Send_State *s = state_of(h);
+    s->last_event_ms = monotonic_ms();
     switch (event) {
     // The progress dots make one line that the end of the request ends;
     // every other event is a line of its own.
@@ -74,7 +86,7 @@ void beam_event(obex_t *h, obex_object_t *obj, int mode, int event, int command,
         }
         break;
     case OBEX_EV_LINKERR:
-        msg_error("Link broken (this does not have to be an error)!");
+        link_broken();
         s->link_error = true;
         s->request_done = true;
         break;
@@ -96,25 +108,34 @@ void beam_event(obex_t *h, obex_object_t *obj, int mode, int event, int command,
 }
 
 // Submits object and handles input until it is done, the link fails or
-// the deadline passes. Returns the response code, or -1.
+// the deadline passes. A packet goes out, or its answer comes in, within
+// OBEX_LINK_IDLE_S of the one before (the library tells each), or the link
+// counts as broken: a peer that takes nothing, or answers nothing, holds
+// the sender no longer. Returns the response code, or -1.
 int obex_request(obex_t *h, obex_object_t *obj, time_t deadline) {
     Send_State *s = state_of(h);
     s->request_done = false;
     s->link_error = false;
     s->response = 0;
+    s->last_event_ms = monotonic_ms();
     if (OBEX_Request(h, obj) < 0) {
         OBEX_ObjectDelete(h, obj);
         return -1;
     }
     while (!s->request_done) {
-        if (time(nullptr) >= deadline) {
+        bool stalled = monotonic_ms() - s->last_event_ms >= OBEX_LINK_IDLE_S * 1000LL;
+        if (stalled || time(nullptr) >= deadline) {
             msg_error("Beam timed out");
             OBEX_CancelRequest(h, 0);
+            if (!s->link_error) link_broken();
             return -1;
         }
         if (obex_link_handle_input(h, 1) < 0 && errno != EINTR) {
             // a parse error that ended the request fails the input too
-            if (!s->request_done) s->link_error = true;
+            if (!s->request_done) {
+                s->link_error = true;
+                link_broken();
+            }
             break;
         }
     }

@@ -46,6 +46,7 @@ typedef void (*beam_status)(const char *label, void *data);
 // standard error; status gets "Connecting", "Sending", and on failure
 // "Error turning on discovery", "Couldn't connect" or "Couldn't send"
 // (each failure text stays 1 second). Returns 0 when the peer accepted the
-// PUT, -1 otherwise. Gives up once the transfer runs past 30 s plus 1 s
-// per KiB of the file.
+// PUT, -1 otherwise. Gives up, as on a broken link, once no packet has
+// gone out or been answered for OBEX_LINK_IDLE_S, or once the transfer
+// runs past 30 s plus 1 s per KiB of the file.
 int beam_transfer(const char *local, const char *remote, beam_status status, void *data);

@@ -1,11 +1,18 @@
 """An OBEX peer on a raw TCP socket, without any OBEX library, for the beam
 tests. It speaks to the beam programs' loopback link on 127.0.0.1.
 
-  obex_peer.py capture PORT [refuse|refuse_connect]
+  obex_peer.py capture PORT [refuse|refuse_connect|deaf|mute]
                                  serve one connection as a receiver would;
                                  print every request packet and its headers
                                  (with "refuse" the PUT gets Forbidden, with
-                                 "refuse_connect" the CONNECT)
+                                 "refuse_connect" the CONNECT); "deaf"
+                                 answers the CONNECT and, ahead, 8,000 PUT
+                                 packets with Continue, then reads nothing
+                                 more; "mute" reads on but answers nothing
+                                 more: both keep the link and print "closed
+                                 after N s", counted from the CONNECT's
+                                 answer, once the sender ends it (60 s at
+                                 most)
   obex_peer.py push PORT CASE    send CASE to a receiver; print each
                                  response code ("rsp 0xa0")
   obex_peer.py raw PORT [--connect] HEX
@@ -101,10 +108,33 @@ def parse_headers(data):
     return out
 
 
+def held_until_closed(sock, read):
+    """Keeps the link, reading what comes when read is true, until the
+    other side ends it; prints how long that took."""
+    start = time.monotonic()
+    # the end of the link, without reading what it holds
+    ends = select.POLLRDHUP | select.POLLHUP | select.POLLERR
+    watch = select.poll()
+    watch.register(sock, ends | (select.POLLIN if read else 0))
+    while time.monotonic() - start < 60:
+        events = watch.poll(100)
+        if any(ev & ends for _, ev in events):
+            break
+        if events and read and not sock.recv(65536):
+            break
+    else:
+        print("still open after 60 s", flush=True)
+        return
+    print("closed after %d s" % round(time.monotonic() - start), flush=True)
+
+
 def capture(port, refuse):
-    """refuse: "", "refuse" or "refuse_connect"."""
+    """refuse: "", "refuse", "refuse_connect", "deaf" or "mute"."""
     srv = socket.socket()
     srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    if refuse == "deaf":
+        # a small window, so that what the sender writes backs up soon
+        srv.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
     srv.bind(("127.0.0.1", port))
     srv.listen(1)
     print("listening", flush=True)
@@ -119,6 +149,13 @@ def capture(port, refuse):
             print("CONNECT version=%#x flags=%#x mtu=%d" % ((p[3], p[4]) + struct.unpack(">H", p[5:7])))
             rsp = 0xC3 if refuse == "refuse_connect" else 0xA0
             sock.sendall(packet(rsp, bytes([0x10, 0x00]) + struct.pack(">H", 0x2000)))
+            if refuse == "deaf":
+                # the answers to the PUT's packets ahead of them, so that the
+                # sender goes on writing until what it writes backs up
+                sock.sendall(packet(0x90, b"") * 8000)
+            if refuse in ("deaf", "mute"):
+                held_until_closed(sock, refuse == "mute")
+                return
             continue
         if op in (0x02, 0x82):
             print("PUT final=%d size=%d" % (op >> 7, len(p)))
@@ -295,16 +332,7 @@ def flood(port):
         pending = pending[n:]
         sent += n
     print("flooded %d bytes" % sent, flush=True)
-    start = time.monotonic()
-    # the end of the link, without reading what it holds
-    ends = select.POLLRDHUP | select.POLLHUP | select.POLLERR
-    watch = select.poll()
-    watch.register(sock, ends)
-    while time.monotonic() - start < 60:
-        if any(ev & ends for _, ev in watch.poll(100)):
-            print("closed after %d s" % round(time.monotonic() - start), flush=True)
-            return
-    print("still open after 60 s", flush=True)
+    held_until_closed(sock, False)
 
 
 if __name__ == "__main__":

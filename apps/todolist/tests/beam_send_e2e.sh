@@ -24,7 +24,8 @@ capture() {
   wait_for_line /tmp/cap.out listening || fail "no raw receiver"
   BEAM_LOOPBACK_PORT=6600 "$probe" "$file" "$remote" >/tmp/tx.out 2>/tmp/tx.err
   tx_rc=$?
-  kill $cp 2>/dev/null
+  # a receiver that holds the link ends by itself once it sees the end
+  case ${1:-} in deaf | mute) ;; *) kill $cp 2>/dev/null ;; esac
   wait $cp 2>/dev/null
 }
 # headers: the header lines of the capture, packets run together
@@ -83,6 +84,20 @@ check "a refused CONNECT still gets the PUT and the DISCONNECT (rc $tx_rc)" \
   eval '[ "$(grep -o "^[A-Z]*" /tmp/cap.out | uniq | tr "\n" " ")" = "CONNECT PUT DISCONNECT " ] && [ $tx_rc = 0 ]'
 check "... the body whole, the refusal told" \
   eval '[ "$(body_hex)" = "$(od -An -v -tx1 /tmp/plq-to-do.tod | tr -d " \n")" ] && grep -qx "Peer refused the connection" /tmp/tx.err'
+
+# receivers that hold the link: one that stops reading once the PUT's
+# packets are answered ahead (its window fills), one that reads on but
+# answers nothing after the CONNECT; the sender gives up on each 10 s after
+# the last packet moved, as on a broken link, and still switches discovery
+# off (the file large enough that what it writes backs up)
+head -c 8000000 /dev/zero >/tmp/large.txt
+for mode in deaf mute; do
+  capture /tmp/large.txt large.txt $mode
+  check "$mode receiver: let go $(tail -1 /tmp/cap.out)" grep -qx "closed after 1[0-2] s" /tmp/cap.out
+  check "... as a broken link, a failure (rc $tx_rc)" \
+    eval 'grep -qx "Link broken (this does not have to be an error)!" /tmp/tx.err && [ $tx_rc = 1 ] && grep -qx "beam result -1" /tmp/tx.out'
+  check "... discovery switched off" [ "$(tr '\n' ' ' </tmp/beamscan.log)" = "1 0 " ]
+done
 
 # the whole road: a stored item beamed to beamrecv and its palm handler
 BEAM_LOOPBACK_PORT=6601 "$beamrecv" --nodetach >/tmp/rx.out 2>/tmp/rx.err &

@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -208,6 +209,22 @@ obex_t *obex_link_server_init(obex_event_t handler) {
     return handle;
 }
 
+namespace {
+
+// The library reads and writes a client's link itself, blocking: each of
+// its reads and writes (and the loopback connect) gives up after the idle
+// limit when the peer takes or sends nothing. A failed write is a broken
+// link to the library; a read that timed out is only no input.
+int bound_client_link(int fd) {
+    timeval limit = {OBEX_LINK_IDLE_S, 0};
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) < 0 ||
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) < 0)
+        return -1;
+    return 0;
+}
+
+} // namespace
+
 int obex_link_connect(obex_t *handle) {
     int port = obex_link_loopback_port();
     if (!port) {
@@ -215,12 +232,19 @@ int obex_link_connect(obex_t *handle) {
             if (errno == 0) errno = EAFNOSUPPORT;
             return -1;
         }
+        if (bound_client_link(OBEX_GetFD(handle)) < 0) {
+            int e = errno;
+            OBEX_TransportDisconnect(handle);
+            errno = e;
+            return -1;
+        }
         return 0;
     }
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     sockaddr_in a = loopback_address(port);
-    if (connect(fd, (sockaddr *)&a, sizeof a) < 0 || FdOBEX_TransportSetup(handle, fd, fd, 0) < 0) {
+    if (bound_client_link(fd) < 0 || connect(fd, (sockaddr *)&a, sizeof a) < 0 ||
+        FdOBEX_TransportSetup(handle, fd, fd, 0) < 0) {
         int e = errno ? errno : EIO;
         close(fd);
         errno = e;

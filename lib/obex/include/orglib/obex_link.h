@@ -47,8 +47,11 @@ obex_t *obex_link_init(obex_event_t handler);
 obex_t *obex_link_server_init(obex_event_t handler);
 
 // Client: connects to the peer's "OBEX" service (IrDA) or to
-// 127.0.0.1:port. Returns 0, or -1 with errno set (EAFNOSUPPORT on a
-// kernel without IrDA).
+// 127.0.0.1:port. Each read and write the library then makes on the link
+// (and the loopback connect) gives up after OBEX_LINK_IDLE_S without a
+// byte; the caller still bounds each request's answer itself, as the
+// library waits anew after a read that timed out. Returns 0, or -1 with
+// errno set (EAFNOSUPPORT on a kernel without IrDA).
 int obex_link_connect(obex_t *handle);
 
 // Server: makes the listening socket, made once and kept across
