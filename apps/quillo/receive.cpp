@@ -206,6 +206,23 @@ static unsigned long long text_hash(const char *p, size_t n) {
     return h;
 }
 
+// Opens ~/.tmpmail for reading: a regular file only, so a FIFO or device
+// planted there fails at once instead of holding the import for ever.
+// Returns the descriptor, or -1 with errno (EINVAL for another kind).
+static int open_tmpmail(const std::string &path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) < 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) < 0) {
+        int e = S_ISREG(st.st_mode) ? errno : EINVAL;
+        close(fd);
+        errno = e;
+        return -1;
+    }
+    return fd;
+}
+
 int finish_import_held() {
     std::string record = import_record_path(), text;
     if (read_file(record.c_str(), text) < 0) return errno == ENOENT ? 0 : -1;
@@ -222,8 +239,8 @@ int finish_import_held() {
         // The mail is in: what is left of ~/.tmpmail is mail fetched after
         // it, if any. Another file there is not touched.
         std::string path = tmpmail_path(), bsmtp;
-        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 && errno != ENOENT) return -1;
+        int fd = open_tmpmail(path);
+        if (fd < 0 && errno != ENOENT && errno != EINVAL) return -1;
         if (fd >= 0) {
             struct stat mt;
             bool same = fstat(fd, &mt) == 0 && mt.st_dev == mdev && mt.st_ino == mino &&
@@ -290,7 +307,7 @@ int import_bsmtp() {
     // Also finishes an import that a kill cut short, before this one reads.
     MailLock lock;
     std::string path = tmpmail_path(), bsmtp;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open_tmpmail(path);
     if (fd < 0 && errno == ENOENT) return 1;
     struct stat from;
     bool readable = fd >= 0 && fstat(fd, &from) == 0 && read_fd(fd, bsmtp) == 0;

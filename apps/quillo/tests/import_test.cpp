@@ -117,14 +117,20 @@ TEST_F(ImportTest, UnwritableInboxKeepsTheFile) {
     EXPECT_EQ(get(tmpmail()), bsmtp);
 }
 
+// A folder or a FIFO (which nobody writes: opening it would wait for ever)
+// at ~/.tmpmail is reported and left.
 TEST_F(ImportTest, UnreadableFileIsKept) {
-    ASSERT_EQ(mkdir(tmpmail().c_str(), 0700), 0);
-    put(mail("Inbox"), "");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(import_bsmtp(), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nError opening " + tmpmail() + "\n");
-    EXPECT_EQ(access(tmpmail().c_str(), F_OK), 0);
-    EXPECT_EQ(get(mail("Inbox")), "");
+    for (auto make : {+[](const char *p) { return mkdir(p, 0700); },
+                      +[](const char *p) { return mkfifo(p, 0600); }}) {
+        ASSERT_EQ(make(tmpmail().c_str()), 0);
+        put(mail("Inbox"), "");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(import_bsmtp(), -1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "\nError opening " + tmpmail() + "\n");
+        EXPECT_EQ(access(tmpmail().c_str(), F_OK), 0);
+        EXPECT_EQ(get(mail("Inbox")), "");
+        ASSERT_EQ(remove(tmpmail().c_str()), 0);
+    }
 }
 
 TEST_F(ImportTest, SeparatorName) {
