@@ -331,15 +331,15 @@ int import_bsmtp() {
 }
 
 // One retrieval at a time: an flock on ~/quillo/.retrieve from before the
-// first import to the end of the last. fetchmail inherits the descriptor,
-// so a fetchmail that outlives a killed retrieval still holds the lock
-// while it appends to ~/.tmpmail, and the next retrieval waits for it
-// rather than import half a message.
+// first import to the end of the last. fetchmail alone inherits the
+// descriptor (pass_on), so a fetchmail that outlives a killed retrieval
+// still holds the lock while it appends to ~/.tmpmail, and the next
+// retrieval waits for it rather than import half a message.
 class RetrieveLock {
   public:
     RetrieveLock() {
         std::string path = home_path("quillo/.retrieve");
-        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd_ < 0) return;
         while (flock(fd_, LOCK_EX) < 0 && errno == EINTR) {
         }
@@ -349,6 +349,11 @@ class RetrieveLock {
     }
     RetrieveLock(const RetrieveLock &) = delete;
     RetrieveLock &operator=(const RetrieveLock &) = delete;
+
+    // Programs started while on is true inherit the lock.
+    void pass_on(bool on) {
+        if (fd_ >= 0) fcntl(fd_, F_SETFD, on ? 0 : FD_CLOEXEC);
+    }
 
   private:
     int fd_ = -1;
@@ -372,7 +377,9 @@ int retrieve_mail(const MailConfig &config, std::string *status,
         return -1;
     }
     FetchOutput output;
+    retrieving.pass_on(true);
     int rc = run_fetchmail_child(&output);
+    retrieving.pass_on(false);
     if (rc < 0) {
         unlink(fetchmailrc_path().c_str());
         *status = rc == -1 ? "fetchmail pipe error" : "Fork failed";

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <orglib/run.h>
+
 #include "folders.h"
 #include "quillo_test.h"
 #include "receive.h"
@@ -340,6 +342,26 @@ TEST_F(ChildTest, FetchmailThatOutlivesAKilledRetrievalIsWaitedFor) {
     EXPECT_EQ(strip_dates(get(mail("Inbox"))), "From ann DATE\nSubject: one\n\nfirst half\nsecond half\n\n");
     EXPECT_EQ(access(tmpmail().c_str(), F_OK), -1);
     EXPECT_EQ(get(mail("Inbox.index")), "0:0\nSubject: one\n\n");
+}
+
+// fetchmail inherits the retrieval's lock; a program started meanwhile
+// for anything else does not, or it would hold back every later retrieval.
+TEST_F(ChildTest, OnlyFetchmailInheritsTheRetrievalLock) {
+    fetchmail("ls -l /proc/$$/fd >\"$HOME/fetchmail-fds\"\necho done\n");
+    put(mail("Inbox"), "");
+    static std::string other_fds;
+    auto start_other = [](const char *, void *) {
+        RunLimits limits;
+        limits.keep_out = 65536;
+        RunResult run;
+        run_shell("ls -l /proc/$$/fd", limits, &run);
+        other_fds = run.out;
+    };
+    std::string status;
+    ASSERT_EQ(retrieve_mail(account("pop3", "pw", ""), &status, start_other, nullptr), 0);
+    EXPECT_NE(get(dir + "/fetchmail-fds").find("quillo/.retrieve"), std::string::npos);
+    ASSERT_NE(other_fds.find(" -> "), std::string::npos) << other_fds;
+    EXPECT_EQ(other_fds.find("quillo/.retrieve"), std::string::npos) << other_fds;
 }
 
 TEST_F(ChildTest, RefusedSettingsRunNothing) {
