@@ -39,11 +39,8 @@ MailLock::MailLock() {
     if (lock_fd < 0) return;
     while (flock(lock_fd, LOCK_EX) < 0 && errno == EINTR) {
     }
-    static bool finishing = false;
-    if (finishing) return;
-    finishing = true;
+    // Its own holds (write_index) are nested, so this does not recurse.
     finish_import_held();
-    finishing = false;
 }
 
 MailLock::~MailLock() {
