@@ -80,12 +80,13 @@ void answer_connect(obex_t *, obex_object_t *object, int, int event, int command
 
 // The answer to a CONNECT is 7 bytes. A byte every 3 s keeps the link from
 // ever being idle for 10 s, but the answer would take 18 s: it is given up
-// 10 s after it began. A byte every second brings it whole in 6 s.
+// 10 s after it began, not sooner. A byte every 250 ms, each after a wait
+// for room, brings it whole.
 TEST(ObexLinkWrite, AnswerGoesWholeWithinTheIdleLimit) {
     const struct {
         long long turn_ms;
         bool whole;
-    } rows[] = {{3000, false}, {1000, true}};
+    } rows[] = {{3000, false}, {250, true}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.turn_ms);
         int pair[2];
@@ -122,6 +123,7 @@ TEST(ObexLinkWrite, AnswerGoesWholeWithinTheIdleLimit) {
             EXPECT_EQ(error, ETIMEDOUT);
             EXPECT_LT(answered, 7u) << "given up before it was whole";
             EXPECT_LT(took, 12000) << "the link held " << took << " ms";
+            EXPECT_GE(took, 9500) << "given up " << took << " ms after it began";
         }
         obex_link_disconnect(server); // closes pair[0]
         obex_link_cleanup(server);
