@@ -3,6 +3,7 @@
 // one runs against dovecot in the namespace test).
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -288,9 +289,17 @@ TEST_F(ChildTest, RetrievalKeepsMailTheInboxCannotTake) {
 
 // A retrieval started in a child of its own; the child ends with 0 when it
 // returned 0.
-static pid_t retrieval_child(const MailConfig &config) {
+// A retrieval in a child process. With shown, the child first writes its
+// pid as /proc shows it (which need not be fork's figure, in a pid
+// namespace whose /proc is the parent's) and a newline to the file shown.
+static pid_t retrieval_child(const MailConfig &config, const char *shown = nullptr) {
     pid_t pid = fork();
     if (pid == 0) {
+        if (shown) {
+            char self[32] = {0};
+            ssize_t n = readlink("/proc/self", self, sizeof self - 1);
+            std::ofstream(shown) << (n > 0 ? self : "?") << '\n';
+        }
         std::string status;
         _exit(retrieve_mail(config, &status, nullptr, nullptr) == 0 ? 0 : 1);
     }
@@ -318,26 +327,40 @@ TEST_F(ChildTest, FetchmailThatOutlivesAKilledRetrievalIsWaitedFor) {
               "fi\n"
               "echo done\n");
     put(mail("Inbox"), "");
-    pid_t first = retrieval_child(account("pop3", "pw", ""));
+    pid_t first = -1, next = -1;
+    int status = -1;
+    // However the test ends, the stand-in and both children end with it:
+    // left running they would hold the test's output open.
+    struct Ending {
+        std::function<void()> run;
+        ~Ending() { run(); }
+    } ending{[&] {
+        put(dir + "/go", "");
+        for (pid_t *p : {&first, &next})
+            if (*p > 0 && waitpid(*p, &status, WNOHANG) == 0) kill(*p, SIGKILL), waitpid(*p, nullptr, 0);
+    }};
+    first = retrieval_child(account("pop3", "pw", ""));
     ASSERT_TRUE(within_10s([&] { return get(tmpmail()).find("first half") != std::string::npos; }));
     kill(first, SIGKILL);
     waitpid(first, nullptr, 0);
+    first = -1;
 
     // The next retrieval, while the orphaned fetchmail still writes: it
     // either waits on a lock or has run to its end.
-    pid_t next = retrieval_child(account("pop3", "pw", ""));
-    std::string waiter = " " + std::to_string(next) + " ";
-    int status = -1;
+    std::string shown = dir + "/next-pid";
+    next = retrieval_child(account("pop3", "pw", ""), shown.c_str());
     ASSERT_TRUE(within_10s([&] {
-        if (waitpid(next, &status, WNOHANG) == next) return true;
-        std::string locks = get("/proc/locks");
+        if (waitpid(next, &status, WNOHANG) == next) return next = -1, true;
+        std::string pid = get(shown), locks = get("/proc/locks");
+        if (pid.empty() || pid.back() != '\n') return false;
+        std::string waiter = " " + pid.substr(0, pid.size() - 1) + " ";
         for (size_t at = 0; (at = locks.find("->", at)) != std::string::npos; at++)
             if (locks.substr(at, locks.find('\n', at) - at).find(waiter) != std::string::npos)
                 return true;
         return false;
-    }));
+    })) << get("/proc/locks");
     put(dir + "/go", "");
-    if (status == -1) waitpid(next, &status, 0);
+    if (next > 0) waitpid(next, &status, 0), next = -1;
     EXPECT_EQ(status, 0);
     EXPECT_EQ(strip_dates(get(mail("Inbox"))), "From ann DATE\nSubject: one\n\nfirst half\nsecond half\n\n");
     EXPECT_EQ(access(tmpmail().c_str(), F_OK), -1);
@@ -347,14 +370,14 @@ TEST_F(ChildTest, FetchmailThatOutlivesAKilledRetrievalIsWaitedFor) {
 // fetchmail inherits the retrieval's lock; a program started meanwhile
 // for anything else does not, or it would hold back every later retrieval.
 TEST_F(ChildTest, OnlyFetchmailInheritsTheRetrievalLock) {
-    fetchmail("ls -l /proc/$$/fd >\"$HOME/fetchmail-fds\"\necho done\n");
+    fetchmail("ls -l /proc/self/fd >\"$HOME/fetchmail-fds\"\necho done\n");
     put(mail("Inbox"), "");
     static std::string other_fds;
     auto start_other = [](const char *, void *) {
         RunLimits limits;
         limits.keep_out = 65536;
         RunResult run;
-        run_shell("ls -l /proc/$$/fd", limits, &run);
+        run_shell("ls -l /proc/self/fd", limits, &run);
         other_fds = run.out;
     };
     std::string status;
