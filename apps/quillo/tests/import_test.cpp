@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -346,19 +347,18 @@ TEST_F(ChildTest, FetchmailThatOutlivesAKilledRetrievalIsWaitedFor) {
     first = -1;
 
     // The next retrieval, while the orphaned fetchmail still writes: it
-    // either waits on a lock or has run to its end.
-    std::string shown = dir + "/next-pid";
+    // either waits in flock (as /proc/PID/syscall shows; /proc/locks does
+    // not list a waiter on every file system) or has run to its end.
+    std::string shown = dir + "/next-pid", call;
     next = retrieval_child(account("pop3", "pw", ""), shown.c_str());
     ASSERT_TRUE(within_10s([&] {
         if (waitpid(next, &status, WNOHANG) == next) return next = -1, true;
-        std::string pid = get(shown), locks = get("/proc/locks");
+        std::string pid = get(shown);
         if (pid.empty() || pid.back() != '\n') return false;
-        std::string waiter = " " + pid.substr(0, pid.size() - 1) + " ";
-        for (size_t at = 0; (at = locks.find("->", at)) != std::string::npos; at++)
-            if (locks.substr(at, locks.find('\n', at) - at).find(waiter) != std::string::npos)
-                return true;
-        return false;
-    })) << get("/proc/locks");
+        call = get("/proc/" + pid.substr(0, pid.size() - 1) + "/syscall");
+        return call.compare(0, std::to_string(SYS_flock).size() + 1,
+                            std::to_string(SYS_flock) + " ") == 0;
+    })) << "the retrieval's system call: " << call;
     put(dir + "/go", "");
     if (next > 0) waitpid(next, &status, 0), next = -1;
     EXPECT_EQ(status, 0);
