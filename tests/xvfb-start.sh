@@ -4,7 +4,7 @@
 # can pick the same display and the loser ends at once: that is tried
 # again, up to five times. Source it; needs a writable /tmp.
 xvfb_start() {
-  local fifo log try
+  local fifo log try got
   log=$(mktemp /tmp/xvfb-start.log.XXXXXX) || return 1
   for try in 1 2 3 4 5; do
     fifo=$(mktemp -u /tmp/xvfb-start.XXXXXX)
@@ -14,13 +14,14 @@ xvfb_start() {
     XVFB_PID=$!
     XVFB_NUM=
     read -r -t 20 XVFB_NUM <"$fifo"
+    got=$?
     rm -f "$fifo"
     if [ -n "$XVFB_NUM" ]; then
       rm -f "$log"
       return 0
     fi
-    # still running: it is stuck, not beaten to its display
-    kill -0 $XVFB_PID 2>/dev/null && break
+    # 20 s without a word: stuck, not beaten to its display
+    [ $got -gt 128 ] && break
     wait $XVFB_PID 2>/dev/null
   done
   echo "Xvfb did not start: $(tail -3 "$log" | tr '\n' ' ')" >&2
