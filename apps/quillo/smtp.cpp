@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <orglib/clock.h>
+
 #include "asyncsocket.h"
 #include "config.h"
 #include "folders.h"
@@ -86,13 +88,6 @@ static std::string dot_stuffed(const std::string &text) {
         out += text[i];
     }
     return out;
-}
-
-// Milliseconds on a clock that a change of the date does not move.
-static long long now_ms() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
 // The reply's text after its code and the character behind it.
@@ -208,10 +203,10 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
     // them do not make them longer. The clock starts again only when a
     // reply moved the exchange on or more of our own data went out.
     const long long budget = (long long)options.timeout * options.max_timeouts * 1000;
-    long long since = now_ms();
+    long long since = monotonic_ms();
     int sent = conn.sent_total;
     for (;;) {
-        long long left = budget - (now_ms() - since);
+        long long left = budget - (monotonic_ms() - since);
         int wait = left <= 0 ? 0 : (int)((left + 999) / 1000);
         if (wait > options.timeout) wait = options.timeout;
         int r = conn.read_line(line, sizeof line, wait, 0, 0);
@@ -219,7 +214,7 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
         printf("[smtp] state=%02x\n", x.state);
         if (conn.sent_total != sent) {
             sent = conn.sent_total;
-            since = now_ms();
+            since = monotonic_ms();
         }
         std::string reply = r == AS_LINE ? std::string(line, conn.line_length) : "";
         if (r == AS_LINE) printf("[smtp] %s\n", line);
@@ -230,14 +225,14 @@ int smtp_deliver(const std::string &to, const std::string &cc, const std::string
             // No reply yet, or a line the exchange passes over (a further
             // greeting). After QUIT nothing more is needed from the server.
             if (x.state == SMTP_QUIT && r != AS_LINE) break;
-            if (now_ms() - since >= budget) {
+            if (monotonic_ms() - since >= budget) {
                 *error = "Connection to " + host + " timed out";
                 fflush(stdout);
                 return -1;
             }
             continue;
         }
-        since = now_ms();
+        since = monotonic_ms();
         if (!a.send.empty()) conn.send_text(a.send.c_str(), 1);
         fwrite(a.trace.data(), 1, a.trace.size(), stdout);
         if (a.close) conn.close_socket();

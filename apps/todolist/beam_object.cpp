@@ -1,6 +1,7 @@
 // beam_object.cpp - the OBEX client of the beam sender.
 #include "beam_object.h"
 
+#include <orglib/clock.h>
 #include <orglib/files.h>
 #include <orglib/msg.h>
 #include <orglib/obex_link.h>
@@ -27,12 +28,6 @@ const int DISCOVERY_WAIT_S = 5;
 // a piece fits the smallest packet every OBEX peer takes: 255 bytes less 3
 // of packet and 3 of header framing.
 const int MIN_PIECE = 249;
-
-long long monotonic_ms() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
-}
 
 struct Send_State {
     long long last_event_ms = 0; // the library's last word on the request

@@ -1,5 +1,6 @@
 // obex_link.cpp - IrDA or the tests' loopback socket under OpenOBEX.
 #include <orglib/obex_link.h>
+#include <orglib/clock.h>
 #include <orglib/obex_packet.h>
 
 #include <arpa/inet.h>
@@ -41,12 +42,6 @@ size_t rx_len;
 // The library instance whose listening socket listen_fd is (the IrDA
 // service's), dropped with it.
 obex_t *lent_listener;
-
-long long monotonic_ms() {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
-}
 
 // How long the server's link may still wait for a byte either way.
 int idle_left_ms() {
